@@ -1,0 +1,72 @@
+#include "body/body.h"
+#include "body/busycursor.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+void Body::csvFileSelected(const QString &fname)
+{
+    BusyCursor busy;
+    // Each load stands alone: a second one never repeats the rows or
+    // lines of an earlier one.
+    table.clear();
+    aliasLines.clear();
+    lastLoadFailed = false;
+
+    csvFileName = fname;
+    readCsv(fname);
+    expandRules();
+    makeLines();
+}
+
+void Body::readCsv(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        failLoad(tr("Can't open %1 as a CSV file to read.").arg(fname));
+        return;
+    }
+
+    // The stream's default decoding; it also drops a byte-order mark.
+    QTextStream in(&file);
+    QString line;
+    while (in.readLineInto(&line)) {
+        QVector<QString> row;
+        QString rest = line;
+        QString field;
+        while (!rest.isEmpty()) {
+            rest = takeCsvField(rest, field);
+            if (field.startsWith(QLatin1Char('#')))
+                break;
+            if (!field.isEmpty())
+                row.append(field);
+        }
+        if (row.isEmpty())
+            row = { QStringLiteral("B"), QString(), QString() };
+        table.append(row);
+    }
+}
+
+void Body::failLoad(const QString &message)
+{
+    lastLoadFailed = true;
+    qDebug() << message;
+    Log->log(message, Qt::red);
+}
+
+QString takeCsvField(const QString &line, QString &field)
+{
+    field.clear();
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted)
+            return line.mid(i + 1);
+        else
+            field.append(c);
+    }
+    return QString();
+}

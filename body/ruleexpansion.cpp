@@ -1,0 +1,88 @@
+#include "body/body.h"
+
+namespace {
+
+const QString ruleKind = QStringLiteral("R");
+
+// What applyRule answers instead of a count when it must stop.
+enum : int {
+    NeverSettles = -1, // the replacement holds the key, which stands elsewhere
+    TooLarge = -2,     // the table would pass its field limit
+};
+
+} // namespace
+
+// Substitutes every rule row ("R", key, replacement...) into all other rows,
+// pass after pass in row order, until a pass replaces nothing. Rules apply
+// to rule rows too, so
+//     R,x,a  /  R,y,x,b  /  A,n,y
+// first turns the second rule into R,y,a,b and then the alias into A,n,a,b.
+void Body::expandRules()
+{
+    fieldIndex.build(table);
+    // Rules rewrite each other within a pass, so a table that settles does
+    // so in a few passes; this bound is far beyond that.
+    const int maxPasses = qMin(table.size(), 1000) + 10;
+    int passes = 0;
+    int passTotal = 0;
+    do {
+        ++passes;
+        passTotal = 0;
+        for (int i = 0; i < table.size(); ++i) {
+            const QVector<QString> &row = table.at(i);
+            if (row.size() < 2 || row.at(0) != ruleKind)
+                continue;
+            const QString key = row.at(1);
+            const int count = applyRule(i, key, row.mid(2));
+            QString problem;
+            if (count == NeverSettles)
+                problem = tr("it brings back its own key");
+            else if (count == TooLarge)
+                problem = tr("the table grows without bound");
+            else if (count > 0 && passes >= maxPasses)
+                problem = tr("the rules keep changing each other");
+            if (!problem.isEmpty()) {
+                table.clear();
+                failLoad(tr("Rule \"%1\" from CSV line %2 never settles: %3. No aliases were made.")
+                                 .arg(key).arg(i + 1).arg(problem));
+                break;
+            }
+            passTotal += count;
+        }
+    } while (passTotal > 0 && !table.isEmpty());
+    fieldIndex.clear();
+}
+
+// Replaces every field equal to key, in every row but the rule's own, by
+// the fields of replacement, and answers how many fields it replaced.
+int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &replacement)
+{
+    QVector<int> rows = fieldIndex.rowsWith(key);
+    rows.removeOne(ruleRow);
+    qint64 count = 0;
+    for (int r : qAsConst(rows))
+        count += table.at(r).count(key);
+    if (count == 0)
+        return 0;
+    // Each replaced key would come back with the replacement, for ever.
+    if (replacement.contains(key))
+        return NeverSettles;
+    if (!fieldIndex.grow(count * (replacement.size() - 1)))
+        return TooLarge;
+
+    for (int r : qAsConst(rows)) {
+        const QVector<QString> &old = table.at(r);
+        QVector<QString> row;
+        row.reserve(old.size() + replacement.size());
+        for (const QString &field : old) {
+            if (field == key)
+                row += replacement;
+            else
+                row.append(field);
+        }
+        table[r] = row;
+        fieldIndex.addFields(r, replacement);
+    }
+    fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
+    return int(count);
+}

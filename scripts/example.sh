@@ -1,0 +1,12 @@
+#!/bin/sh
+# Sets up, builds and converts the shipped example table in batch mode,
+# then prints the aliases file it wrote.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target quillet -j "$(nproc)" >/dev/null
+out=build/example
+mkdir -p "$out"
+(cd "$out" && ../quillet -r ../../examples/staff.csv -w -x)
+cat "$out/aliases"
