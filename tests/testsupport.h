@@ -1,0 +1,82 @@
+#ifndef TESTSUPPORT_H
+#define TESTSUPPORT_H
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTextDocument>
+#include <QTextBlock>
+#include <QVector>
+
+using Table = QVector<QVector<QString>>;
+
+// "A|list|ann\nB||" is the table of the rows A,list,ann and B,"","".
+inline Table tableOf(const QString &text)
+{
+    Table table;
+    if (text.isEmpty())
+        return table;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QVector<QString> row;
+        if (!line.isEmpty()) {
+            for (const QString &field : line.split(QLatin1Char('|')))
+                row.append(field);
+        }
+        table.append(row);
+    }
+    return table;
+}
+
+inline QString textOf(const Table &table)
+{
+    QStringList lines;
+    for (const QVector<QString> &row : table)
+        lines.append(QStringList(row.toList()).join(QLatin1Char('|')));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The same rows as CSV, one line each; fields must hold no comma or quote.
+inline QByteArray csvOf(const Table &table)
+{
+    QByteArray csv;
+    for (const QVector<QString> &row : table) {
+        csv += QStringList(row.toList()).join(QLatin1Char(',')).toUtf8();
+        csv += '\n';
+    }
+    return csv;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A log line is its stamp and then the message.
+const QString stampPattern = QStringLiteral("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: ");
+
+// Each block of a log display as "colour name|text", stamps masked, so
+// that two displays logged at different times compare equal.
+inline QStringList shownBlocks(const QTextDocument *document)
+{
+    QStringList blocks;
+    const QRegularExpression stamp(QLatin1Char('^') + stampPattern);
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        QString text = b.text();
+        text.replace(stamp, QStringLiteral("<stamp>"));
+        const QTextBlock::iterator first = b.begin();
+        const QString colour = first.atEnd() ? QStringLiteral("-")
+                                             : first.fragment().charFormat().foreground().color().name();
+        blocks.append(colour + QLatin1Char('|') + text);
+    }
+    return blocks;
+}
+
+#endif // TESTSUPPORT_H

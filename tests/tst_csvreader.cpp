@@ -1,0 +1,126 @@
+#include "body/body.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+class TestCsvReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void takeField_data();
+    void takeField();
+    void readRows_data();
+    void readRows();
+    void missingFile();
+    void secondLoadStartsAfresh();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestCsvReader::takeField_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("plain") << "a,b,c" << "a" << "b,c";
+    QTest::newRow("last field") << "abc" << "abc" << "";
+    QTest::newRow("trailing comma") << "a," << "a" << "";
+    QTest::newRow("empty field") << ",b" << "" << "b";
+    QTest::newRow("quoted comma") << "\"a,b\",c" << "a,b" << "c";
+    QTest::newRow("quoted and plain joined") << "\"a b\"c d,e" << "a bc d" << "e";
+    QTest::newRow("doubled quote adds nothing") << "\"a\"\"b\",c" << "ab" << "c";
+    QTest::newRow("empty quotes") << "\"\",c" << "" << "c";
+    QTest::newRow("unclosed quote runs to the end") << "\"a,b,c" << "a,b,c" << "";
+    QTest::newRow("spaces kept") << "  a  , b" << "  a  " << " b";
+}
+
+void TestCsvReader::takeField()
+{
+    QFETCH(QString, line);
+    QString field = QStringLiteral("stale");
+    const QString rest = takeCsvField(line, field);
+    QTEST(field, "field");
+    QTEST(rest, "rest");
+}
+
+void TestCsvReader::readRows_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("fields in order") << QByteArray("A,list,ann,bob\n") << "A|list|ann|bob";
+    QTest::newRow("empty line is the blank row") << QByteArray("A,x\n\nA,y\n") << "A|x\nB||\nA|y";
+    QTest::newRow("commas only") << QByteArray(",,,\n") << "B||";
+    QTest::newRow("comment line") << QByteArray("# a comment, \"quoted\"\n") << "B||";
+    QTest::newRow("hash ends the row") << QByteArray("A,b,#c,d,\"e\n") << "A|b";
+    QTest::newRow("quoted hash ends the row") << QByteArray("A,b,\"#c\",d\n") << "A|b";
+    QTest::newRow("inner hash is text") << QByteArray("A,b#c\n") << "A|b#c";
+    QTest::newRow("empty fields dropped") << QByteArray("A,,b,\"\",,c,\n") << "A|b|c";
+    QTest::newRow("space field kept") << QByteArray("A, ,b\n") << "A| |b";
+    QTest::newRow("quoted comma") << QByteArray("A,\"Doe, Jane\"\n") << "A|Doe, Jane";
+    QTest::newRow("lone B is one field") << QByteArray("B\n") << "B";
+    QTest::newRow("no final line end") << QByteArray("A,x\nA,y") << "A|x\nA|y";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("CRLF line ends") << QByteArray("A,x,y\r\n\r\nC,z\r\n") << "A|x|y\nB||\nC|z";
+    QTest::newRow("UTF-8 with byte-order mark")
+            << QByteArray("\xef\xbb\xbf" "A,j\xc3\xbcrg,\xc3\xa9t\xc3\xa9\n") << QString::fromUtf8("A|jürg|été");
+}
+
+void TestCsvReader::readRows()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, rows);
+    const QString path = dir.filePath(QStringLiteral("table.csv"));
+    QVERIFY(writeFile(path, csv));
+
+    Body body;
+    body.csvFileSelected(path);
+    QVERIFY(!body.loadFailed());
+    QCOMPARE(textOf(body.rows()), rows);
+    QCOMPARE(body.rows(), tableOf(rows));
+}
+
+void TestCsvReader::missingFile()
+{
+    const QString path = dir.filePath(QStringLiteral("missing.csv"));
+    const QString message = QStringLiteral("Can't open %1 as a CSV file to read.").arg(path);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QLatin1Char('"') + message + QLatin1Char('"')));
+
+    Body body;
+    body.csvFileSelected(path);
+    QVERIFY(body.loadFailed());
+    QVERIFY(body.rows().isEmpty());
+    QVERIFY(body.lines().isEmpty());
+
+    const QTextEdit *display = body.findChild<QTextEdit *>(QStringLiteral("LogDisp"));
+    QVERIFY(display);
+    QCOMPARE(shownBlocks(display->document()).first(), QStringLiteral("#ff0000|<stamp>") + message);
+}
+
+void TestCsvReader::secondLoadStartsAfresh()
+{
+    const QString first = dir.filePath(QStringLiteral("first.csv"));
+    const QString second = dir.filePath(QStringLiteral("second.csv"));
+    QVERIFY(writeFile(first, "A,one,a\n"));
+    QVERIFY(writeFile(second, "A,two,b\n"));
+
+    Body body;
+    body.csvFileSelected(first);
+    body.csvFileSelected(second);
+    QCOMPARE(textOf(body.rows()), QStringLiteral("A|two|b"));
+    QCOMPARE(body.lines(), QStringList{ QStringLiteral("two:\tb") });
+
+    // A failed load in between leaves nothing of the earlier one either.
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Can't open")));
+    body.csvFileSelected(dir.filePath(QStringLiteral("missing.csv")));
+    QVERIFY(body.lines().isEmpty());
+    body.csvFileSelected(first);
+    QVERIFY(!body.loadFailed());
+    QCOMPARE(body.lines(), QStringList{ QStringLiteral("one:\ta") });
+}
+
+QTEST_MAIN(TestCsvReader)
+#include "tst_csvreader.moc"
