@@ -25,6 +25,7 @@ public:
 
     // Takes room for more fields; false when that would pass the limit.
     bool grow(qint64 fields);
+    qint64 limit() const { return fieldLimit; }
 
 private:
     QHash<QString, QVector<int>> rowsOf;

@@ -24,7 +24,9 @@ void Body::readCsv(const QString &fname)
 {
     QFile file(fname);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        failLoad(tr("Can't open %1 as a CSV file to read.").arg(fname));
+        const QString message = tr("Can't open %1 as a CSV file to read.").arg(fname);
+        qDebug() << message;
+        failLoad(message);
         return;
     }
 
@@ -51,7 +53,6 @@ void Body::readCsv(const QString &fname)
 void Body::failLoad(const QString &message)
 {
     lastLoadFailed = true;
-    qDebug() << message;
     Log->log(message, Qt::red);
 }
 

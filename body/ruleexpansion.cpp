@@ -1,5 +1,7 @@
 #include "body/body.h"
 
+#include <QDebug>
+
 namespace {
 
 const QString ruleKind = QStringLiteral("R");
@@ -36,15 +38,18 @@ void Body::expandRules()
             const int count = applyRule(i, key, row.mid(2));
             QString problem;
             if (count == NeverSettles)
-                problem = tr("it brings back its own key");
+                problem = tr("never settles: it brings back its own key");
             else if (count == TooLarge)
-                problem = tr("the table grows without bound");
+                problem = tr("makes the table too large (over %1 fields)").arg(fieldIndex.limit());
             else if (count > 0 && passes >= maxPasses)
-                problem = tr("the rules keep changing each other");
+                problem = tr("never settles: the rules keep changing each other");
             if (!problem.isEmpty()) {
+                const QString message = tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
+                                                .arg(key).arg(i + 1).arg(problem);
+                // Plain on the debug output: a batch run shows it as the reason.
+                qDebug().noquote() << message;
                 table.clear();
-                failLoad(tr("Rule \"%1\" from CSV line %2 never settles: %3. No aliases were made.")
-                                 .arg(key).arg(i + 1).arg(problem));
+                failLoad(message);
                 break;
             }
             passTotal += count;

@@ -36,12 +36,15 @@ inline QString textOf(const Table &table)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The same rows as CSV, one line each; fields must hold no comma or quote.
+// The CSV lines that read back as these rows; fields must be non-empty
+// and hold no comma, quote or leading "#", and the blank row is an empty line.
 inline QByteArray csvOf(const Table &table)
 {
+    const QVector<QString> blankRow{ QStringLiteral("B"), QString(), QString() };
     QByteArray csv;
     for (const QVector<QString> &row : table) {
-        csv += QStringList(row.toList()).join(QLatin1Char(',')).toUtf8();
+        if (row != blankRow)
+            csv += QStringList(row.toList()).join(QLatin1Char(',')).toUtf8();
         csv += '\n';
     }
     return csv;

@@ -1,0 +1,151 @@
+#include "body/body.h"
+#include "plainexpansion.h"
+#include "tablegenerator.h"
+
+#include <QtTest>
+
+class TestRuleExpansion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void expand_data();
+    void expand();
+    void neverSettles_data();
+    void neverSettles();
+    void sameAsPlainSteps();
+
+private:
+    bool load(Body &body, const Table &table);
+    QTemporaryDir dir;
+};
+
+bool TestRuleExpansion::load(Body &body, const Table &table)
+{
+    const QString path = dir.filePath(QStringLiteral("rules.csv"));
+    if (!writeFile(path, csvOf(table)))
+        return false;
+    body.csvFileSelected(path);
+    return true;
+}
+
+void TestRuleExpansion::expand_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("expanded");
+
+    QTest::newRow("member list used twice in one row")
+            << "R|staff|ann|bob\nA|all|staff|carl\nA|office|staff|staff"
+            << "R|staff|ann|bob\nA|all|ann|bob|carl\nA|office|ann|bob|ann|bob";
+    QTest::newRow("rule without replacement deletes")
+            << "R|gone\nA|list|gone|dan|gone" << "R|gone\nA|list|dan";
+    QTest::newRow("earlier rule rewrites a later one")
+            << "R|x|a\nR|y|x|b\nA|n|y" << "R|x|a\nR|y|a|b\nA|n|a|b";
+    QTest::newRow("later rule fills rows of an earlier one")
+            << "R|y|x|b\nR|x|a\nA|n|y" << "R|y|a|b\nR|x|a\nA|n|a|b";
+    QTest::newRow("rule rewrites the rule that uses its key")
+            << "R|x|y\nR|z|x\nA|n|z" << "R|x|y\nR|z|y\nA|n|y";
+    QTest::newRow("no rules: unchanged")
+            << "A|n|m\nC|text\nB||" << "A|n|m\nC|text\nB||";
+    QTest::newRow("whole fields, case-sensitive")
+            << "R|staff|ann\nA|n|Staff|staff2|staff" << "R|staff|ann\nA|n|Staff|staff2|ann";
+    QTest::newRow("key in the kind field")
+            << "R|C|note\nC|Staff|lists" << "R|C|note\nnote|Staff|lists";
+    QTest::newRow("same key twice: the second becomes a rule for p")
+            << "R|k|p|q\nR|k|m\nA|n|k" << "R|k|q|m|q\nR|p|q|m\nA|n|q|m|q";
+    QTest::newRow("deleted key leaves a keyless rule")
+            << "R|k\nR|k|m\nA|n|k" << "R|k\nR|m\nA|n";
+    QTest::newRow("lone R is no rule")
+            << "R\nA|n|R" << "R\nA|n|R";
+    QTest::newRow("row left without fields")
+            << "R|A\nA\nA|n|x" << "R|A\n\nn|x";
+    QTest::newRow("blank rows never matched")
+            << "R|x|y\nB||\nA|n|x" << "R|x|y\nB||\nA|n|y";
+    QTest::newRow("key only in its own row")
+            << "R|x|x\nA|n|m" << "R|x|x\nA|n|m";
+    QTest::newRow("nothing merged")
+            << "R|k|ann|bob\nA|n|ann|k" << "R|k|ann|bob\nA|n|ann|ann|bob";
+}
+
+void TestRuleExpansion::expand()
+{
+    QFETCH(QString, rows);
+    Body body;
+    QVERIFY(load(body, tableOf(rows)));
+    QVERIFY(!body.loadFailed());
+    QTEST(textOf(body.rows()), "expanded");
+}
+
+void TestRuleExpansion::neverSettles_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("culprit"); // the rule's key and CSV line, as a pattern
+
+    QTest::newRow("replacement holds its key") << "A|n|x\nR|x|a|x" << "\"x\" from CSV line 2 ";
+    QTest::newRow("key replaced by itself") << "R|x|x\nA|n|x" << "\"x\" from CSV line 1 ";
+    QTest::newRow("two rules swap keys") << "R|x|y\nR|y|x\nA|n|x" << "\"y\" from CSV line 2 ";
+    QTest::newRow("same rule twice") << "A|n|k\nR|k|a\nR|k|a" << "\"a\" from CSV line 3 ";
+    QTest::newRow("through a third rule") << "R|x|y\nR|y|z\nR|z|x|w\nA|n|x" << "\"z\" from CSV line 3 ";
+
+    // Settles in the end, but only after about 2^60 fields.
+    QString doubling;
+    for (int i = 0; i < 60; ++i)
+        doubling += QStringLiteral("R|k%1|k%2|k%2\n").arg(i).arg(i + 1);
+    QTest::newRow("exponential growth") << doubling + "A|n|k0" << "\"k\\d+\" from CSV line \\d+ ";
+}
+
+void TestRuleExpansion::neverSettles()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, culprit);
+    const QRegularExpression message(QStringLiteral("^Rule ") + culprit
+                                     + QStringLiteral("(never settles|makes the table too large)"));
+    QTest::ignoreMessage(QtDebugMsg, message);
+
+    QElapsedTimer timer;
+    timer.start();
+    Body body;
+    QVERIFY(load(body, tableOf(rows)));
+    QVERIFY(body.loadFailed());
+    QVERIFY(body.lines().isEmpty());
+    QVERIFY2(timer.elapsed() < 5000, "a never-settling table must be caught early");
+
+    const QTextEdit *display = body.findChild<QTextEdit *>(QStringLiteral("LogDisp"));
+    const QStringList shown = shownBlocks(display->document());
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.first().startsWith(QStringLiteral("#ff0000|<stamp>")));
+    QVERIFY2(message.match(shown.first().mid(15)).hasMatch(), qPrintable(shown.first()));
+}
+
+// The indexed expansion gives exactly what the plain steps give, and fails
+// exactly where they never end.
+void TestRuleExpansion::sameAsPlainSteps()
+{
+    int counts[3] = {};
+    Body body;
+    for (quint32 seed = 1; seed <= 3000; ++seed) {
+        const Table table = generateTable(seed);
+        const PlainExpansion plain = expandPlainly(table, 500);
+        ++counts[plain.outcome];
+        if (plain.outcome == PlainExpansion::GaveUp)
+            continue;
+        const QString context = QStringLiteral("seed %1:\n%2\nplain steps:\n%3\nindexed:\n%4");
+        if (plain.outcome == PlainExpansion::Endless)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("never settles")));
+        QVERIFY(load(body, table));
+        QVERIFY2(body.loadFailed() == (plain.outcome == PlainExpansion::Endless),
+                 qPrintable(context.arg(seed).arg(textOf(table), textOf(plain.table), textOf(body.rows()))));
+        if (plain.outcome == PlainExpansion::Settled) {
+            QVERIFY2(body.rows() == plain.table,
+                     qPrintable(context.arg(seed).arg(textOf(table), textOf(plain.table), textOf(body.rows()))));
+        }
+    }
+    qInfo("settled %d, endless %d, too long to follow %d",
+          counts[PlainExpansion::Settled], counts[PlainExpansion::Endless], counts[PlainExpansion::GaveUp]);
+    QVERIFY(counts[PlainExpansion::Settled] > 1000);
+    QVERIFY(counts[PlainExpansion::Endless] > 100);
+    QVERIFY(counts[PlainExpansion::GaveUp] < 30);
+}
+
+QTEST_MAIN(TestRuleExpansion)
+#include "tst_ruleexpansion.moc"
