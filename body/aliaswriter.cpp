@@ -4,7 +4,54 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QSaveFile>
-#include <QTextStream>
+#include <QScopedPointer>
+#include <QTextCodec>
+
+namespace {
+
+// Writes text through the locale's codec, checking every write: a stream
+// would let a short write (a full disk) pass without a word.
+class CheckedWriter
+{
+public:
+    explicit CheckedWriter(QFileDevice *file)
+        : file(file), encoder(QTextCodec::codecForLocale()->makeEncoder(QTextCodec::IgnoreHeader))
+    {
+        text.reserve(chunkSize + 1024);
+    }
+
+    void writeLine(const QString &line)
+    {
+        text += line;
+        text += QLatin1Char('\n');
+        if (text.size() >= chunkSize)
+            writeOut();
+    }
+
+    // Writes what is left and flushes the file; false if any write failed.
+    bool finish()
+    {
+        writeOut();
+        return ok && file->flush();
+    }
+
+private:
+    void writeOut()
+    {
+        const QByteArray bytes = encoder->fromUnicode(text);
+        text.clear();
+        if (ok)
+            ok = file->write(bytes) == bytes.size();
+    }
+
+    static constexpr int chunkSize = 1 << 20;
+    QFileDevice *file;
+    QScopedPointer<QTextEncoder> encoder;
+    QString text;
+    bool ok = true;
+};
+
+} // namespace
 
 // Writes "aliases" in the working directory: a five-line header, then the
 // lines of the last load. The file is replaced whole or not at all, so a
@@ -26,23 +73,26 @@ void Body::makeAliases()
     Log->log(QStringLiteral("** aliases"));
 
     if (error.isEmpty()) {
-        QTextStream out(&file);
-        out << "#\n"
-            << "#aliases made by quillet\n"
-            << "#   from " << csvFileName << '\n'
-            << "#   on   " << QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) << '\n'
-            << "#\n";
+        CheckedWriter out(&file);
+        out.writeLine(QStringLiteral("#"));
+        out.writeLine(QStringLiteral("#aliases made by quillet"));
+        out.writeLine(QStringLiteral("#   from ") + csvFileName);
+        out.writeLine(QStringLiteral("#   on   ")
+                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+        out.writeLine(QStringLiteral("#"));
         for (const QString &line : qAsConst(aliasLines))
-            out << line << '\n';
-        out.flush();
-        if (!file.commit())
+            out.writeLine(line);
+        // Without a commit the temporary file goes and "aliases" stays.
+        if (!out.finish())
+            error = file.errorString();
+        else if (!file.commit())
             error = file.errorString();
     }
 
     lastWriteFailed = !error.isEmpty();
     if (lastWriteFailed) {
         const QString message = tr("\"aliases\" was not written: %1. The old file is unchanged.").arg(error);
-        qDebug() << message;
+        qDebug().noquote() << message;
         Log->log(message, Qt::red);
     } else {
         Log->log(QStringLiteral("** Finished"));
