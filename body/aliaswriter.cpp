@@ -1,6 +1,7 @@
 #include "body/body.h"
 #include "body/busycursor.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QSaveFile>
@@ -28,11 +29,15 @@ public:
             writeOut();
     }
 
-    // Writes what is left and flushes the file; false if any write failed.
-    bool finish()
+    // Writes what is left and flushes the file; answers why that failed,
+    // or an empty string.
+    QString finish()
     {
         writeOut();
-        return ok && file->flush();
+        if (ok && file->flush())
+            return QString();
+        // A write cut short leaves no error text of its own.
+        return QCoreApplication::translate("Body", "a write failed or was cut short (is the disk full?)");
     }
 
 private:
@@ -83,9 +88,8 @@ void Body::makeAliases()
         for (const QString &line : qAsConst(aliasLines))
             out.writeLine(line);
         // Without a commit the temporary file goes and "aliases" stays.
-        if (!out.finish())
-            error = file.errorString();
-        else if (!file.commit())
+        error = out.finish();
+        if (error.isEmpty() && !file.commit())
             error = file.errorString();
     }
 
