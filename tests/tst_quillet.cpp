@@ -1,0 +1,180 @@
+// Runs the real quillet program, as a mail administrator's script would.
+#include "testsupport.h"
+
+#include <QtTest>
+
+class TestQuillet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void convertsExampleTable_data();
+    void convertsExampleTable();
+    void failuresExitOneAndKeepOldFile_data();
+    void failuresExitOneAndKeepOldFile();
+    void answersWithoutWindow_data();
+    void answersWithoutWindow();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run run(const QStringList &args, const QProcessEnvironment &env, const QString &shellPrefix = QString());
+    QProcessEnvironment environment(bool display) const;
+
+    QScopedPointer<QTemporaryDir> dir;
+};
+
+static const QString exampleTable = QStringLiteral(QUILLET_SOURCE_DIR "/examples/staff.csv");
+static const QByteArray oldAliases = "# the old aliases file\npostmaster:\troot\n";
+
+void TestQuillet::init()
+{
+    dir.reset(new QTemporaryDir);
+    QVERIFY(dir->isValid());
+}
+
+QProcessEnvironment TestQuillet::environment(bool display) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QLatin1String(name));
+    if (display)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
+TestQuillet::Run TestQuillet::run(const QStringList &args, const QProcessEnvironment &env,
+                                  const QString &shellPrefix)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir->path());
+    process.setProcessEnvironment(env);
+    if (shellPrefix.isEmpty()) {
+        process.start(QStringLiteral(QUILLET_EXECUTABLE), args);
+    } else {
+        // The arguments here are the test's own, with no shell characters.
+        process.start(QStringLiteral("/bin/sh"),
+                      { QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec ")
+                                + QStringLiteral(QUILLET_EXECUTABLE) + QLatin1Char(' ') + args.join(QLatin1Char(' ')) });
+    }
+    Run result;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void TestQuillet::convertsExampleTable_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("display");
+
+    QTest::newRow("-r -w -x") << QStringList{ "-r", exampleTable, "-w", "-x" } << true;
+    QTest::newRow("-x -w -r: same order of actions") << QStringList{ "-x", "-w", "-r", exampleTable } << true;
+    QTest::newRow("no display at all") << QStringList{ "-r", exampleTable, "-w", "-x" } << false;
+}
+
+void TestQuillet::convertsExampleTable()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, display);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("aliases")), oldAliases));
+
+    const Run result = run(args, environment(display));
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+
+    const QByteArray written = readFile(dir->filePath(QStringLiteral("aliases")));
+    QList<QByteArray> lines = written.split('\n');
+    QVERIFY(lines.size() > 5);
+    QCOMPARE(lines.at(0), QByteArray("#"));
+    QCOMPARE(lines.at(1), QByteArray("#aliases made by quillet"));
+    QCOMPARE(lines.at(2), "#   from " + exampleTable.toUtf8());
+    QVERIFY(QRegularExpression(QStringLiteral("^#   on   \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(QString::fromLatin1(lines.at(3))).hasMatch());
+    QCOMPARE(lines.at(4), QByteArray("#"));
+    const QByteArray body = written.mid(written.indexOf("\n#\n") + 3);
+    QCOMPARE(body, readFile(QStringLiteral(QUILLET_SOURCE_DIR "/tests/expected/staff.aliases")));
+}
+
+void TestQuillet::failuresExitOneAndKeepOldFile_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("shellPrefix");
+    QTest::addColumn<bool>("aliasesIsDirectory");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing CSV file") << QByteArray() << QString() << false
+                                      << "\"Can't open missing.csv as a CSV file to read.\"";
+    QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false
+                                        << "Rule \"y\" from CSV line 2 never settles";
+    QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true
+                                            << "Can't open \"aliases\" to write";
+#ifdef Q_OS_UNIX
+    // Writes past 1 KiB fail, as on a full disk.
+    QByteArray big;
+    for (int i = 0; i < 200; ++i)
+        big += "A,list" + QByteArray::number(i) + ",member@example.org\n";
+    QTest::newRow("write fails midway") << big << "trap '' XFSZ; ulimit -f 1;" << false
+                                        << "\"aliases\" was not written: a write failed";
+#endif
+}
+
+void TestQuillet::failuresExitOneAndKeepOldFile()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, shellPrefix);
+    QFETCH(bool, aliasesIsDirectory);
+    QFETCH(QString, reason);
+
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    if (aliasesIsDirectory)
+        QVERIFY(QDir().mkdir(aliases));
+    else
+        QVERIFY(writeFile(aliases, oldAliases));
+    const QString table = csv.isEmpty() ? QStringLiteral("missing.csv") : QStringLiteral("table.csv");
+    if (!csv.isEmpty())
+        QVERIFY(writeFile(dir->filePath(table), csv));
+
+    const Run result = run({ QStringLiteral("-r"), table, QStringLiteral("-w"), QStringLiteral("-x") },
+                           environment(true), shellPrefix);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(reason.toUtf8()), result.err.constData());
+    if (aliasesIsDirectory)
+        QVERIFY(QFileInfo(aliases).isDir());
+    else
+        QCOMPARE(readFile(aliases), oldAliases);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             csv.isEmpty() ? 1 : 2);
+}
+
+void TestQuillet::answersWithoutWindow_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x]\n";
+    QTest::newRow("--version") << "--version" << "quillet " QUILLET_VERSION "\n";
+}
+
+void TestQuillet::answersWithoutWindow()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    // No display and no -x: building a window would fail.
+    const Run result = run({ option }, environment(false));
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.startsWith(expected.toUtf8()), result.out.constData());
+    QCOMPARE(result.err, QByteArray());
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("aliases"))));
+}
+
+QTEST_MAIN(TestQuillet)
+#include "tst_quillet.moc"
