@@ -1,4 +1,7 @@
 #include "body/body.h"
+#include "body/timing.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -44,6 +47,8 @@ QString commentLine(const QVector<QString> &row)
 // "B" rows give one blank line per run; any other row gives nothing.
 void Body::makeLines()
 {
+    QElapsedTimer timer;
+    timer.start();
     bool blank = false;
     for (int r = 0; r < table.size(); ++r) {
         const QVector<QString> &row = table.at(r);
@@ -66,5 +71,7 @@ void Body::makeLines()
             blank = true;
         }
     }
+    qCDebug(lcTiming, "build %d lines: %lld ms", aliasLines.size(), timer.restart());
     Log->logAll(aliasLines, lineColour);
+    qCDebug(lcTiming, "log lines: %lld ms", timer.elapsed());
 }

@@ -1,9 +1,11 @@
 #include "body/body.h"
 #include "body/busycursor.h"
+#include "body/timing.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QScopedPointer>
 #include <QTextCodec>
@@ -64,6 +66,8 @@ private:
 void Body::makeAliases()
 {
     BusyCursor busy;
+    QElapsedTimer timer;
+    timer.start();
     QSaveFile file(QStringLiteral("aliases"));
     QString error;
     if (lastLoadFailed) {
@@ -103,4 +107,5 @@ void Body::makeAliases()
     }
     Log->log(QStringLiteral("**"));
     Log->log(QString());
+    qCDebug(lcTiming, "write aliases: %lld ms", timer.elapsed());
 }

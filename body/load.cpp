@@ -1,7 +1,9 @@
 #include "body/body.h"
 #include "body/busycursor.h"
+#include "body/timing.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
@@ -14,9 +16,13 @@ void Body::csvFileSelected(const QString &fname)
     aliasLines.clear();
     lastLoadFailed = false;
 
+    QElapsedTimer timer;
+    timer.start();
     csvFileName = fname;
     readCsv(fname);
+    qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
     expandRules();
+    qCDebug(lcTiming, "expand rules: %lld ms", timer.restart());
     makeLines();
 }
 

@@ -1,0 +1,3 @@
+#include "body/timing.h"
+
+Q_LOGGING_CATEGORY(lcTiming, "quillet.timing", QtInfoMsg)
