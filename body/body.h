@@ -51,6 +51,10 @@ private:
     bool lastWriteFailed = false;
 };
 
-QString takeCsvField(const QString &line, QString &field);
+// Takes the CSV field that starts at from into field and answers where the
+// next one starts, or -1 when the line ends first. Double quotes switch
+// quoting and are dropped; an unquoted comma ends the field:
+//     takeCsvField("\"Doe, Jane\",ann", 0, field) gives "Doe, Jane" and 12.
+int takeCsvField(const QString &line, int from, QString &field);
 
 #endif // BODY_H

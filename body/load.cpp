@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTextStream>
 
 void Body::csvFileSelected(const QString &fname)
@@ -38,21 +39,27 @@ void Body::readCsv(const QString &fname)
 
     // The stream's default decoding; it also drops a byte-order mark.
     QTextStream in(&file);
+    // Equal fields share one string: less memory for large tables, and
+    // rule expansion can tell equal fields by their shared data alone.
+    QSet<QString> known;
+    const auto shared = [&known](const QString &field) {
+        auto it = known.constFind(field);
+        return it != known.constEnd() ? *it : *known.insert(field);
+    };
+    const QVector<QString> blankRow{ shared(QStringLiteral("B")), QString(), QString() };
+
     QString line;
+    QString field;
     while (in.readLineInto(&line)) {
         QVector<QString> row;
-        QString rest = line;
-        QString field;
-        while (!rest.isEmpty()) {
-            rest = takeCsvField(rest, field);
+        for (int next = 0; next >= 0 && next < line.size();) {
+            next = takeCsvField(line, next, field);
             if (field.startsWith(QLatin1Char('#')))
                 break;
             if (!field.isEmpty())
-                row.append(field);
+                row.append(shared(field));
         }
-        if (row.isEmpty())
-            row = { QStringLiteral("B"), QString(), QString() };
-        table.append(row);
+        table.append(row.isEmpty() ? blankRow : row);
     }
 }
 
@@ -62,18 +69,23 @@ void Body::failLoad(const QString &message)
     Log->log(message, Qt::red);
 }
 
-QString takeCsvField(const QString &line, QString &field)
+int takeCsvField(const QString &line, int from, QString &field)
 {
     field.clear();
+    const QChar *text = line.constData();
     bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('"'))
+    int run = from; // start of the text not yet appended
+    for (int i = from; i < line.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            field.append(text + run, i - run);
+            run = i + 1;
             quoted = !quoted;
-        else if (c == QLatin1Char(',') && !quoted)
-            return line.mid(i + 1);
-        else
-            field.append(c);
+        } else if (c == QLatin1Char(',') && !quoted) {
+            field.append(text + run, i - run);
+            return i + 1;
+        }
     }
-    return QString();
+    field.append(text + run, line.size() - run);
+    return -1;
 }

@@ -41,9 +41,15 @@ void TestCsvReader::takeField()
 {
     QFETCH(QString, line);
     QString field = QStringLiteral("stale");
-    const QString rest = takeCsvField(line, field);
+    const int next = takeCsvField(line, 0, field);
     QTEST(field, "field");
-    QTEST(rest, "rest");
+    QTEST(next < 0 ? QString() : line.mid(next), "rest");
+    QVERIFY(next != 0);
+
+    // The same field found further into a line.
+    const QString longer = QStringLiteral("x,") + line;
+    QCOMPARE(takeCsvField(longer, 2, field), next < 0 ? -1 : next + 2);
+    QTEST(field, "field");
 }
 
 void TestCsvReader::readRows_data()
