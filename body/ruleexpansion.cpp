@@ -12,6 +12,14 @@ enum : int {
     TooLarge = -2,     // the table would pass its field limit
 };
 
+// The reader makes equal fields share their data, and expansion only copies
+// fields, so two fields are equal exactly when they share it. Comparing so
+// touches no string data: large tables are compared at memory speed.
+bool sameField(const QString &a, const QString &b)
+{
+    return a.isSharedWith(b);
+}
+
 } // namespace
 
 // Substitutes every rule row ("R", key, replacement...) into all other rows,
@@ -35,6 +43,7 @@ void Body::expandRules()
             if (row.size() < 2 || row.at(0) != ruleKind)
                 continue;
             const QString key = row.at(1);
+            fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));
             QString problem;
             if (count == NeverSettles)
@@ -65,8 +74,10 @@ int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &rep
     QVector<int> rows = fieldIndex.rowsWith(key);
     rows.removeOne(ruleRow);
     qint64 count = 0;
-    for (int r : qAsConst(rows))
-        count += table.at(r).count(key);
+    for (int r : qAsConst(rows)) {
+        for (const QString &field : table.at(r))
+            count += sameField(field, key);
+    }
     if (count == 0)
         return 0;
     // Each replaced key would come back with the replacement, for ever.
@@ -75,18 +86,19 @@ int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &rep
     if (!fieldIndex.grow(count * (replacement.size() - 1)))
         return TooLarge;
 
+    FieldIndex::Gain gain = fieldIndex.rowsGaining(replacement);
     for (int r : qAsConst(rows)) {
         const QVector<QString> &old = table.at(r);
         QVector<QString> row;
         row.reserve(old.size() + replacement.size());
         for (const QString &field : old) {
-            if (field == key)
+            if (sameField(field, key))
                 row += replacement;
             else
                 row.append(field);
         }
         table[r] = row;
-        fieldIndex.addFields(r, replacement);
+        gain.addTo(r);
     }
     fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
     return int(count);
