@@ -21,7 +21,14 @@ QColor lineColour(const QString &line)
 
 QString aliasLine(const QVector<QString> &row)
 {
-    QString line = row.at(1) + QLatin1String(":\t");
+    // Sized once: large tables build millions of these.
+    int length = row.at(1).size() + 2;
+    for (int i = 2; i < row.size(); ++i)
+        length += row.at(i).size() + 2;
+    QString line;
+    line.reserve(length);
+    line += row.at(1);
+    line += QLatin1String(":\t");
     for (int i = 2; i < row.size(); ++i) {
         if (i > 2)
             line += QLatin1String(", ");
