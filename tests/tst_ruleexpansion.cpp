@@ -90,7 +90,7 @@ void TestRuleExpansion::neverSettles_data()
 
     // Settles in the end, but only after about 2^60 fields.
     QString doubling;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 60; ++i)
         doubling += QStringLiteral("R|k%1|k%2|k%2\n").arg(i).arg(i + 1);
     QTest::newRow("exponential growth") << doubling + "A|n|k0" << "\"k\\d+\" from CSV line \\d+ ";
 }
