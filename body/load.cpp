@@ -50,16 +50,18 @@ void Body::readCsv(const QString &fname)
 
     QString line;
     QString field;
+    // Gathered here, then copied once at their final size: no row grows.
+    QVector<QString> fields;
     while (in.readLineInto(&line)) {
-        QVector<QString> row;
+        fields.clear();
         for (int next = 0; next >= 0 && next < line.size();) {
             next = takeCsvField(line, next, field);
             if (field.startsWith(QLatin1Char('#')))
                 break;
             if (!field.isEmpty())
-                row.append(shared(field));
+                fields.append(shared(field));
         }
-        table.append(row.isEmpty() ? blankRow : row);
+        table.append(fields.isEmpty() ? blankRow : QVector<QString>(fields.cbegin(), fields.cend()));
     }
 }
 
@@ -71,7 +73,7 @@ void Body::failLoad(const QString &message)
 
 int takeCsvField(const QString &line, int from, QString &field)
 {
-    field.clear();
+    field.resize(0); // keeps the buffer for the next field
     const QChar *text = line.constData();
     bool quoted = false;
     int run = from; // start of the text not yet appended
