@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs what a fresh Debian 12 machine lacks to build and test Quillet.
-# Quick when everything is already there.
+# Quick when everything is already there. Further packages may be named as
+# arguments.
 set -eu
 
-packages="cmake g++ make qtbase5-dev qtbase5-dev-tools"
+packages="cmake g++ make qtbase5-dev qtbase5-dev-tools $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
