@@ -1,11 +1,11 @@
 #include "body/body.h"
 #include "body/busycursor.h"
+#include "body/fieldpool.h"
 #include "body/timing.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSet>
 #include <QTextStream>
 
 void Body::csvFileSelected(const QString &fname)
@@ -41,12 +41,8 @@ void Body::readCsv(const QString &fname)
     QTextStream in(&file);
     // Equal fields share one string: less memory for large tables, and
     // rule expansion can tell equal fields by their shared data alone.
-    QSet<QString> known;
-    const auto shared = [&known](const QString &field) {
-        auto it = known.constFind(field);
-        return it != known.constEnd() ? *it : *known.insert(field);
-    };
-    const QVector<QString> blankRow{ shared(QStringLiteral("B")), QString(), QString() };
+    FieldPool pool;
+    const QVector<QString> blankRow{ pool.shared(u"B"), QString(), QString() };
 
     QString line;
     QString field;
@@ -59,7 +55,7 @@ void Body::readCsv(const QString &fname)
             if (field.startsWith(QLatin1Char('#')))
                 break;
             if (!field.isEmpty())
-                fields.append(shared(field));
+                fields.append(pool.shared(field));
         }
         table.append(fields.isEmpty() ? blankRow : QVector<QString>(fields.cbegin(), fields.cend()));
     }

@@ -14,6 +14,7 @@ private slots:
     void readRows();
     void missingFile();
     void secondLoadStartsAfresh();
+    void equalFieldsShareData();
 
 private:
     QTemporaryDir dir;
@@ -126,6 +127,36 @@ void TestCsvReader::secondLoadStartsAfresh()
     body.csvFileSelected(first);
     QVERIFY(!body.loadFailed());
     QCOMPARE(body.lines(), QStringList{ QStringLiteral("one:\ta") });
+}
+
+// Rule expansion tells equal fields by their shared data, so the reader
+// must make every equal pair share, quoted or not, however many there are.
+void TestCsvReader::equalFieldsShareData()
+{
+    QByteArray csv;
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        csv += "A,n" + QByteArray::number(i) + ",\"m" + QByteArray::number(i) + "\",B\n";
+    for (int i = 0; i < count; ++i)
+        csv += "X,m" + QByteArray::number(i) + ",n" + QByteArray::number(i) + "\n\n";
+    const QString path = dir.filePath(QStringLiteral("shared.csv"));
+    QVERIFY(writeFile(path, csv));
+
+    Body body;
+    body.csvFileSelected(path);
+    const Table rows = body.rows();
+    QCOMPARE(rows.size(), 3 * count);
+    const QString &blank = rows.at(count + 1).at(0);
+    QCOMPARE(blank, QStringLiteral("B"));
+    for (int i = 0; i < count; ++i) {
+        const QVector<QString> &alias = rows.at(i);
+        const QVector<QString> &other = rows.at(count + 2 * i);
+        QVERIFY(alias.at(1).isSharedWith(other.at(2)));
+        QVERIFY(alias.at(2).isSharedWith(other.at(1)));
+        QVERIFY(!alias.at(1).isSharedWith(alias.at(2)));
+        QVERIFY(alias.at(3).isSharedWith(blank));
+        QVERIFY(other.at(0).isSharedWith(rows.at(count).at(0)));
+    }
 }
 
 QTEST_MAIN(TestCsvReader)
