@@ -11,7 +11,7 @@ QString FieldPool::shared(QStringView text)
         grow();
     const uint hash = qHash(text, qGlobalQHashSeed());
     const int mask = cells.size() - 1;
-    for (int i = int(hash) & mask;; i = (i + 1) & mask) {
+    for (int i = home(hash);; i = (i + 1) & mask) {
         Cell &cell = cells[i];
         if (cell.text.isNull()) {
             cell.hash = hash;
@@ -24,15 +24,25 @@ QString FieldPool::shared(QStringView text)
     }
 }
 
+// Fields such as "alias-0001", "alias-0002"... can hash to neighbouring
+// values; spreading them over the whole table keeps the probe runs short.
+int FieldPool::home(uint hash) const
+{
+    return int((hash * 2654435769u) >> shift);
+}
+
 void FieldPool::grow()
 {
-    QVector<Cell> old(qMax(1024, cells.size() * 2));
+    QVector<Cell> old(cells.isEmpty() ? 1 << 10 : cells.size() * 2);
     old.swap(cells);
+    shift = 32;
+    for (int size = cells.size(); size > 1; size /= 2)
+        --shift;
     const int mask = cells.size() - 1;
     for (Cell &cell : old) {
         if (cell.text.isNull())
             continue;
-        int i = int(cell.hash) & mask;
+        int i = home(cell.hash);
         while (!cells.at(i).text.isNull())
             i = (i + 1) & mask;
         cells[i] = std::move(cell);

@@ -21,10 +21,12 @@ private:
         uint hash = 0;
         QString text; // null while the cell is free
     };
+    int home(uint hash) const;
     void grow();
 
     QVector<Cell> cells;
     int used = 0;
+    int shift = 32; // 32 - log2 of the number of cells
 };
 
 #endif // FIELDPOOL_H
