@@ -2,12 +2,14 @@
 #define TESTSUPPORT_H
 
 #include <QFile>
+#include <QGridLayout>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextBlock>
 #include <QVector>
+#include <QtTest>
 
 using Table = QVector<QVector<QString>>;
 
@@ -80,6 +82,40 @@ inline QStringList shownBlocks(const QTextDocument *document)
         blocks.append(colour + QLatin1Char('|') + text);
     }
     return blocks;
+}
+
+// A form's widget tree as a test table: each row names a widget, its class,
+// its parent and its cell in a grid layout.
+inline void addWidgetPlaceColumns()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QString>("layoutName");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+}
+
+// Checks the current row of such a table against the widgets under root.
+inline void verifyWidgetPlace(const QWidget &root)
+{
+    QFETCH(QString, name);
+    QFETCH(QString, layoutName);
+    const QWidget *widget = root.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QTEST(QString::fromLatin1(widget->metaObject()->className()), "className");
+    QTEST(widget->parent()->objectName(), "parentName");
+
+    const QGridLayout *layout = root.findChild<QGridLayout *>(layoutName);
+    QVERIFY(layout);
+    const int index = layout->indexOf(const_cast<QWidget *>(widget));
+    QVERIFY(index >= 0);
+    int row, column, rowSpan, columnSpan;
+    layout->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    QTEST(row, "row");
+    QTEST(column, "column");
+    QCOMPARE(rowSpan, 1);
+    QCOMPARE(columnSpan, 1);
 }
 
 #endif // TESTSUPPORT_H

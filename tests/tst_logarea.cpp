@@ -42,12 +42,7 @@ static QStringList fileLines(const QString &path)
 
 void TestLogArea::widgetTree_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QString>("layoutName");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
+    addWidgetPlaceColumns();
 
     QTest::newRow("display") << "LogDisp" << "QTextEdit" << "LogArea" << "gridLayout" << 0 << 0;
     QTest::newRow("bottom frame") << "frame" << "QFrame" << "LogArea" << "gridLayout" << 1 << 0;
@@ -58,25 +53,12 @@ void TestLogArea::widgetTree_data()
 
 void TestLogArea::widgetTree()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, layoutName);
     LogArea area(nullptr, 2000);
-    QWidget *widget = area.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QTEST(QString::fromLatin1(widget->metaObject()->className()), "className");
-    QTEST(widget->parent()->objectName(), "parentName");
-
-    QGridLayout *layout = area.findChild<QGridLayout *>(layoutName);
-    QVERIFY(layout);
-    const int index = layout->indexOf(widget);
-    QVERIFY(index >= 0);
-    int row, column, rowSpan, columnSpan;
-    layout->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    QTEST(row, "row");
-    QTEST(column, "column");
-    QCOMPARE(rowSpan, 1);
-    QCOMPARE(columnSpan, 1);
-    QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+    verifyWidgetPlace(area);
+    if (QTest::currentTestFailed())
+        return;
+    QFETCH(QString, layoutName);
+    QCOMPARE(area.findChild<QGridLayout *>(layoutName)->contentsMargins(), QMargins(0, 0, 0, 0));
 }
 
 void TestLogArea::formSettings()

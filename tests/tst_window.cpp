@@ -40,12 +40,7 @@ static QFileDialog *dialogOf()
 
 void TestWindow::widgetTree_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QString>("layoutName");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
+    addWidgetPlaceColumns();
 
     QTest::newRow("button bar") << "frame" << "QFrame" << "Body" << "gridLayout" << 0 << 0;
     QTest::newRow("load") << "LoadCSV" << "QPushButton" << "frame" << "gridLayout_2" << 0 << 1;
@@ -57,22 +52,8 @@ void TestWindow::widgetTree_data()
 
 void TestWindow::widgetTree()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, layoutName);
     Body body;
-    QWidget *widget = body.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QTEST(QString::fromLatin1(widget->metaObject()->className()), "className");
-    QTEST(widget->parent()->objectName(), "parentName");
-
-    QGridLayout *layout = body.findChild<QGridLayout *>(layoutName);
-    QVERIFY(layout);
-    int row, column, rowSpan, columnSpan;
-    layout->getItemPosition(layout->indexOf(widget), &row, &column, &rowSpan, &columnSpan);
-    QTEST(row, "row");
-    QTEST(column, "column");
-    QCOMPARE(rowSpan, 1);
-    QCOMPARE(columnSpan, 1);
+    verifyWidgetPlace(body);
 }
 
 void TestWindow::formSettings()
