@@ -88,16 +88,16 @@ int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &rep
 
     FieldIndex::Gain gain = fieldIndex.rowsGaining(replacement);
     for (int r : qAsConst(rows)) {
-        const QVector<QString> &old = table.at(r);
-        QVector<QString> row;
+        // The kept fields move over: no reference counting for each of them.
+        QVector<QString> old = std::move(table[r]);
+        QVector<QString> &row = table[r];
         row.reserve(old.size() + replacement.size());
-        for (const QString &field : old) {
+        for (QString &field : old) {
             if (sameField(field, key))
                 row += replacement;
             else
-                row.append(field);
+                row.append(std::move(field));
         }
-        table[r] = row;
         gain.addTo(r);
     }
     fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
