@@ -3,6 +3,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 class TestQuillet : public QObject
 {
     Q_OBJECT
@@ -60,7 +64,7 @@ TestQuillet::Run TestQuillet::run(const QStringList &args, const QProcessEnviron
     } else {
         // The arguments here are the test's own, with no shell characters.
         process.start(QStringLiteral("/bin/sh"),
-                      { QStringLiteral("-c"), shellPrefix + QStringLiteral(" exec ")
+                      { QStringLiteral("-c"), shellPrefix + QLatin1Char(' ')
                                 + QStringLiteral(QUILLET_EXECUTABLE) + QLatin1Char(' ') + args.join(QLatin1Char(' ')) });
     }
     Run result;
@@ -122,8 +126,13 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QByteArray big;
     for (int i = 0; i < 200; ++i)
         big += "A,list" + QByteArray::number(i) + ",member@example.org\n";
-    QTest::newRow("write fails midway") << big << "trap '' XFSZ; ulimit -f 1;" << false
+    QTest::newRow("write fails midway") << big << "trap '' XFSZ; ulimit -f 1; exec" << false
                                         << "\"aliases\" was not written: a write failed";
+    // Root writes anywhere, so it runs the program as nobody.
+    QTest::newRow("read-only directory") << QByteArray("A,n,m\n")
+                                         << (geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups"
+                                                            : "exec")
+                                         << false << "Can't open \"aliases\" to write";
 #endif
 }
 
@@ -143,8 +152,18 @@ void TestQuillet::failuresExitOneAndKeepOldFile()
     if (!csv.isEmpty())
         QVERIFY(writeFile(dir->filePath(table), csv));
 
+#ifdef Q_OS_UNIX
+    const bool readOnly = QByteArray(QTest::currentDataTag()) == "read-only directory";
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+#endif
     const Run result = run({ QStringLiteral("-r"), table, QStringLiteral("-w"), QStringLiteral("-x") },
                            environment(true), shellPrefix);
+#ifdef Q_OS_UNIX
+    if (readOnly)
+        QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(reason.toUtf8()), result.err.constData());
     if (aliasesIsDirectory)
