@@ -87,7 +87,7 @@ def measure(name, quillet, workdir, repeat):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("quillet", help="the quillet executable")
-    parser.add_argument("--work", default="bench-work", help="folder for tables and outputs")
+    parser.add_argument("--work", default="build/bench", help="folder for tables and outputs")
     parser.add_argument("--sizes", default="10k,100k,1M", help="any of " + ",".join(SIZES))
     parser.add_argument("--repeat", type=int, default=3, help="runs per size; medians are shown")
     args = parser.parse_args()

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh python3
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target quillet -j "$(nproc)" >/dev/null
-python3 bench/run.py build/quillet --work build/bench "$@"
+python3 bench/run.py build/quillet "$@"
