@@ -73,25 +73,29 @@ int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &rep
 {
     QVector<int> rows = fieldIndex.rowsWith(key);
     rows.removeOne(ruleRow);
+    if (rows.isEmpty())
+        return 0;
+    const bool bringsKeyBack = replacement.contains(key);
+    FieldIndex::Gain gain = fieldIndex.rowsGaining(replacement);
     qint64 count = 0;
     for (int r : qAsConst(rows)) {
+        // Each row is counted just before it is rebuilt, while it is in the
+        // cache, and no row grows past the field limit.
+        qint64 found = 0;
         for (const QString &field : table.at(r))
-            count += sameField(field, key);
-    }
-    if (count == 0)
-        return 0;
-    // Each replaced key would come back with the replacement, for ever.
-    if (replacement.contains(key))
-        return NeverSettles;
-    if (!fieldIndex.grow(count * (replacement.size() - 1)))
-        return TooLarge;
+            found += sameField(field, key);
+        if (found == 0)
+            continue;
+        // Each replaced key would come back with the replacement, for ever.
+        if (bringsKeyBack)
+            return NeverSettles;
+        if (!fieldIndex.grow(found * (replacement.size() - 1)))
+            return TooLarge;
 
-    FieldIndex::Gain gain = fieldIndex.rowsGaining(replacement);
-    for (int r : qAsConst(rows)) {
         // The kept fields move over: no reference counting for each of them.
         QVector<QString> old = std::move(table[r]);
         QVector<QString> &row = table[r];
-        row.reserve(old.size() + replacement.size());
+        row.reserve(old.size() + int(found) * (replacement.size() - 1));
         for (QString &field : old) {
             if (sameField(field, key))
                 row += replacement;
@@ -99,7 +103,9 @@ int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &rep
                 row.append(std::move(field));
         }
         gain.addTo(r);
+        count += found;
     }
-    fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
+    if (count > 0)
+        fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
     return int(count);
 }
