@@ -16,12 +16,17 @@ const QString ruleKind = QStringLiteral("R");
 
 } // namespace
 
+bool FieldIndex::isRuleRow(const Row &row)
+{
+    return row.size() >= 2 && row.at(0) == ruleKind;
+}
+
 void FieldIndex::build(const Table &table)
 {
     clear();
     for (const Row &row : table) {
         fieldCount += row.size();
-        if (row.size() >= 2 && row.at(0) == ruleKind)
+        if (isRuleRow(row))
             rowsOf.insert(row.at(1), QVector<int>());
     }
     fieldLimit = qBound(minimumFieldLimit, fieldCount * growthFactor, maximumFieldLimit);

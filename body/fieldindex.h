@@ -17,6 +17,9 @@ public:
     using Row = QVector<QString>;
     using Table = QVector<Row>;
 
+    // A rule row: "R", its key, then its replacement (which may be empty).
+    static bool isRuleRow(const Row &row);
+
     // Follows the key of every rule row of table.
     void build(const Table &table);
     void clear();

@@ -4,8 +4,6 @@
 
 namespace {
 
-const QString ruleKind = QStringLiteral("R");
-
 // What applyRule answers instead of a count when it must stop.
 enum : int {
     NeverSettles = -1, // the replacement holds the key, which stands elsewhere
@@ -40,7 +38,7 @@ void Body::expandRules()
         passTotal = 0;
         for (int i = 0; i < table.size(); ++i) {
             const QVector<QString> &row = table.at(i);
-            if (row.size() < 2 || row.at(0) != ruleKind)
+            if (!FieldIndex::isRuleRow(row))
                 continue;
             const QString key = row.at(1);
             fieldIndex.follow(key, table);

@@ -113,26 +113,27 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("shellPrefix");
     QTest::addColumn<bool>("aliasesIsDirectory");
+    QTest::addColumn<bool>("readOnlyDirectory");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing CSV file") << QByteArray() << QString() << false
+    QTest::newRow("missing CSV file") << QByteArray() << QString() << false << false
                                       << "\"Can't open missing.csv as a CSV file to read.\"";
-    QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false
+    QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false << false
                                         << "Rule \"y\" from CSV line 2 never settles";
-    QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true
+    QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true << false
                                             << "Can't open \"aliases\" to write";
 #ifdef Q_OS_UNIX
     // Writes past 1 KiB fail, as on a full disk.
     QByteArray big;
     for (int i = 0; i < 200; ++i)
         big += "A,list" + QByteArray::number(i) + ",member@example.org\n";
-    QTest::newRow("write fails midway") << big << "trap '' XFSZ; ulimit -f 1; exec" << false
+    QTest::newRow("write fails midway") << big << "trap '' XFSZ; ulimit -f 1; exec" << false << false
                                         << "\"aliases\" was not written: a write failed";
     // Root writes anywhere, so it runs the program as nobody.
     QTest::newRow("read-only directory") << QByteArray("A,n,m\n")
                                          << (geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups"
                                                             : "exec")
-                                         << false << "Can't open \"aliases\" to write";
+                                         << false << true << "Can't open \"aliases\" to write";
 #endif
 }
 
@@ -141,6 +142,7 @@ void TestQuillet::failuresExitOneAndKeepOldFile()
     QFETCH(QByteArray, csv);
     QFETCH(QString, shellPrefix);
     QFETCH(bool, aliasesIsDirectory);
+    QFETCH(bool, readOnlyDirectory);
     QFETCH(QString, reason);
 
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
@@ -152,18 +154,14 @@ void TestQuillet::failuresExitOneAndKeepOldFile()
     if (!csv.isEmpty())
         QVERIFY(writeFile(dir->filePath(table), csv));
 
-#ifdef Q_OS_UNIX
-    const bool readOnly = QByteArray(QTest::currentDataTag()) == "read-only directory";
-    if (readOnly)
+    // Readable by all, so that nobody can reach the table; writable by none.
+    if (readOnlyDirectory)
         QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-#endif
     const Run result = run({ QStringLiteral("-r"), table, QStringLiteral("-w"), QStringLiteral("-x") },
                            environment(true), shellPrefix);
-#ifdef Q_OS_UNIX
-    if (readOnly)
+    if (readOnlyDirectory)
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-#endif
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(reason.toUtf8()), result.err.constData());
     if (aliasesIsDirectory)
