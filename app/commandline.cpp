@@ -5,10 +5,37 @@
 
 namespace {
 
+struct KnownOption
+{
+    const char *name;
+    bool takesValue;
+};
+
+const KnownOption knownOptions[] = {
+    { "-r", true },
+    { "-w", false },
+    { "-x", false },
+    { "--help", false },
+    { "--version", false },
+};
+
+const KnownOption *knownOption(const QString &name)
+{
+    for (const KnownOption &option : knownOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("main", text);
+}
+
 QString usage()
 {
-    return QCoreApplication::translate("main",
-        "Usage: quillet [-r FILE] [-w] [-x]\n"
+    return usageLine() + tr(
         "Turns a CSV table into a mail system's \"aliases\" file.\n"
         "\n"
         "  -r FILE    load the CSV table FILE and build the aliases lines\n"
@@ -17,8 +44,8 @@ QString usage()
         "  --help     show this text\n"
         "  --version  show the name and version\n"
         "\n"
-        "The actions always run in the order -r, -w, -x. Without -x the window\n"
-        "stays open; with -x and no display the program runs headless.\n"
+        "The actions always run in the order -r, -w, -x. With -x no window is\n"
+        "opened and no display is needed.\n"
         "\n"
         "CSV rows, by their first field:\n"
         "  R,key,field...    a rule: key stands for the fields in every other row\n"
@@ -26,17 +53,21 @@ QString usage()
         "  C,text...         a comment line \"# text\"\n"
         "  (empty line)      a blank line; a field starting with # ends a row\n"
         "\n"
-        "Exit status with -x: 0 when every action succeeded, 1 when the table\n"
-        "could not be loaded or \"aliases\" could not be written (the old file\n"
-        "is then left as it was; the reason is on standard error).\n");
-}
-
-bool environmentHas(const char *name)
-{
-    return !qEnvironmentVariableIsEmpty(name);
+        "\"aliases\" is replaced whole or not at all, and never by a table that\n"
+        "gave no alias line, a failed load or no load at all.\n"
+        "\n"
+        "Exit status: 0 when every action succeeded; with -x, 1 when the table\n"
+        "could not be loaded or \"aliases\" was not written (the old file is then\n"
+        "left as it was; the reason is on standard error); 2 for a command line\n"
+        "that can't be run.\n");
 }
 
 } // namespace
+
+QString usageLine()
+{
+    return tr("Usage: quillet [-r FILE] [-w] [-x]\n");
+}
 
 QString earlyAnswer(const OptionStore &store)
 {
@@ -47,15 +78,26 @@ QString earlyAnswer(const OptionStore &store)
     return QString();
 }
 
-bool needsOffscreenPlatform(const OptionStore &store)
+QString usageError(const OptionStore &store, int argc, char **argv)
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    return store.contains(QStringLiteral("-x"))
-            && !environmentHas("QT_QPA_PLATFORM")
-            && !environmentHas("DISPLAY")
-            && !environmentHas("WAYLAND_DISPLAY");
-#else
-    Q_UNUSED(store);
-    return false;
-#endif
+    // The store records nothing before the first option.
+    if (argc > 1 && argv[1][0] != '-')
+        return tr("stray argument \"%1\"").arg(QString::fromLocal8Bit(argv[1]));
+    for (int i = 0; i < store.allNames.size(); ++i) {
+        const QString &name = store.allNames.at(i);
+        const QString &value = store.allValues.at(i);
+        const QString &rest = store.allRests.at(i);
+        const KnownOption *option = knownOption(name);
+        if (!option)
+            return tr("unknown option %1").arg(name);
+        if (!option->takesValue) {
+            if (!rest.isEmpty())
+                return tr("stray argument \"%1\" after %2").arg(rest, name);
+        } else if (value.isEmpty()) {
+            return tr("%1 needs a file name").arg(name);
+        } else if (rest != value) {
+            return tr("stray argument \"%1\" after %2 %3").arg(rest.mid(value.size() + 1), name, value);
+        }
+    }
+    return QString();
 }

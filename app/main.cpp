@@ -1,6 +1,7 @@
+#include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/optionstore.h"
-#include "body/body.h"
+#include "window/body.h"
 
 #include <QApplication>
 
@@ -15,23 +16,24 @@ int main(int argc, char **argv)
         std::fputs(answer.toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (needsOffscreenPlatform(options))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString problem = usageError(options, argc, argv);
+    if (!problem.isEmpty()) {
+        std::fputs(QStringLiteral("quillet: %1\n%2").arg(problem, usageLine()).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+
+    if (options.contains(QStringLiteral("-x"))) {
+        QCoreApplication app(argc, argv);
+        return runBatch(options);
+    }
 
     QApplication app(argc, argv);
     Body body(nullptr);
     QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(quit()));
     body.show();
-
-    const bool load = options.contains(QStringLiteral("-r"));
-    const bool write = options.contains(QStringLiteral("-w"));
-    if (load)
+    if (options.contains(QStringLiteral("-r")))
         body.csvFileSelected(options.value(QStringLiteral("-r"), QString()));
-    if (write)
+    if (options.contains(QStringLiteral("-w")))
         body.makeAliases();
-    if (options.contains(QStringLiteral("-x"))) {
-        const bool failed = (load && body.loadFailed()) || (write && body.writeFailed());
-        return failed ? 1 : 0;
-    }
     return app.exec();
 }

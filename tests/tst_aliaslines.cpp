@@ -1,4 +1,4 @@
-#include "body/body.h"
+#include "core/conversion.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -10,22 +10,17 @@ class TestAliasLines : public QObject
 private slots:
     void lines_data();
     void lines();
-    void colours_data();
-    void colours();
     void aliasWithoutName();
 
 private:
-    QStringList loaded(Body &body, const QByteArray &csv);
+    bool load(Conversion &conversion, const QByteArray &csv);
     QTemporaryDir dir;
 };
 
-QStringList TestAliasLines::loaded(Body &body, const QByteArray &csv)
+bool TestAliasLines::load(Conversion &conversion, const QByteArray &csv)
 {
     const QString path = dir.filePath(QStringLiteral("lines.csv"));
-    if (!writeFile(path, csv))
-        return { QStringLiteral("cannot write the CSV file") };
-    body.csvFileSelected(path);
-    return shownBlocks(body.findChild<QTextEdit *>(QStringLiteral("LogDisp"))->document());
+    return writeFile(path, csv) && conversion.load(path);
 }
 
 void TestAliasLines::lines_data()
@@ -55,52 +50,29 @@ void TestAliasLines::lines()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, lines);
-    Body body;
-    const QStringList shown = loaded(body, csv);
-    QCOMPARE(body.lines(), lines);
+    Conversion conversion;
+    QVERIFY(load(conversion, csv));
+    QCOMPARE(conversion.lines(), lines);
 
-    // Every line is logged, in order, after all were built.
-    QStringList expected;
-    for (const QString &line : qAsConst(lines))
-        expected.append(QStringLiteral("#000000|<stamp>") + line);
-    expected.append(QStringLiteral("-|"));
-    QCOMPARE(shown, expected);
-}
-
-void TestAliasLines::colours_data()
-{
-    QTest::addColumn<QString>("member");
-    QTest::addColumn<QString>("colour");
-
-    QTest::newRow("ASCII") << "ann@example.org" << "#000000";
-    QTest::newRow("punctuation and space") << "|/usr/bin/prog -x \"a b\"" << "#000000";
-    QTest::newRow("control and DEL") << QStringLiteral("a\x01\x7f") << "#000000";
-    QTest::newRow("accent") << "jürgen@example.org" << "#ff0000";
-    QTest::newRow("Latin-1 top") << QStringLiteral("\u00ff") << "#ff0000";
-    QTest::newRow("beyond Latin-1") << QStringLiteral("\u20ac") << "#ff0000";
-    QTest::newRow("beyond the BMP") << QStringLiteral("\U0001F600") << "#ff0000";
-}
-
-void TestAliasLines::colours()
-{
-    QFETCH(QString, member);
-    QFETCH(QString, colour);
-    Body body;
-    const QStringList shown = loaded(body, "\nA,n,\"" + member.toUtf8().replace('"', "") + "\"\n");
-    QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown.at(0), QStringLiteral("#000000|<stamp>"));
-    QVERIFY2(shown.at(1).startsWith(colour + QStringLiteral("|<stamp>n:\t")), qPrintable(shown.at(1)));
+    // Every line is reported, in order, after all were built.
+    QStringList reported;
+    for (const Message &message : conversion.takeMessages()) {
+        QCOMPARE(message.kind, Message::Line);
+        reported.append(message.text);
+    }
+    QCOMPARE(reported, lines);
 }
 
 void TestAliasLines::aliasWithoutName()
 {
-    Body body;
-    const QStringList shown = loaded(body, "\nA\nA,n,m\n");
-    QCOMPARE(body.lines(), QStringList({ "", "n:\tm" }));
-    QVERIFY(!body.loadFailed());
-    QCOMPARE(shown.first(),
-             QStringLiteral("#ff0000|<stamp>CSV line 2 is an alias row without a name; it gives no line."));
+    Conversion conversion;
+    QVERIFY(load(conversion, "\nA\nA,n,m\n"));
+    QCOMPARE(conversion.lines(), QStringList({ "", "n:\tm" }));
+    const Message warning = conversion.takeMessages().first();
+    QCOMPARE(warning.kind, Message::Warning);
+    QCOMPARE(warning.csvLine, 2);
+    QCOMPARE(warning.text, QStringLiteral("CSV line 2 is an alias row without a name; it gives no line."));
 }
 
-QTEST_MAIN(TestAliasLines)
+QTEST_GUILESS_MAIN(TestAliasLines)
 #include "tst_aliaslines.moc"

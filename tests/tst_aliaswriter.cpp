@@ -1,4 +1,4 @@
-#include "body/body.h"
+#include "core/conversion.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -17,13 +17,14 @@ private slots:
     void init();
     void cleanup();
     void headerAndLines();
-    void headerOnlyWithoutLoad();
+    void refusesWithoutAliasLines_data();
+    void refusesWithoutAliasLines();
     void shorterFileReplacesLonger();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 
 private:
-    QStringList shown(Body &body);
+    QStringList reported(Conversion &conversion);
     QScopedPointer<QTemporaryDir> dir;
     QString startDir;
 };
@@ -45,22 +46,28 @@ void TestAliasWriter::cleanup()
     dir.reset();
 }
 
-QStringList TestAliasWriter::shown(Body &body)
+// The messages as "kind|text" (kinds: line, info, warning, error).
+QStringList TestAliasWriter::reported(Conversion &conversion)
 {
-    return shownBlocks(body.findChild<QTextEdit *>(QStringLiteral("LogDisp"))->document());
+    static const char *const kinds[] = { "line", "info", "warning", "error" };
+    QStringList texts;
+    for (const Message &message : conversion.takeMessages())
+        texts.append(QLatin1String(kinds[message.kind]) + QLatin1Char('|') + message.text);
+    return texts;
 }
 
 void TestAliasWriter::headerAndLines()
 {
     const QString csvName = QString::fromUtf8("tëam.csv");
     QVERIFY(writeFile(csvName, "R,team,ann,bob\nA,all,team\n\nC,jürg\n"));
-    Body body;
-    body.csvFileSelected(csvName);
+    Conversion conversion;
+    QVERIFY(conversion.load(csvName));
+    conversion.takeMessages();
     const QDateTime before = QDateTime::currentDateTime();
-    body.makeAliases();
+    QVERIFY(conversion.makeAliases());
     const QDateTime after = QDateTime::currentDateTime();
 
-    QVERIFY(!body.writeFailed());
+    QVERIFY(!conversion.writeFailed());
     const QByteArray written = readFile(QStringLiteral("aliases"));
     const QRegularExpression layout(QStringLiteral(
             "^#\n#aliases made by quillet\n#   from tëam\\.csv\n#   on   (\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d)\n#\n"
@@ -74,30 +81,55 @@ void TestAliasWriter::headerAndLines()
     const QDateTime stamped = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy/MM/dd hh:mm:ss"));
     QVERIFY(stamped >= before.addMSecs(-before.time().msec()) && stamped <= after);
 
-    QCOMPARE(shown(body).mid(3), QStringList({ "#000000|<stamp>", "#000000|<stamp>**",
-                                                "#000000|<stamp>** aliases", "#000000|<stamp>** Finished",
-                                                "#000000|<stamp>**", "#000000|<stamp>", "-|" }));
+    QCOMPARE(reported(conversion), QStringList({ "info|", "info|**", "info|** aliases", "info|** Finished",
+                                                 "info|**", "info|" }));
 }
 
-void TestAliasWriter::headerOnlyWithoutLoad()
+// A table that gives no alias line (another separator, unknown row kinds,
+// not a table at all), a failed load or no load at all never replaces the
+// aliases file.
+void TestAliasWriter::refusesWithoutAliasLines_data()
 {
-    Body body;
-    body.makeAliases();
-    const QString written = QString::fromUtf8(readFile(QStringLiteral("aliases")));
-    const QRegularExpression header(QStringLiteral(
-            "^#\n#aliases made by quillet\n#   from \n#   on   \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\n#\n$"));
-    QVERIFY2(header.match(written).hasMatch(), qPrintable(written));
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no load") << QByteArray() << "no table has been loaded";
+    QTest::newRow("failed load") << QByteArray("missing") << "the last load failed";
+    QTest::newRow("semicolons") << QByteArray("A;bob;ann\nA;carl;dan\n") << "the table table.csv gave no alias line";
+    QTest::newRow("comments only") << QByteArray("C,old list\n\n") << "the table table.csv gave no alias line";
+    QTest::newRow("empty table") << QByteArray("\n") << "the table table.csv gave no alias line";
+}
+
+void TestAliasWriter::refusesWithoutAliasLines()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(QStringLiteral("aliases"), oldContent));
+    Conversion conversion;
+    if (csv == "missing") {
+        QVERIFY(!conversion.load(QStringLiteral("missing.csv")));
+    } else if (!csv.isEmpty()) {
+        QVERIFY(writeFile(QStringLiteral("table.csv"), csv));
+        QVERIFY(conversion.load(QStringLiteral("table.csv")));
+    }
+    QVERIFY(!conversion.canWrite());
+    conversion.takeMessages();
+
+    QVERIFY(!conversion.makeAliases());
+    QVERIFY(conversion.writeFailed());
+    QCOMPARE(readFile(QStringLiteral("aliases")), oldContent);
+    QVERIFY(reported(conversion).contains(QStringLiteral("error|\"aliases\" was not written: %1. The old file is unchanged.").arg(reason)));
 }
 
 void TestAliasWriter::shorterFileReplacesLonger()
 {
     QVERIFY(writeFile(QStringLiteral("long.csv"), "A,a,1\nA,b,2\nA,c,3\nA,d,4\n"));
     QVERIFY(writeFile(QStringLiteral("short.csv"), "A,z,9\n"));
-    Body body;
-    body.csvFileSelected(QStringLiteral("long.csv"));
-    body.makeAliases();
-    body.csvFileSelected(QStringLiteral("short.csv"));
-    body.makeAliases();
+    Conversion conversion;
+    conversion.load(QStringLiteral("long.csv"));
+    QVERIFY(conversion.makeAliases());
+    conversion.load(QStringLiteral("short.csv"));
+    QVERIFY(conversion.makeAliases());
     const QByteArray written = readFile(QStringLiteral("aliases"));
     QVERIFY2(written.endsWith("\n#\nz:\t9\n"), written.constData());
     QCOMPARE(written.count('\n'), 6);
@@ -108,21 +140,21 @@ void TestAliasWriter::shorterFileReplacesLonger()
 void TestAliasWriter::failedWriteKeepsOldFile_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("debugMessage");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a directory in the way") << "directory" << "Can't open \"aliases\" to write";
-    QTest::newRow("read-only directory") << "read-only" << "Can't open \"aliases\" to write";
-    QTest::newRow("write error") << "write error" << "";
-    QTest::newRow("failed load") << "failed load" << "";
+    QTest::newRow("a directory in the way") << "directory" << "can't open it to write";
+    QTest::newRow("read-only directory") << "read-only" << "can't open it to write";
+    QTest::newRow("write error") << "write error" << "a write failed or was cut short";
+    QTest::newRow("failed load") << "failed load" << "the last load failed";
 }
 
 void TestAliasWriter::failedWriteKeepsOldFile()
 {
     QFETCH(QString, how);
-    QFETCH(QString, debugMessage);
+    QFETCH(QString, reason);
     QVERIFY(writeFile(QStringLiteral("good.csv"), "A,all,ann,bob\n"));
-    Body body;
-    body.csvFileSelected(QStringLiteral("good.csv"));
+    Conversion conversion;
+    QVERIFY(conversion.load(QStringLiteral("good.csv")));
 
     const bool directory = how == QLatin1String("directory");
     if (directory)
@@ -149,21 +181,17 @@ void TestAliasWriter::failedWriteKeepsOldFile()
     if (how == QLatin1String("read-only") || how == QLatin1String("write error"))
         QSKIP("needs POSIX permissions and limits");
 #endif
-    if (how == QLatin1String("failed load")) {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\"Can't open missing.csv")));
-        body.csvFileSelected(QStringLiteral("missing.csv"));
-    }
+    if (how == QLatin1String("failed load"))
+        conversion.load(QStringLiteral("missing.csv"));
+    conversion.takeMessages();
 
-    if (!debugMessage.isEmpty())
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(debugMessage));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\"aliases\" was not written: .+\\. The old file is unchanged\\.$")));
-    body.makeAliases();
+    QVERIFY(!conversion.makeAliases());
 #ifdef Q_OS_UNIX
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, SIG_DFL);
 #endif
 
-    QVERIFY(body.writeFailed());
+    QVERIFY(conversion.writeFailed());
     if (directory)
         QVERIFY(QFileInfo(QStringLiteral("aliases")).isDir());
     else
@@ -171,12 +199,14 @@ void TestAliasWriter::failedWriteKeepsOldFile()
     const QStringList entries = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QVERIFY2(entries.size() == 2, qPrintable(entries.join(QLatin1Char(' '))));
 
-    const QStringList tail = shown(body).mid(shown(body).size() - 7);
-    QCOMPARE(tail.mid(0, 3), QStringList({ "#000000|<stamp>", "#000000|<stamp>**", "#000000|<stamp>** aliases" }));
-    QVERIFY2(tail.at(3).startsWith(QStringLiteral("#ff0000|<stamp>\"aliases\" was not written: ")),
-             qPrintable(tail.at(3)));
-    QCOMPARE(tail.mid(4), QStringList({ "#000000|<stamp>**", "#000000|<stamp>", "-|" }));
+    const QStringList messages = reported(conversion);
+    QCOMPARE(messages.size(), 6);
+    QCOMPARE(messages.mid(0, 3), QStringList({ "info|", "info|**", "info|** aliases" }));
+    const QString error = QStringLiteral("error|\"aliases\" was not written: ") + reason;
+    QVERIFY2(messages.at(3).startsWith(error) && messages.at(3).endsWith(QStringLiteral(". The old file is unchanged.")),
+             qPrintable(messages.at(3)));
+    QCOMPARE(messages.mid(4), QStringList({ "info|**", "info|" }));
 }
 
-QTEST_MAIN(TestAliasWriter)
+QTEST_GUILESS_MAIN(TestAliasWriter)
 #include "tst_aliaswriter.moc"

@@ -1,4 +1,4 @@
-#include "body/body.h"
+#include "core/conversion.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -72,6 +72,8 @@ void TestCsvReader::readRows_data()
     QTest::newRow("no final line end") << QByteArray("A,x\nA,y") << "A|x\nA|y";
     QTest::newRow("empty file") << QByteArray() << "";
     QTest::newRow("CRLF line ends") << QByteArray("A,x,y\r\n\r\nC,z\r\n") << "A|x|y\nB||\nC|z";
+    QTest::newRow("CR line ends") << QByteArray("A,x,y\r\rC,z\r") << "A|x|y\nB||\nC|z";
+    QTest::newRow("mixed line ends") << QByteArray("A,a\rA,b\r\nA,c\nA,d\n\rA,e") << "A|a\nA|b\nA|c\nA|d\nB||\nA|e";
     QTest::newRow("UTF-8 with byte-order mark")
             << QByteArray("\xef\xbb\xbf" "A,j\xc3\xbcrg,\xc3\xa9t\xc3\xa9\n") << QString::fromUtf8("A|jürg|été");
 }
@@ -83,28 +85,27 @@ void TestCsvReader::readRows()
     const QString path = dir.filePath(QStringLiteral("table.csv"));
     QVERIFY(writeFile(path, csv));
 
-    Body body;
-    body.csvFileSelected(path);
-    QVERIFY(!body.loadFailed());
-    QCOMPARE(textOf(body.rows()), rows);
-    QCOMPARE(body.rows(), tableOf(rows));
+    Conversion conversion;
+    QVERIFY(conversion.load(path));
+    QVERIFY(!conversion.loadFailed());
+    QCOMPARE(textOf(conversion.rows()), rows);
+    QCOMPARE(conversion.rows(), tableOf(rows));
 }
 
 void TestCsvReader::missingFile()
 {
     const QString path = dir.filePath(QStringLiteral("missing.csv"));
-    const QString message = QStringLiteral("Can't open %1 as a CSV file to read.").arg(path);
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QLatin1Char('"') + message + QLatin1Char('"')));
+    Conversion conversion;
+    QVERIFY(!conversion.load(path));
+    QVERIFY(conversion.loadFailed());
+    QVERIFY(conversion.rows().isEmpty());
+    QVERIFY(conversion.lines().isEmpty());
 
-    Body body;
-    body.csvFileSelected(path);
-    QVERIFY(body.loadFailed());
-    QVERIFY(body.rows().isEmpty());
-    QVERIFY(body.lines().isEmpty());
-
-    const QTextEdit *display = body.findChild<QTextEdit *>(QStringLiteral("LogDisp"));
-    QVERIFY(display);
-    QCOMPARE(shownBlocks(display->document()).first(), QStringLiteral("#ff0000|<stamp>") + message);
+    const Messages messages = conversion.takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).kind, Message::Error);
+    QCOMPARE(messages.at(0).text, QStringLiteral("Can't open %1 as a CSV file to read.").arg(path));
+    QVERIFY(conversion.takeMessages().isEmpty());
 }
 
 void TestCsvReader::secondLoadStartsAfresh()
@@ -114,19 +115,19 @@ void TestCsvReader::secondLoadStartsAfresh()
     QVERIFY(writeFile(first, "A,one,a\n"));
     QVERIFY(writeFile(second, "A,two,b\n"));
 
-    Body body;
-    body.csvFileSelected(first);
-    body.csvFileSelected(second);
-    QCOMPARE(textOf(body.rows()), QStringLiteral("A|two|b"));
-    QCOMPARE(body.lines(), QStringList{ QStringLiteral("two:\tb") });
+    Conversion conversion;
+    conversion.load(first);
+    conversion.load(second);
+    QCOMPARE(textOf(conversion.rows()), QStringLiteral("A|two|b"));
+    QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("two:\tb") });
 
     // A failed load in between leaves nothing of the earlier one either.
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Can't open")));
-    body.csvFileSelected(dir.filePath(QStringLiteral("missing.csv")));
-    QVERIFY(body.lines().isEmpty());
-    body.csvFileSelected(first);
-    QVERIFY(!body.loadFailed());
-    QCOMPARE(body.lines(), QStringList{ QStringLiteral("one:\ta") });
+    conversion.load(dir.filePath(QStringLiteral("missing.csv")));
+    QVERIFY(conversion.lines().isEmpty());
+    QVERIFY(!conversion.canWrite());
+    conversion.load(first);
+    QVERIFY(!conversion.loadFailed());
+    QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("one:\ta") });
 }
 
 // Rule expansion tells equal fields by their shared data, so the reader
@@ -142,9 +143,9 @@ void TestCsvReader::equalFieldsShareData()
     const QString path = dir.filePath(QStringLiteral("shared.csv"));
     QVERIFY(writeFile(path, csv));
 
-    Body body;
-    body.csvFileSelected(path);
-    const Table rows = body.rows();
+    Conversion conversion;
+    conversion.load(path);
+    const Table rows = conversion.rows();
     QCOMPARE(rows.size(), 3 * count);
     const QString &blank = rows.at(count + 1).at(0);
     QCOMPARE(blank, QStringLiteral("B"));
@@ -159,5 +160,5 @@ void TestCsvReader::equalFieldsShareData()
     }
 }
 
-QTEST_MAIN(TestCsvReader)
+QTEST_GUILESS_MAIN(TestCsvReader)
 #include "tst_csvreader.moc"

@@ -1,5 +1,5 @@
-#include "logarea/logarea.h"
-#include "testsupport.h"
+#include "window/logarea.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
@@ -233,7 +233,7 @@ void TestLogArea::unusableLogFile()
     area.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->setText(fileName);
     area.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->setChecked(true);
     area.log(QStringLiteral("still shown"));
-    area.logAll({ QStringLiteral("batch") }, [](const QString &) { return QColor(Qt::black); });
+    area.logAll({ QStringLiteral("batch") }, [](int) { return QColor(Qt::black); });
     QCOMPARE(shownBlocks(displayOf(area)->document()),
              QStringList({ "#000000|<stamp>still shown", "#000000|<stamp>batch", "-|" }));
 }
@@ -274,8 +274,8 @@ void TestLogArea::logAllEndsAsLogEach()
             msg += QStringLiteral("\nmore\nand more");
         msgs.append(msg);
     }
-    const auto colourOf = [](const QString &msg) {
-        return msg.contains(QChar(0xfc)) ? QColor(Qt::red) : QColor(Qt::black);
+    const auto colourOf = [&msgs](int i) {
+        return msgs.at(i).contains(QChar(0xfc)) ? QColor(Qt::red) : QColor(Qt::black);
     };
 
     LogArea each(nullptr, limit);
@@ -291,8 +291,8 @@ void TestLogArea::logAllEndsAsLogEach()
             displayOf(*area)->moveCursor(QTextCursor::Start);
     }
 
-    for (const QString &msg : qAsConst(msgs))
-        each.log(msg, colourOf(msg));
+    for (int i = 0; i < msgs.size(); ++i)
+        each.log(msgs.at(i), colourOf(i));
     all.logAll(msgs, colourOf);
 
     QCOMPARE(shownBlocks(displayOf(all)->document()), shownBlocks(displayOf(each)->document()));

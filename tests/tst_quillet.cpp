@@ -19,6 +19,12 @@ private slots:
     void failuresExitOneAndKeepOldFile();
     void answersWithoutWindow_data();
     void answersWithoutWindow();
+    void usageErrors_data();
+    void usageErrors();
+    void quietBatchRun();
+    void refusesToWipe_data();
+    void refusesToWipe();
+    void crLineEnds();
 
 private:
     struct Run
@@ -117,11 +123,13 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing CSV file") << QByteArray() << QString() << false << false
-                                      << "\"Can't open missing.csv as a CSV file to read.\"";
+                                      << "quillet: Can't open missing.csv as a CSV file to read.\n";
+    QTest::newRow("semicolon export gives no alias") << QByteArray("A;bob;ann\nA;carl;dan\n") << QString() << false << false
+                                                     << "\"aliases\" was not written: the table table.csv gave no alias line.";
     QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false << false
                                         << "Rule \"y\" from CSV line 2 never settles";
     QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true << false
-                                            << "Can't open \"aliases\" to write";
+                                            << "\"aliases\" was not written: can't open it to write";
 #ifdef Q_OS_UNIX
     // Writes past 1 KiB fail, as on a full disk.
     QByteArray big;
@@ -133,7 +141,7 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::newRow("read-only directory") << QByteArray("A,n,m\n")
                                          << (geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups"
                                                             : "exec")
-                                         << false << true << "Can't open \"aliases\" to write";
+                                         << false << true << "\"aliases\" was not written: can't open it to write";
 #endif
 }
 
@@ -159,7 +167,7 @@ void TestQuillet::failuresExitOneAndKeepOldFile()
         QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     const Run result = run({ QStringLiteral("-r"), table, QStringLiteral("-w"), QStringLiteral("-x") },
-                           environment(true), shellPrefix);
+                           environment(false), shellPrefix);
     if (readOnlyDirectory)
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(result.exitCode, 1);
@@ -191,6 +199,98 @@ void TestQuillet::answersWithoutWindow()
     QVERIFY2(result.out.startsWith(expected.toUtf8()), result.out.constData());
     QCOMPARE(result.err, QByteArray());
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("aliases"))));
+}
+
+// A command line that can't be run does nothing at all, not even a part.
+void TestQuillet::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("-W for -w") << QStringList{ "-r", "table.csv", "-W", "-x" } << "unknown option -W";
+    QTest::newRow("-R for -r") << QStringList{ "-R", "table.csv", "-w", "-x" } << "unknown option -R";
+    QTest::newRow("-h") << QStringList{ "-h" } << "unknown option -h";
+    QTest::newRow("table without -r") << QStringList{ "table.csv" } << "stray argument \"table.csv\"";
+    QTest::newRow("word after -w") << QStringList{ "-r", "table.csv", "-w", "now", "-x" }
+                                   << "stray argument \"now\" after -w";
+    QTest::newRow("second word after -r") << QStringList{ "-r", "table.csv", "other.csv", "-w", "-x" }
+                                          << "stray argument \"other.csv\" after -r table.csv";
+    QTest::newRow("-r without a file") << QStringList{ "-r", "-w", "-x" } << "-r needs a file name";
+}
+
+void TestQuillet::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, problem);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,n,m\n"));
+
+    // No display: the program must not get as far as a window.
+    const Run result = run(args, environment(false));
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(QString::fromLocal8Bit(result.err),
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x]\n").arg(problem));
+    QCOMPARE(readFile(aliases), oldAliases);
+}
+
+// Cron mails whatever a run prints: a clean run prints nothing, with no
+// display, no runtime directory and no platform setting; the reasons of a
+// failure are printed whatever the logging rules.
+void TestQuillet::quietBatchRun()
+{
+    QProcessEnvironment bare;
+    bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    const Run clean = run({ "-r", exampleTable, "-w", "-x" }, bare);
+    QCOMPARE(clean.exitCode, 0);
+    QCOMPARE(clean.out, QByteArray());
+    QCOMPARE(clean.err, QByteArray());
+    QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).contains("postmaster:"));
+
+    bare.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.warning=false"));
+    const Run missing = run({ "-r", "missing.csv", "-w", "-x" }, bare);
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(missing.out, QByteArray());
+    QCOMPARE(missing.err, QByteArray("quillet: Can't open missing.csv as a CSV file to read.\n"
+                                     "quillet: \"aliases\" was not written: the last load failed. The old file is unchanged.\n"));
+}
+
+// What would replace a good aliases file with a bare header is refused.
+void TestQuillet::refusesToWipe_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("write without load") << QStringList{ "-w", "-x" } << "no table has been loaded";
+    QTest::newRow("table of unknown kinds") << QStringList{ "-r", "table.csv", "-w", "-x" }
+                                            << "the table table.csv gave no alias line";
+}
+
+void TestQuillet::refusesToWipe()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "X,bob,ann\n\nC,nothing here\n"));
+
+    const Run result = run(args, environment(false));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QString::fromLocal8Bit(result.err),
+             QStringLiteral("quillet: \"aliases\" was not written: %1. The old file is unchanged.\n").arg(reason));
+    QCOMPARE(readFile(aliases), oldAliases);
+}
+
+// Older spreadsheets on the Mac end lines with a lone CR; read as one line,
+// the whole table would become one alias.
+void TestQuillet::crLineEnds()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("mac.csv")), "A,a,1\r\rA,b,2,3\rC,end"));
+    const Run result = run({ "-r", "mac.csv", "-w", "-x" }, environment(false));
+    QCOMPARE(result.exitCode, 0);
+    const QByteArray written = readFile(dir->filePath(QStringLiteral("aliases")));
+    QVERIFY2(written.endsWith("\n#\na:\t1\n\nb:\t2, 3\n# end \n"), written.constData());
 }
 
 QTEST_MAIN(TestQuillet)

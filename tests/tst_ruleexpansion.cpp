@@ -1,4 +1,4 @@
-#include "body/body.h"
+#include "core/conversion.h"
 #include "plainexpansion.h"
 #include "tablegenerator.h"
 
@@ -17,16 +17,16 @@ private slots:
     void manyKeysMadeByRules();
 
 private:
-    bool load(Body &body, const Table &table);
+    bool load(Conversion &conversion, const Table &table);
     QTemporaryDir dir;
 };
 
-bool TestRuleExpansion::load(Body &body, const Table &table)
+bool TestRuleExpansion::load(Conversion &conversion, const Table &table)
 {
     const QString path = dir.filePath(QStringLiteral("rules.csv"));
     if (!writeFile(path, csvOf(table)))
         return false;
-    body.csvFileSelected(path);
+    conversion.load(path);
     return true;
 }
 
@@ -71,10 +71,10 @@ void TestRuleExpansion::expand_data()
 void TestRuleExpansion::expand()
 {
     QFETCH(QString, rows);
-    Body body;
-    QVERIFY(load(body, tableOf(rows)));
-    QVERIFY(!body.loadFailed());
-    QTEST(textOf(body.rows()), "expanded");
+    Conversion conversion;
+    QVERIFY(load(conversion, tableOf(rows)));
+    QVERIFY(!conversion.loadFailed());
+    QTEST(textOf(conversion.rows()), "expanded");
 }
 
 void TestRuleExpansion::neverSettles_data()
@@ -101,21 +101,20 @@ void TestRuleExpansion::neverSettles()
     QFETCH(QString, culprit);
     const QRegularExpression message(QStringLiteral("^Rule ") + culprit
                                      + QStringLiteral("(never settles|makes the table too large)"));
-    QTest::ignoreMessage(QtDebugMsg, message);
 
     QElapsedTimer timer;
     timer.start();
-    Body body;
-    QVERIFY(load(body, tableOf(rows)));
-    QVERIFY(body.loadFailed());
-    QVERIFY(body.lines().isEmpty());
+    Conversion conversion;
+    QVERIFY(load(conversion, tableOf(rows)));
+    QVERIFY(conversion.loadFailed());
+    QVERIFY(conversion.lines().isEmpty());
     QVERIFY2(timer.elapsed() < 5000, "a never-settling table must be caught early");
 
-    const QTextEdit *display = body.findChild<QTextEdit *>(QStringLiteral("LogDisp"));
-    const QStringList shown = shownBlocks(display->document());
-    QCOMPARE(shown.size(), 2);
-    QVERIFY(shown.first().startsWith(QStringLiteral("#ff0000|<stamp>")));
-    QVERIFY2(message.match(shown.first().mid(15)).hasMatch(), qPrintable(shown.first()));
+    const Messages messages = conversion.takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().kind, Message::Error);
+    QVERIFY2(message.match(messages.first().text).hasMatch(), qPrintable(messages.first().text));
+    QVERIFY(messages.first().csvLine > 0);
 }
 
 // The indexed expansion gives exactly what the plain steps give, and fails
@@ -123,7 +122,7 @@ void TestRuleExpansion::neverSettles()
 void TestRuleExpansion::sameAsPlainSteps()
 {
     int counts[3] = {};
-    Body body;
+    Conversion conversion;
     for (quint32 seed = 1; seed <= 3000; ++seed) {
         const Table table = generateTable(seed);
         const PlainExpansion plain = expandPlainly(table, 500);
@@ -131,14 +130,12 @@ void TestRuleExpansion::sameAsPlainSteps()
         if (plain.outcome == PlainExpansion::GaveUp)
             continue;
         const QString context = QStringLiteral("seed %1:\n%2\nplain steps:\n%3\nindexed:\n%4");
-        if (plain.outcome == PlainExpansion::Endless)
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("never settles")));
-        QVERIFY(load(body, table));
-        QVERIFY2(body.loadFailed() == (plain.outcome == PlainExpansion::Endless),
-                 qPrintable(context.arg(seed).arg(textOf(table), textOf(plain.table), textOf(body.rows()))));
+        QVERIFY(load(conversion, table));
+        QVERIFY2(conversion.loadFailed() == (plain.outcome == PlainExpansion::Endless),
+                 qPrintable(context.arg(seed).arg(textOf(table), textOf(plain.table), textOf(conversion.rows()))));
         if (plain.outcome == PlainExpansion::Settled) {
-            QVERIFY2(body.rows() == plain.table,
-                     qPrintable(context.arg(seed).arg(textOf(table), textOf(plain.table), textOf(body.rows()))));
+            QVERIFY2(conversion.rows() == plain.table,
+                     qPrintable(context.arg(seed).arg(textOf(table), textOf(plain.table), textOf(conversion.rows()))));
         }
     }
     qInfo("settled %d, endless %d, too long to follow %d",
@@ -162,11 +159,11 @@ void TestRuleExpansion::manyKeysMadeByRules()
     }
     const PlainExpansion plain = expandPlainly(table, 1000000);
     QCOMPARE(plain.outcome, PlainExpansion::Settled);
-    Body body;
-    QVERIFY(load(body, table));
-    QVERIFY(!body.loadFailed());
-    QCOMPARE(textOf(body.rows()), textOf(plain.table));
+    Conversion conversion;
+    QVERIFY(load(conversion, table));
+    QVERIFY(!conversion.loadFailed());
+    QCOMPARE(textOf(conversion.rows()), textOf(plain.table));
 }
 
-QTEST_MAIN(TestRuleExpansion)
+QTEST_GUILESS_MAIN(TestRuleExpansion)
 #include "tst_ruleexpansion.moc"

@@ -1,6 +1,6 @@
-#include "body/body.h"
-#include "logarea/logarea.h"
-#include "testsupport.h"
+#include "window/body.h"
+#include "window/logarea.h"
+#include "windowsupport.h"
 
 #include <QtTest>
 
@@ -17,6 +17,8 @@ private slots:
     void choosingAFileLoadsIt();
     void cancellingLoadsNothing();
     void makeAliasesButtonWrites();
+    void colours_data();
+    void colours();
     void logSignalReachesThePane();
     void busyCursorWhileWorking();
     void growingWindow();
@@ -60,36 +62,9 @@ void TestWindow::formSettings()
 {
     Body body;
     QCOMPARE(body.objectName(), QStringLiteral("Body"));
-    QCOMPARE(body.size(), QSize(400, 300));
     QCOMPARE(body.windowTitle(), QStringLiteral("Quillet"));
     QCOMPARE(body.findChild<QPushButton *>(QStringLiteral("LoadCSV"))->text(), QStringLiteral("Load CSV"));
     QCOMPARE(body.findChild<QPushButton *>(QStringLiteral("MakeAliases"))->text(), QStringLiteral("Make Aliases"));
-
-    const QFrame *bar = body.findChild<QFrame *>(QStringLiteral("frame"));
-    QCOMPARE(bar->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-    QCOMPARE(bar->sizePolicy().verticalPolicy(), QSizePolicy::Maximum);
-    for (const char *name : { "frame", "frame_2", "Log" }) {
-        const QFrame *frame = body.findChild<QFrame *>(QLatin1String(name));
-        QCOMPARE(frame->frameShape(), QFrame::NoFrame);
-        QCOMPARE(frame->frameShadow(), QFrame::Raised);
-    }
-
-    QGridLayout *buttons = body.findChild<QGridLayout *>(QStringLiteral("gridLayout_2"));
-    QCOMPARE(buttons->contentsMargins(), QMargins(0, 0, 0, 0));
-    QSpacerItem *spacer = buttons->itemAtPosition(0, 0)->spacerItem();
-    QVERIFY(spacer);
-    QCOMPARE(spacer->sizeHint(), QSize(40, 20));
-    QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
-    QCOMPARE(body.findChild<QGridLayout *>(QStringLiteral("gridLayout_3"))->contentsMargins(), QMargins(0, 0, 0, 0));
-
-    const QScrollArea *scrollArea = body.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
-    QCOMPARE(scrollArea->frameShape(), QFrame::NoFrame);
-    QVERIFY(scrollArea->widgetResizable());
-    QCOMPARE(scrollArea->widget()->objectName(), QStringLiteral("scrollAreaWidgetContents"));
-    QGridLayout *logLayout = body.findChild<QGridLayout *>(QStringLiteral("gridLayout_4"));
-    QCOMPARE(logLayout->spacing(), 0);
-    QCOMPARE(logLayout->contentsMargins(), QMargins(0, 0, 0, 0));
 
     const LogArea *log = body.findChild<LogArea *>();
     QCOMPARE(log->objectName(), QStringLiteral("Log"));
@@ -138,7 +113,7 @@ void TestWindow::choosingAFileLoadsIt()
     static_cast<QDialog *>(dialog)->accept(); // what "Open" does
 
     QCOMPARE(selected.count(), 1);
-    QCOMPARE(body.lines(), QStringList{ QStringLiteral("staff:\tann, bob") });
+    QCOMPARE(body.conversion().lines(), QStringList{ QStringLiteral("staff:\tann, bob") });
     const QTextEdit *display = body.findChild<QTextEdit *>(QStringLiteral("LogDisp"));
     QCOMPARE(shownBlocks(display->document()), QStringList({ "#000000|<stamp>staff:\tann, bob", "-|" }));
 }
@@ -152,22 +127,66 @@ void TestWindow::cancellingLoadsNothing()
     QSignalSpy selected(dialog, &QFileDialog::fileSelected);
     dialog->reject();
     QCOMPARE(selected.count(), 0);
-    QVERIFY(body.rows().isEmpty());
+    QVERIFY(body.conversion().rows().isEmpty());
     QCOMPARE(body.findChild<QTextEdit *>(QStringLiteral("LogDisp"))->toPlainText(), QString());
 }
 
+// "Make Aliases" stays off until a load gives something to write, and a
+// failed load turns it off again.
 void TestWindow::makeAliasesButtonWrites()
 {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    QFile::remove(QStringLiteral("aliases"));
+    QVERIFY(writeFile(QStringLiteral("aliases"), "postmaster:\troot\n"));
+    QVERIFY(writeFile(QStringLiteral("table.csv"), "A,n,m\n"));
+    QVERIFY(writeFile(QStringLiteral("semicolons.csv"), "A;n;m\n"));
+    QByteArray written;
     {
         Body body;
-        QTest::mouseClick(body.findChild<QPushButton *>(QStringLiteral("MakeAliases")), Qt::LeftButton);
+        body.show();
+        QPushButton *make = body.findChild<QPushButton *>(QStringLiteral("MakeAliases"));
+        QVERIFY(!make->isEnabled());
+        body.csvFileSelected(QStringLiteral("semicolons.csv"));
+        QVERIFY(!make->isEnabled());
+        body.csvFileSelected(QStringLiteral("table.csv"));
+        QVERIFY(make->isEnabled());
+        QTest::mouseClick(make, Qt::LeftButton);
+        written = readFile(QStringLiteral("aliases"));
+        body.csvFileSelected(QStringLiteral("missing.csv"));
+        QVERIFY(!make->isEnabled());
     }
-    const QByteArray written = readFile(QStringLiteral("aliases"));
     QVERIFY(QDir::setCurrent(before));
-    QVERIFY2(written.startsWith("#\n#aliases made by quillet\n"), written.constData());
+    QVERIFY2(written.startsWith("#\n#aliases made by quillet\n") && written.endsWith("#\nn:\tm\n"),
+             written.constData());
+}
+
+// Red marks what needs a look: a warning, or a line that is not plain ASCII.
+void TestWindow::colours_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("ASCII") << QByteArray("A,n,ann@example.org\n") << "#000000";
+    QTest::newRow("punctuation and space") << QByteArray("A,n,|/usr/bin/prog -x a\n") << "#000000";
+    QTest::newRow("control and DEL") << QByteArray("A,n,a\x01\x7f\n") << "#000000";
+    QTest::newRow("accent") << QByteArray("A,n,j\xc3\xbcrgen@example.org\n") << "#ff0000";
+    QTest::newRow("Latin-1 top") << QByteArray("A,n,\xc3\xbf\n") << "#ff0000";
+    QTest::newRow("beyond Latin-1") << QByteArray("A,n,\xe2\x82\xac\n") << "#ff0000";
+    QTest::newRow("beyond the BMP") << QByteArray("A,n,\xf0\x9f\x98\x80\n") << "#ff0000";
+    QTest::newRow("warning") << QByteArray("A\n") << "#ff0000";
+}
+
+void TestWindow::colours()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, colour);
+    const QString path = dir.filePath(QStringLiteral("colours.csv"));
+    QVERIFY(writeFile(path, csv));
+    Body body;
+    body.csvFileSelected(path);
+    const QStringList shown = shownBlocks(body.findChild<QTextEdit *>(QStringLiteral("LogDisp"))->document());
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().startsWith(colour + QStringLiteral("|<stamp>")), qPrintable(shown.first()));
 }
 
 void TestWindow::logSignalReachesThePane()

@@ -1,6 +1,4 @@
-#include "body/body.h"
-
-#include <QDebug>
+#include "core/conversion.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ bool sameField(const QString &a, const QString &b)
 // to rule rows too, so
 //     R,x,a  /  R,y,x,b  /  A,n,y
 // first turns the second rule into R,y,a,b and then the alias into A,n,a,b.
-void Body::expandRules()
+void Conversion::expandRules()
 {
     fieldIndex.build(table);
     // Rules rewrite each other within a pass, so a table that settles does
@@ -53,10 +51,7 @@ void Body::expandRules()
             if (!problem.isEmpty()) {
                 const QString message = tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
                                                 .arg(key).arg(i + 1).arg(problem);
-                // Plain on the debug output: a batch run shows it as the reason.
-                qDebug().noquote() << message;
-                table.clear();
-                failLoad(message);
+                failLoad(i + 1, message);
                 break;
             }
             passTotal += count;
@@ -67,7 +62,7 @@ void Body::expandRules()
 
 // Replaces every field equal to key, in every row but the rule's own, by
 // the fields of replacement, and answers how many fields it replaced.
-int Body::applyRule(int ruleRow, const QString &key, const QVector<QString> &replacement)
+int Conversion::applyRule(int ruleRow, const QString &key, const Row &replacement)
 {
     QVector<int> rows = fieldIndex.rowsWith(key);
     rows.removeOne(ruleRow);

@@ -1,4 +1,4 @@
-#include "body/fieldindex.h"
+#include "core/fieldindex.h"
 
 #include <algorithm>
 

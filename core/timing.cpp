@@ -1,3 +1,3 @@
-#include "body/timing.h"
+#include "core/timing.h"
 
 Q_LOGGING_CATEGORY(lcTiming, "quillet.timing", QtInfoMsg)

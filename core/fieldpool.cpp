@@ -1,4 +1,4 @@
-#include "body/fieldpool.h"
+#include "core/fieldpool.h"
 
 #include <QHash>
 

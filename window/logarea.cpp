@@ -1,4 +1,4 @@
-#include "logarea.h"
+#include "window/logarea.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,7 +75,7 @@ void LogArea::vlog(const QString &msg, const QColor c)
 }
 
 void LogArea::logAll(const QStringList &msgs,
-                     const std::function<QColor(const QString &)> &colourOf)
+                     const std::function<QColor(int)> &colourOf)
 {
     // Walk back from the newest message: once the later ones fill the
     // display, the earlier ones and the old text would only be dropped again.
@@ -114,7 +114,7 @@ void LogArea::logAll(const QStringList &msgs,
     QTextDocument *document = LogDisp->document();
     document->setMaximumBlockCount(0);
     for (int i = 0; i < shown.size(); ++i)
-        display(shown.at(i), colourOf(msgs.at(firstShown + i)));
+        display(shown.at(i), colourOf(firstShown + i));
     document->setMaximumBlockCount(limit);
 }
 

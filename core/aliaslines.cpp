@@ -1,7 +1,4 @@
-#include "body/body.h"
-#include "body/timing.h"
-
-#include <QElapsedTimer>
+#include "core/conversion.h"
 
 namespace {
 
@@ -9,17 +6,7 @@ const QString aliasKind = QStringLiteral("A");
 const QString commentKind = QStringLiteral("C");
 const QString blankKind = QStringLiteral("B");
 
-// Red marks a line that is not plain 7-bit ASCII (NUL counts as not plain).
-QColor lineColour(const QString &line)
-{
-    for (const QChar c : line) {
-        if (c.unicode() == 0 || c.unicode() > 0x7f)
-            return Qt::red;
-    }
-    return Qt::black;
-}
-
-QString aliasLine(const QVector<QString> &row)
+QString aliasLine(const Conversion::Row &row)
 {
     // Sized once: large tables build millions of these.
     int length = row.at(1).size() + 2;
@@ -37,7 +24,7 @@ QString aliasLine(const QVector<QString> &row)
     return line;
 }
 
-QString commentLine(const QVector<QString> &row)
+QString commentLine(const Conversion::Row &row)
 {
     QString line = QStringLiteral("# ");
     for (int i = 1; i < row.size(); ++i) {
@@ -52,23 +39,22 @@ QString commentLine(const QVector<QString> &row)
 // "A", name, members...  gives  name:<TAB>member, member
 // "C", words...          gives  # words<SPACE>
 // "B" rows give one blank line per run; any other row gives nothing.
-void Body::makeLines()
+void Conversion::makeLines()
 {
-    QElapsedTimer timer;
-    timer.start();
     bool blank = false;
     for (int r = 0; r < table.size(); ++r) {
-        const QVector<QString> &row = table.at(r);
+        const Row &row = table.at(r);
         if (row.isEmpty())
             continue;
         const QString &kind = row.at(0);
         if (kind == aliasKind) {
             if (row.size() < 2) {
-                Log->log(tr("CSV line %1 is an alias row without a name; it gives no line.")
-                                 .arg(r + 1), Qt::red);
+                report(Message::Warning, r + 1,
+                       tr("CSV line %1 is an alias row without a name; it gives no line.").arg(r + 1));
                 continue;
             }
             aliasLines.append(aliasLine(row));
+            ++aliasLineCount;
             blank = false;
         } else if (kind == commentKind) {
             aliasLines.append(commentLine(row));
@@ -78,7 +64,7 @@ void Body::makeLines()
             blank = true;
         }
     }
-    qCDebug(lcTiming, "build %d lines: %lld ms", aliasLines.size(), timer.restart());
-    Log->logAll(aliasLines, lineColour);
-    qCDebug(lcTiming, "log lines: %lld ms", timer.elapsed());
+    messages.reserve(messages.size() + aliasLines.size());
+    for (const QString &line : qAsConst(aliasLines))
+        messages.append(Message{ Message::Line, 0, line });
 }

@@ -1,10 +1,9 @@
-#include "body/body.h"
-#include "body/busycursor.h"
-#include "body/timing.h"
+#include "core/conversion.h"
+#include "core/timing.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <QScopedPointer>
@@ -39,7 +38,7 @@ public:
         if (ok && file->flush())
             return QString();
         // A write cut short leaves no error text of its own.
-        return QCoreApplication::translate("Body", "a write failed or was cut short (is the disk full?)");
+        return Conversion::tr("a write failed or was cut short (is the disk full?)");
     }
 
 private:
@@ -60,26 +59,21 @@ private:
 
 } // namespace
 
-// Writes "aliases" in the working directory: a five-line header, then the
-// lines of the last load. The file is replaced whole or not at all, so a
-// failed write leaves the old file as it was.
-void Body::makeAliases()
+// Writes path (by default "aliases" in the working directory): a five-line
+// header, then the lines of the last load. The file is replaced whole or
+// not at all, so a failed or refused write leaves the old file as it was.
+bool Conversion::makeAliases(const QString &path)
 {
-    BusyCursor busy;
     QElapsedTimer timer;
     timer.start();
-    QSaveFile file(QStringLiteral("aliases"));
-    QString error;
-    if (lastLoadFailed) {
-        error = tr("the last load failed");
-    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        qDebug() << "Can't open" << file.fileName() << "to write";
-        error = file.errorString();
-    }
+    QSaveFile file(path);
+    QString error = refusalReason();
+    if (error.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Text))
+        error = tr("can't open it to write (%1)").arg(file.errorString());
 
-    Log->log(QString());
-    Log->log(QStringLiteral("**"));
-    Log->log(QStringLiteral("** aliases"));
+    report(Message::Info, 0, QString());
+    report(Message::Info, 0, QStringLiteral("**"));
+    report(Message::Info, 0, QStringLiteral("** aliases"));
 
     if (error.isEmpty()) {
         CheckedWriter out(&file);
@@ -91,7 +85,7 @@ void Body::makeAliases()
         out.writeLine(QStringLiteral("#"));
         for (const QString &line : qAsConst(aliasLines))
             out.writeLine(line);
-        // Without a commit the temporary file goes and "aliases" stays.
+        // Without a commit the temporary file goes and the old file stays.
         error = out.finish();
         if (error.isEmpty() && !file.commit())
             error = file.errorString();
@@ -99,13 +93,13 @@ void Body::makeAliases()
 
     lastWriteFailed = !error.isEmpty();
     if (lastWriteFailed) {
-        const QString message = tr("\"aliases\" was not written: %1. The old file is unchanged.").arg(error);
-        qDebug().noquote() << message;
-        Log->log(message, Qt::red);
+        report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
+                                          .arg(QDir::toNativeSeparators(path), error));
     } else {
-        Log->log(QStringLiteral("** Finished"));
+        report(Message::Info, 0, QStringLiteral("** Finished"));
     }
-    Log->log(QStringLiteral("**"));
-    Log->log(QString());
+    report(Message::Info, 0, QStringLiteral("**"));
+    report(Message::Info, 0, QString());
     qCDebug(lcTiming, "write aliases: %lld ms", timer.elapsed());
+    return !lastWriteFailed;
 }

@@ -24,9 +24,9 @@ public:
 
     // Logs many messages at once, ending exactly as one log() call per
     // message would, but showing only those that stay on the display and
-    // opening the log file once. colourOf is asked only for shown messages.
+    // opening the log file once. colourOf is asked, by index, only for shown messages.
     void logAll(const QStringList &msgs,
-                const std::function<QColor(const QString &)> &colourOf);
+                const std::function<QColor(int)> &colourOf);
 
 public slots:
     void log(const QString &msg, const QColor c = Qt::black);

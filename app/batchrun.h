@@ -1,0 +1,12 @@
+#ifndef BATCHRUN_H
+#define BATCHRUN_H
+
+class OptionStore;
+
+// Runs the actions of a command line with "-x" without a window: no widget,
+// no platform plugin, no display. Prints warnings and errors on standard
+// error and nothing else, and answers the exit code: 0 when every action
+// succeeded, 1 when a load or a write failed or was refused.
+int runBatch(const OptionStore &store);
+
+#endif // BATCHRUN_H

@@ -1,0 +1,75 @@
+#ifndef CONVERSION_H
+#define CONVERSION_H
+
+#include "core/fieldindex.h"
+#include "core/message.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QVector>
+
+// One conversion of a CSV table into the lines of an "aliases" file: the
+// table read from the file, its rules expanded, the lines built from it,
+// and the writer of the file. Every stage reports through messages, which
+// the caller takes and shows as it likes.
+//
+//     Conversion conversion;
+//     conversion.load("staff.csv");
+//     conversion.makeAliases("aliases");
+//     for (const Message &m : conversion.takeMessages()) ...
+class Conversion
+{
+    Q_DECLARE_TR_FUNCTIONS(Conversion)
+
+public:
+    using Row = QVector<QString>;
+    using Table = QVector<Row>;
+
+    // Reads fname, expands its rules and builds the lines; each load
+    // starts afresh. False when the load failed (no lines then).
+    bool load(const QString &fname);
+    // Writes the header and the lines to path, replacing the file whole or
+    // not at all. Refuses when there is nothing a load made to write.
+    bool makeAliases(const QString &path = QStringLiteral("aliases"));
+
+    // Whether a write would be refused before it starts.
+    bool canWrite() const;
+    bool loadFailed() const { return lastLoadFailed; }
+    bool writeFailed() const { return lastWriteFailed; }
+
+    const QString &fileName() const { return csvFileName; }
+    const Table &rows() const { return table; }
+    const QStringList &lines() const { return aliasLines; }
+    int aliasCount() const { return aliasLineCount; }
+
+    // The messages since the last call, oldest first.
+    Messages takeMessages();
+
+private:
+    void readCsv(const QString &fname);
+    void expandRules();
+    int applyRule(int ruleRow, const QString &key, const Row &replacement);
+    void makeLines();
+    QString refusalReason() const;
+
+    void report(Message::Kind kind, int csvLine, const QString &text);
+    void failLoad(int csvLine, const QString &text);
+
+    QString csvFileName;
+    Table table;
+    QStringList aliasLines;
+    int aliasLineCount = 0;
+    FieldIndex fieldIndex;
+    Messages messages;
+    bool loaded = false;
+    bool lastLoadFailed = false;
+    bool lastWriteFailed = false;
+};
+
+// Takes the CSV field that starts at from into field and answers where the
+// next one starts, or -1 when the line ends first. Double quotes switch
+// quoting and are dropped; an unquoted comma ends the field:
+//     takeCsvField("\"Doe, Jane\",ann", 0, field) gives "Doe, Jane" and 12.
+int takeCsvField(QStringView line, int from, QString &field);
+
+#endif // CONVERSION_H
