@@ -5,6 +5,11 @@
 
 bool Conversion::load(const QString &fname)
 {
+    return load(nullptr, fname);
+}
+
+bool Conversion::load(QIODevice *device, const QString &name)
+{
     // Each load stands alone: a second one never repeats the rows or
     // lines of an earlier one.
     table.clear();
@@ -15,8 +20,11 @@ bool Conversion::load(const QString &fname)
 
     QElapsedTimer timer;
     timer.start();
-    csvFileName = fname;
-    readCsv(fname);
+    csvFileName = name;
+    if (device)
+        readCsv(device);
+    else
+        readCsv(name);
     qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
     if (!lastLoadFailed) {
         expandRules();

@@ -5,6 +5,7 @@
 #include "core/message.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QStringList>
 #include <QVector>
 
@@ -28,6 +29,9 @@ public:
     // Reads fname, expands its rules and builds the lines; each load
     // starts afresh. False when the load failed (no lines then).
     bool load(const QString &fname);
+    // The same for a table read from an open device (standard input, a
+    // buffer), which the header and the messages call name.
+    bool load(QIODevice *device, const QString &name);
     // Writes the header and the lines to path, replacing the file whole or
     // not at all. Refuses when there is nothing a load made to write.
     bool makeAliases(const QString &path = QStringLiteral("aliases"));
@@ -47,6 +51,7 @@ public:
 
 private:
     void readCsv(const QString &fname);
+    void readCsv(QIODevice *device);
     void expandRules();
     int applyRule(int ruleRow, const QString &key, const Row &replacement);
     void makeLines();

@@ -12,7 +12,7 @@ namespace {
 class LineSource
 {
 public:
-    explicit LineSource(QFile *file) : file(file) {}
+    explicit LineSource(QIODevice *file) : file(file) {}
 
     // Whether reading stopped at an error rather than at the end.
     bool readFailed() const { return failed; }
@@ -57,12 +57,14 @@ private:
     // Appends the next chunk to what is left of the text; false at the end.
     bool fill()
     {
-        const QByteArray bytes = file->read(chunkSize);
-        if (bytes.isEmpty()) {
+        bytes.resize(chunkSize);
+        const qint64 got = file->read(bytes.data(), chunkSize);
+        if (got <= 0) {
             // A failing disk must not pass for the end of the table.
-            failed = file->error() != QFileDevice::NoError;
+            failed = got < 0;
             return false;
         }
+        bytes.resize(int(got));
         if (!decoder) {
             // A byte-order mark decides; otherwise the locale's codec.
             QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
@@ -75,7 +77,8 @@ private:
     }
 
     static constexpr qint64 chunkSize = 1 << 20;
-    QFile *file;
+    QIODevice *file;
+    QByteArray bytes;
     QScopedPointer<QTextDecoder> decoder;
     QString text;
     int start = 0;
@@ -92,13 +95,17 @@ void Conversion::readCsv(const QString &fname)
         failLoad(0, tr("Can't open %1 as a CSV file to read.").arg(fname));
         return;
     }
+    readCsv(&file);
+}
 
+void Conversion::readCsv(QIODevice *device)
+{
     // Equal fields share one string: less memory for large tables, and
     // rule expansion can tell equal fields by their shared data alone.
     FieldPool pool;
     const Row blankRow{ pool.shared(u"B"), QString(), QString() };
 
-    LineSource lines(&file);
+    LineSource lines(device);
     QStringView line;
     QString field;
     // Gathered here, then copied once at their final size: no row grows.
@@ -116,7 +123,7 @@ void Conversion::readCsv(const QString &fname)
     }
     if (lines.readFailed())
         failLoad(table.size() + 1, tr("Can't read %1 past CSV line %2: %3.")
-                                           .arg(fname).arg(table.size()).arg(file.errorString()));
+                                           .arg(csvFileName).arg(table.size()).arg(device->errorString()));
 }
 
 int takeCsvField(QStringView line, int from, QString &field)

@@ -13,6 +13,7 @@ private slots:
     void readRows_data();
     void readRows();
     void missingFile();
+    void readErrorFailsTheLoad();
     void secondLoadStartsAfresh();
     void equalFieldsShareData();
 
@@ -106,6 +107,55 @@ void TestCsvReader::missingFile()
     QCOMPARE(messages.at(0).kind, Message::Error);
     QCOMPARE(messages.at(0).text, QStringLiteral("Can't open %1 as a CSV file to read.").arg(path));
     QVERIFY(conversion.takeMessages().isEmpty());
+}
+
+namespace {
+
+// Gives its data, then fails as a dying disk would.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(const QByteArray &data) : data(data) { open(ReadOnly); }
+
+protected:
+    qint64 readData(char *to, qint64 size) override
+    {
+        if (data.isEmpty()) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin(size, qint64(data.size()));
+        memcpy(to, data.constData(), size_t(n));
+        data.remove(0, int(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+private:
+    QByteArray data;
+};
+
+} // namespace
+
+// A read error part-way is no shorter table: the load fails.
+void TestCsvReader::readErrorFailsTheLoad()
+{
+    FailingDevice device("A,a,1\nA,b,2\nA,c,");
+    Conversion conversion;
+    QVERIFY(!conversion.load(&device, QStringLiteral("dying.csv")));
+    QVERIFY(conversion.rows().isEmpty());
+    QVERIFY(!conversion.canWrite());
+    const Messages messages = conversion.takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).kind, Message::Error);
+    QCOMPARE(messages.at(0).text, QStringLiteral("Can't read dying.csv past CSV line 2: Input/output error."));
+
+    QBuffer whole;
+    whole.setData("A,a,1\nA,b,2\n");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(conversion.load(&whole, QStringLiteral("-")));
+    QCOMPARE(conversion.lines(), QStringList({ "a:\t1", "b:\t2" }));
 }
 
 void TestCsvReader::secondLoadStartsAfresh()
