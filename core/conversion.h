@@ -53,6 +53,7 @@ private:
     void readCsv(const QString &fname);
     void readCsv(QIODevice *device);
     void expandRules();
+    bool expandDirectly();
     int applyRule(int ruleRow, const QString &key, const Row &replacement);
     void makeLines();
     QString refusalReason() const;

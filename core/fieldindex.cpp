@@ -29,8 +29,13 @@ void FieldIndex::build(const Table &table)
         if (isRuleRow(row))
             rowsOf.insert(row.at(1), QVector<int>());
     }
-    fieldLimit = qBound(minimumFieldLimit, fieldCount * growthFactor, maximumFieldLimit);
+    fieldLimit = limitFor(fieldCount);
     addRows(table);
+}
+
+qint64 FieldIndex::limitFor(qint64 fields)
+{
+    return qBound(minimumFieldLimit, fields * growthFactor, maximumFieldLimit);
 }
 
 void FieldIndex::clear()

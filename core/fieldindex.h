@@ -45,6 +45,9 @@ public:
     };
     Gain rowsGaining(const Row &fields);
 
+    // How many fields a table that started with fields may grow to.
+    static qint64 limitFor(qint64 fields);
+
     // Takes room for more fields; false when that would pass the limit.
     bool grow(qint64 fields);
     qint64 limit() const { return fieldLimit; }

@@ -25,6 +25,8 @@ bool sameField(const QString &a, const QString &b)
 // first turns the second rule into R,y,a,b and then the alias into A,n,a,b.
 void Conversion::expandRules()
 {
+    if (expandDirectly())
+        return;
     fieldIndex.build(table);
     // Rules rewrite each other within a pass, so a table that settles does
     // so in a few passes; this bound is far beyond that.

@@ -21,3 +21,29 @@ Table generateTable(quint32 seed)
     }
     return table;
 }
+
+Table generateRuleTable(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    static const QStringList keys = { "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7" };
+    static const QStringList words = { "ann", "bob", "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7" };
+
+    Table table;
+    const int rows = 1 + random.bounded(14);
+    for (int r = 0; r < rows; ++r) {
+        const int kind = random.bounded(6);
+        QVector<QString> row;
+        if (kind < 3) {
+            // Each key once, but for the odd duplicate.
+            const QString &key = keys.at(random.bounded(keys.size()) % (r % 7 == 6 ? 2 : keys.size()));
+            row = { QStringLiteral("R"), key };
+        } else {
+            row = { kind == 5 ? QStringLiteral("C") : QStringLiteral("A"), QStringLiteral("n%1").arg(r) };
+        }
+        const int fields = random.bounded(4);
+        for (int f = 0; f < fields; ++f)
+            row.append(words.at(random.bounded(words.size())));
+        table.append(row);
+    }
+    return table;
+}

@@ -8,4 +8,9 @@
 // each other, rewrite kinds, delete keys and now and then never settle.
 Table generateTable(quint32 seed);
 
+// Tables of rules that use each other, over keys that are no row kind and
+// mostly given once: nested lists, chains, deletions, and now and then a
+// key given twice or a rule that leads back to itself.
+Table generateRuleTable(quint32 seed);
+
 #endif // TABLEGENERATOR_H

@@ -13,6 +13,7 @@ private slots:
     void expand();
     void neverSettles_data();
     void neverSettles();
+    void sameAsPlainSteps_data();
     void sameAsPlainSteps();
     void manyKeysMadeByRules();
 
@@ -119,12 +120,25 @@ void TestRuleExpansion::neverSettles()
 
 // The indexed expansion gives exactly what the plain steps give, and fails
 // exactly where they never end.
+void TestRuleExpansion::sameAsPlainSteps_data()
+{
+    QTest::addColumn<bool>("ruleTables");
+    QTest::addColumn<int>("minimumEndless");
+
+    // Fields that are row kinds and rule keys at once: mostly the steps.
+    QTest::newRow("kinds as keys") << false << 100;
+    // Keys that are no kind: mostly the direct expansion.
+    QTest::newRow("nested rules") << true << 10;
+}
+
 void TestRuleExpansion::sameAsPlainSteps()
 {
+    QFETCH(bool, ruleTables);
+    QFETCH(int, minimumEndless);
     int counts[3] = {};
     Conversion conversion;
     for (quint32 seed = 1; seed <= 3000; ++seed) {
-        const Table table = generateTable(seed);
+        const Table table = ruleTables ? generateRuleTable(seed) : generateTable(seed);
         const PlainExpansion plain = expandPlainly(table, 500);
         ++counts[plain.outcome];
         if (plain.outcome == PlainExpansion::GaveUp)
@@ -141,7 +155,7 @@ void TestRuleExpansion::sameAsPlainSteps()
     qInfo("settled %d, endless %d, too long to follow %d",
           counts[PlainExpansion::Settled], counts[PlainExpansion::Endless], counts[PlainExpansion::GaveUp]);
     QVERIFY(counts[PlainExpansion::Settled] > 1000);
-    QVERIFY(counts[PlainExpansion::Endless] > 100);
+    QVERIFY(counts[PlainExpansion::Endless] > minimumEndless);
     QVERIFY(counts[PlainExpansion::GaveUp] < 30);
 }
 

@@ -1,0 +1,145 @@
+#include "core/conversion.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// Expansion sizes saturate here instead of overflowing.
+const qint64 sizeCap = qint64(1) << 60;
+
+qint64 addSizes(qint64 a, qint64 b)
+{
+    return qMin(a + b, sizeCap);
+}
+
+} // namespace
+
+// Expands every rule once, in one visit of each row, where that gives
+// exactly the rows of the pass-by-pass steps: when every key is given once,
+// no key is a row kind (so no row changes kind and no row becomes a rule),
+// and no key leads back to itself through the rules. Then the steps end
+// with every key, wherever it stands but as its own rule's key, replaced by
+// its full expansion, which this computes directly. Chains and stars of
+// thousands of rules cost what their result costs.
+//
+// Answers false, with the table untouched, when the steps are needed.
+bool Conversion::expandDirectly()
+{
+    // The reader makes equal fields share their data, so a field's data
+    // names its text.
+    QHash<const QChar *, int> ruleOf; // key → index into rules
+    QVector<int> rules;               // rule rows
+    QSet<const QChar *> kinds;
+    qint64 fields = 0;
+    for (int r = 0; r < table.size(); ++r) {
+        const Row &row = table.at(r);
+        if (row.isEmpty())
+            return false;
+        fields += row.size();
+        kinds.insert(row.at(0).constData());
+        if (!FieldIndex::isRuleRow(row))
+            continue;
+        if (ruleOf.contains(row.at(1).constData()))
+            return false;
+        ruleOf.insert(row.at(1).constData(), rules.size());
+        rules.append(r);
+    }
+    for (auto it = ruleOf.cbegin(); it != ruleOf.cend(); ++it) {
+        if (kinds.contains(it.key()))
+            return false;
+    }
+    const auto ruleIndex = [&ruleOf](const QString &field) { return ruleOf.value(field.constData(), -1); };
+
+    // Depth first through the keys each replacement holds, without
+    // recursion (chains may be long): the size of every expansion, and an
+    // order in which each rule comes after the rules its replacement uses.
+    enum State : char { Unseen, Open, Done };
+    QVector<State> state(rules.size(), Unseen);
+    QVector<qint64> size(rules.size(), 0);
+    QVector<int> order;
+    order.reserve(rules.size());
+    struct Step { int rule; int field; };
+    QVector<Step> stack;
+    for (int first = 0; first < rules.size(); ++first) {
+        if (state.at(first) != Unseen)
+            continue;
+        stack.append({ first, 2 });
+        state[first] = Open;
+        while (!stack.isEmpty()) {
+            Step &step = stack.last();
+            const Row &row = table.at(rules.at(step.rule));
+            if (step.field == row.size()) {
+                const int done = step.rule;
+                state[done] = Done;
+                order.append(done);
+                stack.removeLast();
+                if (!stack.isEmpty()) {
+                    size[stack.last().rule] = addSizes(size.at(stack.last().rule), size.at(done));
+                    ++stack.last().field;
+                }
+                continue;
+            }
+            const int used = ruleIndex(row.at(step.field));
+            if (used < 0) {
+                size[step.rule] = addSizes(size.at(step.rule), 1);
+                ++step.field;
+            } else if (state.at(used) == Done) {
+                size[step.rule] = addSizes(size.at(step.rule), size.at(used));
+                ++step.field;
+            } else if (state.at(used) == Open) {
+                return false; // the steps never settle; they say where
+            } else {
+                state[used] = Open;
+                stack.append({ used, 2 });
+            }
+        }
+    }
+
+    // The steps stop a table that grows past the limit; so does this.
+    qint64 finalFields = 0;
+    for (int r = 0; r < table.size(); ++r) {
+        const Row &row = table.at(r);
+        const int own = FieldIndex::isRuleRow(row) ? 1 : -1;
+        for (int f = 0; f < row.size(); ++f) {
+            const int used = f == own ? -1 : ruleIndex(row.at(f));
+            finalFields = addSizes(finalFields, used < 0 ? 1 : size.at(used));
+        }
+    }
+    if (finalFields > FieldIndex::limitFor(fields))
+        return false;
+
+    // Rules first, each after those it uses, so that a rule row's
+    // replacement is its key's full expansion; then every other row.
+    const auto expanded = [&](const Row &row, int from) {
+        qint64 length = from;
+        bool changed = false;
+        for (int f = from; f < row.size(); ++f) {
+            const int used = ruleIndex(row.at(f));
+            changed |= used >= 0;
+            length += used < 0 ? 1 : size.at(used);
+        }
+        if (!changed)
+            return row;
+        Row result;
+        result.reserve(int(length));
+        for (int f = 0; f < row.size(); ++f) {
+            const int used = f < from ? -1 : ruleIndex(row.at(f));
+            if (used < 0) {
+                result.append(row.at(f));
+            } else {
+                const Row &rule = table.at(rules.at(used));
+                for (int i = 2; i < rule.size(); ++i)
+                    result.append(rule.at(i));
+            }
+        }
+        return result;
+    };
+    for (int rule : qAsConst(order))
+        table[rules.at(rule)] = expanded(table.at(rules.at(rule)), 2);
+    for (int r = 0; r < table.size(); ++r) {
+        if (!FieldIndex::isRuleRow(table.at(r)))
+            table[r] = expanded(table.at(r), 0);
+    }
+    return true;
+}
