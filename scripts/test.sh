@@ -1,9 +1,21 @@
 #!/bin/sh
 # Sets up, builds and runs every test. Tests need no display.
+# With --sanitize, builds into build-sanitize with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the same tests there.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
-cd build
+build=build
+flags="-DCMAKE_BUILD_TYPE=Release"
+if [ "${1:-}" = "--sanitize" ]; then
+    build=build-sanitize
+    flags="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON"
+    # Qt's own libraries are not instrumented; a found fault ends the test.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+fi
+cmake -S . -B "$build" $flags >/dev/null
+cmake --build "$build" -j "$(nproc)"
+cd "$build"
 ctest --output-on-failure
