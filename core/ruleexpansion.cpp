@@ -34,15 +34,18 @@ void Conversion::expandRules()
     int passes = 0;
     int passTotal = 0;
     QMap<int, QPair<QString, qint64>> replaced; // by rule row: its key, fields replaced
+    // The work is in the rule rows, so progress counts them, pass by pass.
+    const qint64 ruleRows = progress ? std::count_if(table.cbegin(), table.cend(), FieldIndex::isRuleRow) : 0;
     do {
         ++passes;
         passTotal = 0;
+        qint64 rulesDone = 0;
         for (int i = 0; i < table.size(); ++i) {
-            if ((i & 0xfff) == 0)
-                progressed(Stage::Expanding, i, table.size());
             const QVector<QString> &row = table.at(i);
             if (!FieldIndex::isRuleRow(row))
                 continue;
+            if ((rulesDone++ & 0xff) == 0)
+                progressed(Stage::Expanding, rulesDone - 1, ruleRows);
             const QString key = row.at(1);
             fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));
