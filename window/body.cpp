@@ -227,7 +227,7 @@ void Body::showOutcome(const Outcome &outcome)
     QVector<const Message *> shown;
     shown.reserve(outcome.messages.size());
     for (const Message &message : outcome.messages) {
-        if (message.kind != Message::Detail || verbose)
+        if (verbose || !isVerboseOnly(message))
             shown.append(&message);
     }
     const Tone lastTone = outcome.ok ? Tone::Summary : Tone::Error;
@@ -245,7 +245,8 @@ void Body::showOutcome(const Outcome &outcome)
 
 void Body::showProgress()
 {
-    if (jobClock.elapsed() < progressDelayMs)
+    // Once shown, it stays for the work queued after.
+    if (!Progress->isVisible() && jobClock.elapsed() < progressDelayMs)
         return;
     static const char *const stages[] = {
         QT_TR_NOOP("Reading the table"),

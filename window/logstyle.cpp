@@ -82,3 +82,8 @@ QString textOf(const Message &message)
         return message.text;
     }
 }
+
+bool isVerboseOnly(const Message &message)
+{
+    return message.kind == Message::Detail;
+}

@@ -24,5 +24,7 @@ QString prefixOf(Tone tone);
 Tone toneOf(const Message &message);
 // A message's text as the pane and the log file show it, with its prefix.
 QString textOf(const Message &message);
+// Whether the pane shows the message only while "Verbose" is ticked.
+bool isVerboseOnly(const Message &message);
 
 #endif // LOGSTYLE_H
