@@ -29,6 +29,7 @@ private slots:
     void verbose_data();
     void verbose();
     void appendsAtTheEndAfterAClick();
+    void progressCoversEveryStage();
     void longLoadKeepsTheWindowResponsive();
     void closingWaitsForTheWork();
     void droppedFileLoads_data();
@@ -332,6 +333,39 @@ void TestWindow::appendsAtTheEndAfterAClick()
     const QStringList after = shownLines(display);
     QCOMPARE(after.mid(0, before.size()), before);
     QVERIFY2(after.last().contains(QLatin1String("|Wrote ")), qPrintable(after.last()));
+}
+
+// What the progress bar shows: each stage in turn, as done out of total,
+// and the conversion the same as without it.
+void TestWindow::progressCoversEveryStage()
+{
+    QByteArray table;
+    for (int i = 0; i < 300; ++i)
+        table += QStringLiteral("R,team%1,ann%1,bob%1\n").arg(i).toUtf8();
+    for (int i = 0; i < 5000; ++i)
+        table += QStringLiteral("A,user%1,team%2\n").arg(i).arg(i % 300).toUtf8();
+    const QString path = dir.filePath(QStringLiteral("progress.csv"));
+    QVERIFY(writeFile(path, table));
+
+    Conversion plain;
+    QVERIFY(plain.load(path));
+    Conversion reported;
+    QVector<Conversion::Stage> stages;
+    int reports = 0;
+    bool inRange = true;
+    reported.setProgress([&](Conversion::Stage stage, qint64 done, qint64 total) {
+        if (stages.isEmpty() || stages.last() != stage)
+            stages.append(stage);
+        ++reports;
+        inRange = inRange && done >= 0 && (total == 0 || done <= total);
+    });
+    QVERIFY(reported.load(path));
+    QVERIFY(reported.makeAliases(dir.filePath(QStringLiteral("progress-aliases"))));
+    QCOMPARE(stages, QVector<Conversion::Stage>({ Conversion::Stage::Reading, Conversion::Stage::Expanding,
+                                                  Conversion::Stage::Building, Conversion::Stage::Writing }));
+    QVERIFY(reports > stages.size());
+    QVERIFY(inRange);
+    QCOMPARE(reported.lines(), plain.lines());
 }
 
 // The load waits for its table; meanwhile the window answers, shows the
