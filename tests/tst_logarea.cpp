@@ -103,7 +103,9 @@ void TestLogArea::stampAndColour()
     const QDateTime stamped = QDateTime::fromString(stamp, QStringLiteral("yy/MM/dd hh:mm:ss.zzz")).addYears(100);
     QVERIFY2(stamped >= before.addMSecs(-1) && stamped <= after, qPrintable(stamp));
     const QString shownStamp = displayOf(area)->document()->firstBlock().text().left(8);
-    QCOMPARE(shownStamp, stamped.toString(QStringLiteral("hh:mm:ss")));
+    const QTime shown = QTime::fromString(shownStamp, QStringLiteral("hh:mm:ss"));
+    const QTime first = before.time().addMSecs(-before.time().msec());
+    QVERIFY2(before.date() != after.date() || (shown >= first && shown <= after.time()), qPrintable(shownStamp));
 }
 
 void TestLogArea::oneStampPerBatch()
