@@ -1,4 +1,5 @@
 #include "window/body.h"
+#include "window/logstyle.h"
 #include "core/timing.h"
 
 #include <QAction>
@@ -8,6 +9,9 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "core/conversion.h"
 #include "ui_body.h"
 #include "window/busycursor.h"
-#include "window/logstyle.h"
 #include "window/worker.h"
 
 #include <QColor>
@@ -13,7 +12,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 
 class QAction;
