@@ -27,6 +27,9 @@ int main(int argc, char **argv)
         return runBatch(options);
     }
 
+    // The window remembers its size, place and folder under this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("quillet"));
+    QCoreApplication::setApplicationName(QStringLiteral("quillet"));
     QApplication app(argc, argv);
     Body body(nullptr);
     QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(quit()));

@@ -43,6 +43,8 @@ void Conversion::makeLines()
 {
     bool blank = false;
     for (int r = 0; r < table.size(); ++r) {
+        if ((r & 0xfff) == 0)
+            progressed(Stage::Building, r, table.size());
         const Row &row = table.at(r);
         if (row.isEmpty())
             continue;

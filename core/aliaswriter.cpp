@@ -83,8 +83,11 @@ bool Conversion::makeAliases(const QString &path)
         out.writeLine(QStringLiteral("#   on   ")
                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
         out.writeLine(QStringLiteral("#"));
-        for (const QString &line : qAsConst(aliasLines))
-            out.writeLine(line);
+        for (int i = 0; i < aliasLines.size(); ++i) {
+            if ((i & 0xfff) == 0)
+                progressed(Stage::Writing, i, aliasLines.size());
+            out.writeLine(aliasLines.at(i));
+        }
         // Without a commit the temporary file goes and the old file stays.
         error = out.finish();
         if (error.isEmpty() && !file.commit())

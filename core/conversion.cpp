@@ -27,10 +27,12 @@ bool Conversion::load(QIODevice *device, const QString &name)
         readCsv(name);
     qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
     if (!lastLoadFailed) {
+        progressed(Stage::Expanding, 0, 0);
         expandRules();
         qCDebug(lcTiming, "expand rules: %lld ms", timer.restart());
     }
     if (!lastLoadFailed) {
+        progressed(Stage::Building, 0, 0);
         makeLines();
         qCDebug(lcTiming, "build %d lines: %lld ms", aliasLines.size(), timer.restart());
     }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // One conversion of a CSV table into the lines of an "aliases" file: the
 // table read from the file, its rules expanded, the lines built from it,
 // and the writer of the file. Every stage reports through messages, which
@@ -49,6 +51,18 @@ public:
     // The messages since the last call, oldest first.
     Messages takeMessages();
 
+    // Whether a load also reports, as details, how many fields each rule
+    // replaced. Off by default.
+    void setRuleDetails(bool on) { ruleDetails = on; }
+
+    // The stages of a load and a write, as progress reports name them.
+    enum class Stage { Reading, Expanding, Building, Writing };
+    // Called now and then during a load or a write, on the thread that runs
+    // it, with how much of the current stage is done out of total (total 0
+    // when not known, as for a pipe). It must be quick.
+    using Progress = std::function<void(Stage stage, qint64 done, qint64 total)>;
+    void setProgress(Progress report) { progress = std::move(report); }
+
 private:
     void readCsv(const QString &fname);
     void readCsv(QIODevice *device);
@@ -60,6 +74,12 @@ private:
 
     void report(Message::Kind kind, int csvLine, const QString &text);
     void failLoad(int csvLine, const QString &text);
+    // The stages call this every few thousand rows or lines.
+    void progressed(Stage stage, qint64 done, qint64 total) const
+    {
+        if (progress)
+            progress(stage, done, total);
+    }
 
     QString csvFileName;
     Table table;
@@ -70,6 +90,8 @@ private:
     bool loaded = false;
     bool lastLoadFailed = false;
     bool lastWriteFailed = false;
+    bool ruleDetails = false;
+    Progress progress;
 };
 
 // Takes the CSV field that starts at from into field and answers where the

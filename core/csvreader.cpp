@@ -111,6 +111,8 @@ void Conversion::readCsv(QIODevice *device)
     // Gathered here, then copied once at their final size: no row grows.
     Row fields;
     while (lines.next(line)) {
+        if ((table.size() & 0xfff) == 0)
+            progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
         fields.clear();
         for (int next = 0; next >= 0 && next < line.size();) {
             next = takeCsvField(line, next, field);

@@ -1,5 +1,7 @@
 #include "core/conversion.h"
 
+#include <QMap>
+
 namespace {
 
 // What applyRule answers instead of a count when it must stop.
@@ -33,13 +35,19 @@ void Conversion::expandRules()
     const int maxPasses = qMin(table.size(), 1000) + 10;
     int passes = 0;
     int passTotal = 0;
+    QMap<int, QPair<QString, qint64>> replaced; // by rule row: its key, fields replaced
+    // The work is in the rule rows, so progress counts them, pass by pass.
+    const qint64 ruleRows = progress ? std::count_if(table.cbegin(), table.cend(), FieldIndex::isRuleRow) : 0;
     do {
         ++passes;
         passTotal = 0;
+        qint64 rulesDone = 0;
         for (int i = 0; i < table.size(); ++i) {
             const QVector<QString> &row = table.at(i);
             if (!FieldIndex::isRuleRow(row))
                 continue;
+            if ((rulesDone++ & 0xff) == 0)
+                progressed(Stage::Expanding, rulesDone - 1, ruleRows);
             const QString key = row.at(1);
             fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));
@@ -57,9 +65,22 @@ void Conversion::expandRules()
                 break;
             }
             passTotal += count;
+            if (count > 0 && ruleDetails) {
+                replaced[i].first = key;
+                replaced[i].second += count;
+            }
         }
     } while (passTotal > 0 && !table.isEmpty());
     fieldIndex.clear();
+    if (lastLoadFailed)
+        return;
+    for (auto rule = replaced.cbegin(); rule != replaced.cend(); ++rule) {
+        const QString line = QString::number(rule.key() + 1);
+        report(Message::Detail, rule.key() + 1,
+               rule->second == 1 ? tr("Rule \"%1\" from CSV line %2 replaced 1 field.").arg(rule->first, line)
+                                 : tr("Rule \"%1\" from CSV line %2 replaced %3 fields.")
+                                           .arg(rule->first, line, QString::number(rule->second)));
+    }
 }
 
 // Replaces every field equal to key, in every row but the rule's own, by

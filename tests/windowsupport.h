@@ -3,63 +3,65 @@
 
 #include "testsupport.h"
 
-#include <QGridLayout>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 
-// A log line is its stamp and then the message.
-const QString stampPattern = QStringLiteral("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: ");
+// The log file stamps each line with the date and time.
+const QString fileStampPattern = QStringLiteral("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d: ");
+// The display stamps the first line of a batch with the time and indents
+// the others as far.
+const QString displayStampPattern = QStringLiteral("\\d\\d:\\d\\d:\\d\\d ");
+const int displayStampWidth = 9;
 
-// Each block of a log display as "colour name|text", stamps masked, so
-// that two displays logged at different times compare equal.
-inline QStringList shownBlocks(const QTextDocument *document)
+inline QPlainTextEdit *displayOf(const QWidget &root)
 {
-    QStringList blocks;
-    const QRegularExpression stamp(QLatin1Char('^') + stampPattern);
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        QString text = b.text();
-        text.replace(stamp, QStringLiteral("<stamp>"));
-        const QTextBlock::iterator first = b.begin();
-        const QString colour = first.atEnd() ? QStringLiteral("-")
-                                             : first.fragment().charFormat().foreground().color().name();
-        blocks.append(colour + QLatin1Char('|') + text);
+    return root.findChild<QPlainTextEdit *>(QStringLiteral("LogDisp"));
+}
+
+// Each line of a log display as "look|text": the look is the colour of the
+// text after the stamp, with " bold" when bold ("-" for a line with no
+// text); a time stamp shows as "<stamp>", an indentation not at all, so
+// that displays logged at different times compare equal. Without stamps,
+// a stamp is dropped like an indentation.
+inline QStringList shownLines(const QPlainTextEdit *display, bool withStamps = true)
+{
+    QStringList lines;
+    const QRegularExpression stamp(QLatin1Char('^') + displayStampPattern);
+    for (QTextBlock b = display->document()->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        QString look = QStringLiteral("-");
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > b.position() + displayStampWidth) {
+                const QTextCharFormat format = fragment.charFormat();
+                look = format.foreground().color().name();
+                if (format.fontWeight() == QFont::Bold)
+                    look += QStringLiteral(" bold");
+            }
+        }
+        QString shown = text.mid(displayStampWidth);
+        if (withStamps && stamp.match(text).hasMatch())
+            shown.prepend(QStringLiteral("<stamp>"));
+        else if (!text.startsWith(QString(displayStampWidth, QLatin1Char(' '))) && !stamp.match(text).hasMatch())
+            shown = QStringLiteral("<no stamp column>") + text;
+        lines.append(look + QLatin1Char('|') + shown);
     }
-    return blocks;
+    return lines;
 }
 
-// A form's widget tree as a test table: each row names a widget, its class,
-// its parent and its cell in a grid layout.
-inline void addWidgetPlaceColumns()
+// The window keeps its settings in a folder of the test's own, never in
+// the user's.
+inline void useTestSettings(const QString &folder)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("parentName");
-    QTest::addColumn<QString>("layoutName");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-}
-
-// Checks the current row of such a table against the widgets under root.
-inline void verifyWidgetPlace(const QWidget &root)
-{
-    QFETCH(QString, name);
-    QFETCH(QString, layoutName);
-    const QWidget *widget = root.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QTEST(QString::fromLatin1(widget->metaObject()->className()), "className");
-    QTEST(widget->parent()->objectName(), "parentName");
-
-    const QGridLayout *layout = root.findChild<QGridLayout *>(layoutName);
-    QVERIFY(layout);
-    const int index = layout->indexOf(const_cast<QWidget *>(widget));
-    QVERIFY(index >= 0);
-    int row, column, rowSpan, columnSpan;
-    layout->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    QTEST(row, "row");
-    QTEST(column, "column");
-    QCOMPARE(rowSpan, 1);
-    QCOMPARE(columnSpan, 1);
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("quillet-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("quillet-test"));
 }
 
 #endif // WINDOWSUPPORT_H

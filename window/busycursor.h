@@ -3,11 +3,12 @@
 
 #include <QGuiApplication>
 
-// Shows the wait cursor over the application for as long as it lives.
+// Shows the busy cursor over the application for as long as it lives: work
+// goes on, and the window can still be used.
 class BusyCursor
 {
 public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;

@@ -1,4 +1,5 @@
 #include "window/logarea.h"
+#include "window/logstyle.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,7 +9,9 @@
 
 namespace {
 
-const QString stampFormat = QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ");
+const QString fileStampFormat = QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ");
+const QString displayStampFormat = QStringLiteral("hh:mm:ss ");
+const int displayStampWidth = 9;
 
 // Formatting a date costs far more than reading the clock, so a batch
 // formats each millisecond once.
@@ -20,7 +23,7 @@ public:
         const qint64 ms = QDateTime::currentMSecsSinceEpoch();
         if (ms != lastMs) {
             lastMs = ms;
-            stamp = QDateTime::fromMSecsSinceEpoch(ms).toString(stampFormat);
+            stamp = QDateTime::fromMSecsSinceEpoch(ms).toString(fileStampFormat);
         }
         return stamp;
     }
@@ -30,10 +33,15 @@ private:
     QString stamp;
 };
 
+// An empty name would make QFile warn; it is simply not usable.
 bool openLogFile(QFile &file)
 {
-    // An empty name would make QFile warn; it is simply not usable.
     return !file.fileName().isEmpty() && file.open(QIODevice::Append | QIODevice::Text);
+}
+
+QString reasonOf(const QFile &file)
+{
+    return file.fileName().isEmpty() ? LogArea::tr("no file name is given") : file.errorString();
 }
 
 } // namespace
@@ -46,26 +54,37 @@ LogArea::LogArea(QWidget *parent, int maxLines)
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")));
     LogFileName->setText(QFileInfo(QDir(QDir::currentPath()), name).absoluteFilePath());
     setMaxLines(maxLines);
+    // A typical aliases line after the stamp, and a screenful of them.
+    LogDisp->setTextIndent(displayStampWidth);
+    LogDisp->setPreferredSize(displayStampWidth + 100, 30);
+    connect(IsWriteTo, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            checkLogFile();
+    });
 }
 
 LogArea::~LogArea() = default;
 
 int LogArea::maxLines() const
 {
-    return LogDisp->document()->maximumBlockCount();
+    return LogDisp->maximumBlockCount();
 }
 
 void LogArea::setMaxLines(int maxLines)
 {
-    LogDisp->document()->setMaximumBlockCount(maxLines);
+    LogDisp->setMaximumBlockCount(maxLines);
+}
+
+bool LogArea::isVerbose() const
+{
+    return Verbose->isChecked();
 }
 
 void LogArea::log(const QString &msg, const QColor c)
 {
-    const QString line = QDateTime::currentDateTime().toString(stampFormat) + msg;
-    display(line, c);
-    if (IsWriteTo->isChecked())
-        appendToLogFile(line);
+    QTextCharFormat format;
+    format.setForeground(c);
+    logAll({ msg }, [&format](int) { return format; });
 }
 
 void LogArea::vlog(const QString &msg, const QColor c)
@@ -75,62 +94,72 @@ void LogArea::vlog(const QString &msg, const QColor c)
 }
 
 void LogArea::logAll(const QStringList &msgs,
-                     const std::function<QColor(int)> &colourOf)
+                     const std::function<QTextCharFormat(int)> &formatOf)
 {
-    // Walk back from the newest message: once the later ones fill the
-    // display, the earlier ones and the old text would only be dropped again.
-    const int limit = maxLines();
-    int firstShown = 0;
-    if (limit > 0) {
-        int blocks = 1; // the empty block after the last line end
-        for (int i = msgs.size() - 1; i >= 0; --i) {
-            blocks += msgs.at(i).count(QLatin1Char('\n')) + 1;
-            if (blocks > limit) {
-                firstShown = i;
-                break;
-            }
+    QFile file(LogFileName->text());
+    const bool toFile = IsWriteTo->isChecked() && !msgs.isEmpty();
+    const bool fileOpen = toFile && openLogFile(file);
+    QTextStream out(&file);
+
+    const int shownFrom = firstShown(msgs);
+    const QString blank(displayStampWidth, QLatin1Char(' '));
+    QString stamp = QTime::currentTime().toString(displayStampFormat);
+    QVector<LogView::Line> lines;
+    Stamper stamper;
+    for (int i = 0; i < msgs.size(); ++i) {
+        const QString &msg = msgs.at(i);
+        if (fileOpen)
+            out << stamper.now() << msg << '\n';
+        if (i < shownFrom)
+            continue;
+        const QTextCharFormat format = formatOf(i);
+        for (const QStringRef &part : msg.splitRef(QLatin1Char('\n'))) {
+            lines.append(LogView::Line{ stamp, part.toString(), format });
+            stamp = blank;
         }
     }
 
-    QFile file(LogFileName->text());
-    const bool toFile = IsWriteTo->isChecked() && openLogFile(file);
-    QTextStream out(&file);
-
-    QStringList shown;
-    Stamper stamper;
-    for (int i = 0; i < msgs.size(); ++i) {
-        const QString line = stamper.now() + msgs.at(i);
-        if (toFile)
-            out << line << '\n';
-        if (i >= firstShown)
-            shown.append(line);
+    if (fileOpen) {
+        logFileFailed = false;
+    } else if (toFile && !(logFileFailed && file.fileName() == failedLogFile)) {
+        logFileFailed = true;
+        failedLogFile = file.fileName();
+        lines.append(LogView::Line{ stamp, logFileProblem(reasonOf(file)), ::formatOf(Tone::Error) });
     }
-
-    // Dropping the top block re-lays out the whole document, so the limit
-    // is lifted while inserting and the surplus goes in one cut at the end.
-    // The skipped messages would have left the cursor at the end.
-    if (firstShown > 0)
-        LogDisp->moveCursor(QTextCursor::End);
-    QTextDocument *document = LogDisp->document();
-    document->setMaximumBlockCount(0);
-    for (int i = 0; i < shown.size(); ++i)
-        display(shown.at(i), colourOf(firstShown + i));
-    document->setMaximumBlockCount(limit);
+    LogDisp->appendLines(lines);
 }
 
-void LogArea::display(const QString &line, const QColor &c)
+// Walks back from the newest message: once the later ones fill the
+// display, the earlier ones would only be dropped again.
+int LogArea::firstShown(const QStringList &msgs) const
 {
-    LogDisp->setTextColor(c);
-    LogDisp->insertPlainText(line + QLatin1Char('\n'));
-    LogDisp->moveCursor(QTextCursor::End);
+    const int limit = maxLines();
+    if (limit <= 0)
+        return 0;
+    int blocks = 0;
+    for (int i = msgs.size() - 1; i >= 0; --i) {
+        blocks += msgs.at(i).count(QLatin1Char('\n')) + 1;
+        if (blocks >= limit)
+            return i;
+    }
+    return 0;
 }
 
-void LogArea::appendToLogFile(const QString &line)
+// Ticking "Write To" tells at once whether the log file can be written.
+void LogArea::checkLogFile()
 {
-    // Opened and closed per message: the file is complete after each one.
     QFile file(LogFileName->text());
-    if (!openLogFile(file))
+    logFileFailed = !openLogFile(file);
+    if (!logFileFailed)
         return;
-    QTextStream out(&file);
-    out << line << '\n';
+    failedLogFile = file.fileName();
+    const QString stamp = QTime::currentTime().toString(displayStampFormat);
+    LogDisp->appendLines({ LogView::Line{ stamp, logFileProblem(reasonOf(file)), ::formatOf(Tone::Error) } });
+}
+
+QString LogArea::logFileProblem(const QString &reason)
+{
+    return prefixOf(Tone::Error)
+            + tr("Can't write the log file \"%1\": %2. Messages are shown here only.")
+                      .arg(QDir::toNativeSeparators(LogFileName->text()), reason);
 }

@@ -5,12 +5,14 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QTextCharFormat>
 
 #include <functional>
 
-// The message pane: each message becomes one time-stamped, coloured line
-// of the display, which keeps at most maxLines blocks, and is appended to
-// the log file while "Write To" is ticked.
+// The message pane: each message becomes a line of the display, which keeps
+// at most maxLines lines, and is appended to the log file while "Write To"
+// is ticked. The display stamps each batch of messages with the time once;
+// the log file, plain text, stamps every line with the date and time.
 class LogArea : public QFrame, private Ui_LogArea
 {
     Q_OBJECT
@@ -22,19 +24,27 @@ public:
     int maxLines() const;
     void setMaxLines(int maxLines);
 
-    // Logs many messages at once, ending exactly as one log() call per
-    // message would, but showing only those that stay on the display and
-    // opening the log file once. colourOf is asked, by index, only for shown messages.
+    // Whether "Verbose" is ticked: callers show their details only then.
+    bool isVerbose() const;
+
+    // Logs many messages as one batch: one stamp on the display, the log
+    // file opened once, and only the messages that stay on the display
+    // inserted. formatOf is asked, by index, only for those.
     void logAll(const QStringList &msgs,
-                const std::function<QColor(int)> &colourOf);
+                const std::function<QTextCharFormat(int)> &formatOf);
 
 public slots:
     void log(const QString &msg, const QColor c = Qt::black);
     void vlog(const QString &msg, const QColor c = Qt::black);
 
 private:
-    void display(const QString &line, const QColor &c);
-    void appendToLogFile(const QString &line);
+    int firstShown(const QStringList &msgs) const;
+    void checkLogFile();
+    QString logFileProblem(const QString &reason);
+
+    // Whether the display already shows that the log file failed, and its name.
+    bool logFileFailed = false;
+    QString failedLogFile;
 };
 
 #endif // LOGAREA_H
