@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QMap>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -68,6 +70,8 @@ private:
     void readCsv(QIODevice *device);
     void expandRules();
     bool expandDirectly();
+    // With rule details on: for each rule row, its key and the fields it replaced.
+    void reportRuleDetails(const QMap<int, QPair<QString, qint64>> &replaced);
     int applyRule(int ruleRow, const QString &key, const Row &replacement);
     void makeLines();
     QString refusalReason() const;

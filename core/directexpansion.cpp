@@ -1,6 +1,7 @@
 #include "core/conversion.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 namespace {
@@ -108,6 +109,25 @@ bool Conversion::expandDirectly()
     }
     if (finalFields > FieldIndex::limitFor(fields))
         return false;
+
+    // The fields each rule replaces are where its key stands in the table
+    // as read: the rows that others' expansions give it hold no key.
+    if (ruleDetails) {
+        QMap<int, QPair<QString, qint64>> replaced;
+        for (int r = 0; r < table.size(); ++r) {
+            const Row &row = table.at(r);
+            const int own = FieldIndex::isRuleRow(row) ? 1 : -1;
+            for (int f = 0; f < row.size(); ++f) {
+                const int used = f == own ? -1 : ruleIndex(row.at(f));
+                if (used < 0)
+                    continue;
+                QPair<QString, qint64> &count = replaced[rules.at(used)];
+                count.first = row.at(f);
+                ++count.second;
+            }
+        }
+        reportRuleDetails(replaced);
+    }
 
     // Rules first, each after those it uses, so that a rule row's
     // replacement is its key's full expansion; then every other row.

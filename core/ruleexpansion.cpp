@@ -74,6 +74,11 @@ void Conversion::expandRules()
     fieldIndex.clear();
     if (lastLoadFailed)
         return;
+    reportRuleDetails(replaced);
+}
+
+void Conversion::reportRuleDetails(const QMap<int, QPair<QString, qint64>> &replaced)
+{
     for (auto rule = replaced.cbegin(); rule != replaced.cend(); ++rule) {
         const QString line = QString::number(rule.key() + 1);
         report(Message::Detail, rule.key() + 1,
