@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QTextCodec;
+
 // One conversion of a CSV table into the lines of an "aliases" file: the
 // table read from the file, its rules expanded, the lines built from it,
 // and the writer of the file. Every stage reports through messages, which
@@ -25,6 +27,23 @@ class Conversion
 public:
     using Row = QVector<QString>;
     using Table = QVector<Row>;
+
+    // What a load refuses, so that it ends with a message long before
+    // memory runs out. A row costs up to about 250 bytes once read, built
+    // and logged (a short alias row); CSV text about ten times its size.
+    struct Limits
+    {
+        qint64 tableBytes = qint64(1) << 30; // 1 GiB of CSV text
+        int rows = 1 << 25;                  // 32 Mi rows
+        int lineLength = 1 << 24;            // 16 Mi characters on one line
+    };
+
+    // How tables are read: the encoding of a table without a byte-order
+    // mark (null, the default: the locale's), the character between
+    // fields (a comma by default), and the limits.
+    void setEncoding(QTextCodec *codec) { encoding = codec; }
+    void setSeparator(QChar c) { separator = c; }
+    void setLimits(const Limits &l) { limits = l; }
 
     // Reads fname, expands its rules and builds the lines; each load
     // starts afresh. False when the load failed (no lines then).
@@ -54,16 +73,29 @@ private:
     void readCsv(QIODevice *device);
     void expandRules();
     int applyRule(int ruleRow, const QString &key, const Row &replacement);
+    void checkRules();
     void makeLines();
     QString refusalReason() const;
 
     void report(Message::Kind kind, int csvLine, const QString &text);
     void failLoad(int csvLine, const QString &text);
+    // The checks' warnings are shown after the lines, where the end of a
+    // long log still shows them, and only the first few of a flood.
+    void warn(int csvLine, const QString &text);
+    void reportWarnings();
+    void reportSummary();
 
     QString csvFileName;
     Table table;
     QStringList aliasLines;
     int aliasLineCount = 0;
+    int commentLineCount = 0;
+    int ruleCount = 0;
+    int warningCount = 0;
+    Messages warnings;
+    QTextCodec *encoding = nullptr;
+    QChar separator = QLatin1Char(',');
+    Limits limits;
     FieldIndex fieldIndex;
     Messages messages;
     bool loaded = false;
@@ -73,8 +105,13 @@ private:
 
 // Takes the CSV field that starts at from into field and answers where the
 // next one starts, or -1 when the line ends first. Double quotes switch
-// quoting and are dropped; an unquoted comma ends the field:
-//     takeCsvField("\"Doe, Jane\",ann", 0, field) gives "Doe, Jane" and 12.
-int takeCsvField(QStringView line, int from, QString &field);
+// quoting and are dropped; an unquoted separator ends the field; then the
+// whitespace around it goes:
+//     takeCsvField("\" Doe, Jane\" , ann", 0, field) gives "Doe, Jane" and 14.
+int takeCsvField(QStringView line, int from, QString &field, QChar separator = QLatin1Char(','));
+
+// The field separator a user names: one character, or "tab". False for
+// what can't separate fields (a double quote, a line end).
+bool separatorFromName(const QString &name, QChar *separator);
 
 #endif // CONVERSION_H

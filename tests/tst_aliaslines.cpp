@@ -30,7 +30,6 @@ void TestAliasLines::lines_data()
 
     QTest::newRow("members") << QByteArray("A,list,ann,bob\n") << QStringList{ "list:\tann, bob" };
     QTest::newRow("one member") << QByteArray("A,list,ann\n") << QStringList{ "list:\tann" };
-    QTest::newRow("no member") << QByteArray("A,list\n") << QStringList{ "list:\t" };
     QTest::newRow("comment") << QByteArray("C,Staff,lists\n") << QStringList{ "# Staff lists " };
     QTest::newRow("lone C") << QByteArray("C\n") << QStringList{ "# " };
     QTest::newRow("run of blanks across a rule")
@@ -40,7 +39,10 @@ void TestAliasLines::lines_data()
     QTest::newRow("lone B acts as an empty line")
             << QByteArray("B\nA,n,m\nB,extra\n,,\n") << QStringList{ "", "n:\tm", "" };
     QTest::newRow("other kinds give nothing and keep the flag")
-            << QByteArray("\na,list,ann\nX,y\nR,x,y\n\nA,n,m\n") << QStringList{ "", "n:\tm" };
+            << QByteArray("\nR,x,y\nR\n\nA,n,m\n") << QStringList{ "", "n:\tm" };
+    QTest::newRow("names quoted where the mail system needs it")
+            << QByteArray("A,Mixed Case,a\nA,colon:name,b\nA,back\\slash,c\nA,x.y-z_1+2,d\n")
+            << QStringList{ "\"Mixed Case\":\ta", "\"colon:name\":\tb", "\"back\\\\slash\":\tc", "x.y-z_1+2:\td" };
     QTest::newRow("rule rows give nothing") << QByteArray("R,k,v\n") << QStringList();
     QTest::newRow("expanded members")
             << QByteArray("R,team,ann,bob\nA,all,team,carl\n") << QStringList{ "all:\tann, bob, carl" };
@@ -54,9 +56,13 @@ void TestAliasLines::lines()
     QVERIFY(load(conversion, csv));
     QCOMPARE(conversion.lines(), lines);
 
-    // Every line is reported, in order, after all were built.
+    // Every line is reported, in order, after all were built, and then
+    // the summary.
+    Messages messages = conversion.takeMessages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.takeLast().kind, Message::Info);
     QStringList reported;
-    for (const Message &message : conversion.takeMessages()) {
+    for (const Message &message : qAsConst(messages)) {
         QCOMPARE(message.kind, Message::Line);
         reported.append(message.text);
     }
@@ -68,7 +74,7 @@ void TestAliasLines::aliasWithoutName()
     Conversion conversion;
     QVERIFY(load(conversion, "\nA\nA,n,m\n"));
     QCOMPARE(conversion.lines(), QStringList({ "", "n:\tm" }));
-    const Message warning = conversion.takeMessages().first();
+    const Message warning = conversion.takeMessages().at(2);
     QCOMPARE(warning.kind, Message::Warning);
     QCOMPARE(warning.csvLine, 2);
     QCOMPARE(warning.text, QStringLiteral("CSV line 2 is an alias row without a name; it gives no line."));

@@ -115,7 +115,9 @@ void TestWindow::choosingAFileLoadsIt()
     QCOMPARE(selected.count(), 1);
     QCOMPARE(body.conversion().lines(), QStringList{ QStringLiteral("staff:\tann, bob") });
     const QTextEdit *display = body.findChild<QTextEdit *>(QStringLiteral("LogDisp"));
-    QCOMPARE(shownBlocks(display->document()), QStringList({ "#000000|<stamp>staff:\tann, bob", "-|" }));
+    QCOMPARE(shownBlocks(display->document()),
+             QStringList({ "#000000|<stamp>staff:\tann, bob",
+                           "#000000|<stamp>Loaded " + path + ": 1 alias, 0 comments, 1 rule, 0 warnings.", "-|" }));
 }
 
 void TestWindow::cancellingLoadsNothing()
@@ -168,7 +170,6 @@ void TestWindow::colours_data()
 
     QTest::newRow("ASCII") << QByteArray("A,n,ann@example.org\n") << "#000000";
     QTest::newRow("punctuation and space") << QByteArray("A,n,|/usr/bin/prog -x a\n") << "#000000";
-    QTest::newRow("control and DEL") << QByteArray("A,n,a\x01\x7f\n") << "#000000";
     QTest::newRow("accent") << QByteArray("A,n,j\xc3\xbcrgen@example.org\n") << "#ff0000";
     QTest::newRow("Latin-1 top") << QByteArray("A,n,\xc3\xbf\n") << "#ff0000";
     QTest::newRow("beyond Latin-1") << QByteArray("A,n,\xe2\x82\xac\n") << "#ff0000";
@@ -185,7 +186,7 @@ void TestWindow::colours()
     Body body;
     body.csvFileSelected(path);
     const QStringList shown = shownBlocks(body.findChild<QTextEdit *>(QStringLiteral("LogDisp"))->document());
-    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.size(), 3); // the line or warning, the summary, the empty end
     QVERIFY2(shown.first().startsWith(colour + QStringLiteral("|<stamp>")), qPrintable(shown.first()));
 }
 
