@@ -185,7 +185,7 @@ void TestQuillet::answersWithoutWindow_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x]\n";
+    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n";
     QTest::newRow("--version") << "--version" << "quillet " QUILLET_VERSION "\n";
 }
 
@@ -231,7 +231,7 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x]\n").arg(problem));
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
@@ -260,16 +260,20 @@ void TestQuillet::quietBatchRun()
 void TestQuillet::refusesToWipe_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("warnings");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("write without load") << QStringList{ "-w", "-x" } << "no table has been loaded";
-    QTest::newRow("table of unknown kinds") << QStringList{ "-r", "table.csv", "-w", "-x" }
-                                            << "the table table.csv gave no alias line";
+    QTest::newRow("write without load") << QStringList{ "-w", "-x" } << "" << "no table has been loaded";
+    QTest::newRow("table of unknown kinds")
+            << QStringList{ "-r", "table.csv", "-w", "-x" }
+            << "quillet: warning: CSV line 1: the row kind \"X\" is none of R, A, C; the row gives nothing.\n"
+            << "the table table.csv gave no alias line";
 }
 
 void TestQuillet::refusesToWipe()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, warnings);
     QFETCH(QString, reason);
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
     QVERIFY(writeFile(aliases, oldAliases));
@@ -278,7 +282,7 @@ void TestQuillet::refusesToWipe()
     const Run result = run(args, environment(false));
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: \"aliases\" was not written: %1. The old file is unchanged.\n").arg(reason));
+             warnings + QStringLiteral("quillet: \"aliases\" was not written: %1. The old file is unchanged.\n").arg(reason));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
