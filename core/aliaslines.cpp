@@ -39,6 +39,69 @@ QString commentLine(const Conversion::Row &row)
     return line;
 }
 
+// Alias names told apart as the mail system tells them. A flat table of
+// hashes and rows: a large table adds a name for each of its aliases, and
+// the keys are compared only when their hashes agree.
+class NameRows
+{
+public:
+    explicit NameRows(const Conversion::Table &table) : table(table) {}
+
+    // The row of an earlier name with key, or -1 when there is none; then
+    // the name of row is remembered.
+    int add(const QString &key, int row)
+    {
+        if ((used + 1) * 2 > cells.size())
+            grow();
+        const uint hash = qHash(key);
+        for (int i = home(hash);; i = (i + 1) & mask) {
+            Cell &cell = cells[i];
+            if (cell.row < 0) {
+                cell = Cell{ hash, row };
+                ++used;
+                return -1;
+            }
+            if (cell.hash == hash && aliasNameKey(table.at(cell.row).at(1)) == key)
+                return cell.row;
+        }
+    }
+
+private:
+    struct Cell
+    {
+        uint hash = 0;
+        int row = -1;
+    };
+
+    // Names such as alias-0001, alias-0002... hash to neighbouring values;
+    // the top bits of a multiplied hash spread them over the whole table.
+    int home(uint hash) const { return int((hash * 2654435769u) >> shift); }
+
+    void grow()
+    {
+        QVector<Cell> old(qMax(1024, cells.size() * 2));
+        old.swap(cells);
+        mask = cells.size() - 1;
+        shift = 32;
+        for (int size = cells.size(); size > 1; size /= 2)
+            --shift;
+        for (const Cell &cell : qAsConst(old)) {
+            if (cell.row < 0)
+                continue;
+            int i = home(cell.hash);
+            while (cells.at(i).row >= 0)
+                i = (i + 1) & mask;
+            cells[i] = cell;
+        }
+    }
+
+    const Conversion::Table &table;
+    QVector<Cell> cells;
+    int used = 0;
+    int mask = 0;
+    int shift = 32;
+};
+
 QString separatorOption(QChar separator)
 {
     if (separator == QLatin1Char(','))
@@ -58,8 +121,7 @@ QString separatorOption(QChar separator)
 // written as the table has it, with its name quoted where needed.
 void Conversion::makeLines()
 {
-    // Name keys as the mail system compares them, to their first row.
-    QHash<QString, int> nameRows;
+    NameRows nameRows(table);
     bool separatorHinted = false;
     bool blank = false;
     for (int r = 0; r < table.size(); ++r) {
@@ -79,25 +141,18 @@ void Conversion::makeLines()
                                     .arg(r + 1).arg(fieldForMessage(name)));
                 continue;
             }
-            if (name.contains(QLatin1Char('@')))
+            const unsigned traits = aliasNameTraits(name);
+            if (traits & HoldsAt)
                 warn(r + 1, tr("CSV line %1: the alias name %2 holds \"@\", but the mail system takes local "
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
                                     .arg(r + 1).arg(fieldForMessage(name)));
-            for (int i = 2; i < row.size(); ++i) {
-                if (memberHoldsBlank(row.at(i)))
-                    warn(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
-                                   "The line is written as it is.")
-                                        .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(name)));
-            }
-            int &first = nameRows[aliasNameKey(name)];
-            if (first > 0)
+            const int first = nameRows.add(traits & NeedsFolding ? aliasNameKey(name) : name, r);
+            if (first >= 0)
                 warn(r + 1, tr("CSV line %1: the alias %2 is to the mail system the alias of CSV line %3 "
                                "(names are compared without letter case); only the first takes effect.")
-                                    .arg(r + 1).arg(fieldForMessage(name)).arg(first));
-            else
-                first = r + 1;
-            aliasLines.append(aliasLine(quotedAliasName(name), row));
+                                    .arg(r + 1).arg(fieldForMessage(name)).arg(first + 1));
+            aliasLines.append(aliasLine(traits & NeedsQuotes ? quotedAliasName(name) : name, row));
             ++aliasLineCount;
             blank = false;
         } else if (kind == commentKind) {

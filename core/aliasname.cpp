@@ -2,35 +2,50 @@
 
 namespace {
 
-bool needsQuotes(QChar c)
+// The traits of each ASCII character, looked up: names are read for
+// every alias of a large table.
+struct AsciiTraits
 {
-    const ushort u = c.unicode();
-    // Letters, digits and the usual punctuation of local names first.
-    if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' || u == '_')
-        return false;
-    switch (u) {
-    case '(': case ')': case '<': case '>': case '[': case ']':
-    case '@': case '%': case ',': case ';': case ':': case '\\': case '"':
-        return true;
-    default:
-        return c.isSpace() || c.category() == QChar::Other_Control;
+    unsigned char of[128] = {};
+
+    constexpr AsciiTraits()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            of[c] = NeedsQuotes;
+        of[0x7f] = NeedsQuotes;
+        for (const char c : "()<>[]%,;:\\\" ")
+            of[int(c)] = NeedsQuotes;
+        of[int('@')] = NeedsQuotes | HoldsAt;
+        of[int('\t')] = NeedsQuotes | NeedsFolding;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            of[c] = NeedsFolding;
     }
-}
+};
+
+constexpr AsciiTraits ascii;
 
 } // namespace
 
-bool aliasNameNeedsQuotes(QStringView name)
+unsigned aliasNameTraits(QStringView name)
 {
+    unsigned traits = 0;
     for (const QChar c : name) {
-        if (needsQuotes(c))
-            return true;
+        const ushort u = c.unicode();
+        if (u < 0x80) {
+            traits |= ascii.of[u];
+            continue;
+        }
+        // Beyond ASCII, letters may fold (É, ß) and blanks be quoted.
+        traits |= NeedsFolding;
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            traits |= NeedsQuotes;
     }
-    return false;
+    return traits;
 }
 
 QString quotedAliasName(const QString &name)
 {
-    if (!aliasNameNeedsQuotes(name))
+    if (!(aliasNameTraits(name) & NeedsQuotes))
         return name;
     QString quoted;
     quoted.reserve(name.size() + 4);
@@ -46,16 +61,7 @@ QString quotedAliasName(const QString &name)
 
 QString aliasNameKey(const QString &name)
 {
-    // Most names are lower-case ASCII already: no copy for them.
-    bool plain = true;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        if (u >= 0x80 || (u >= 'A' && u <= 'Z') || u == '\t') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
+    if (!(aliasNameTraits(name) & NeedsFolding))
         return name;
     // Upper case first, then lower: ß becomes ss as in the full folding,
     // which lower case alone would keep.

@@ -6,9 +6,15 @@
 
 // Alias names as the mail system reads them from an aliases file.
 
-// Whether name must be quoted to be read as written: it holds whitespace,
-// a control character or one of ( ) < > [ ] @ % , ; : \ "
-bool aliasNameNeedsQuotes(QStringView name);
+// What a name holds that matters to the mail system, one look for all.
+enum AliasNameTrait : unsigned {
+    // Whitespace, a control character or one of ( ) < > [ ] @ % , ; : \ "
+    // which only a quoted name keeps.
+    NeedsQuotes = 1,
+    HoldsAt = 2,          // "@": the mail system takes local names only
+    NeedsFolding = 4,     // its key differs from the name
+};
+unsigned aliasNameTraits(QStringView name);
 
 // name as it stands before the colon of an alias line: unchanged when it
 // needs no quotes, otherwise in double quotes with \ and " escaped:

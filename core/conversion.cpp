@@ -35,6 +35,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
     ruleCount = 0;
     warningCount = 0;
     warnings.clear();
+    rowsWithBlanks.clear();
     lastLoadFailed = false;
     loaded = true;
 
@@ -48,7 +49,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
             readCsv(name);
         qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
         if (!lastLoadFailed) {
-            checkRules();
+            checkRows();
             expandRules();
             qCDebug(lcTiming, "expand rules: %lld ms", timer.restart());
         }

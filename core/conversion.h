@@ -73,7 +73,7 @@ private:
     void readCsv(QIODevice *device);
     void expandRules();
     int applyRule(int ruleRow, const QString &key, const Row &replacement);
-    void checkRules();
+    void checkRows();
     void makeLines();
     QString refusalReason() const;
 
@@ -93,6 +93,7 @@ private:
     int ruleCount = 0;
     int warningCount = 0;
     Messages warnings;
+    QVector<int> rowsWithBlanks; // rows with a blank in a field after the second
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
     Limits limits;

@@ -34,6 +34,9 @@ public:
     int column() const { return badColumn; }
     QChar character() const { return badChar; }
     QTextCodec *encoding() const { return usedCodec; }
+    // Whether the line last handed out holds printable ASCII only, without
+    // blanks: most lines of a table, which need no closer look.
+    bool linePlain() const { return plain; }
 
     // The next line, without its end; false at the end of the table or at
     // a problem.
@@ -50,6 +53,8 @@ public:
                 start = end + 1;
                 scanned = start;
                 skipLf = text.at(end) == QLatin1Char('\r');
+                plain = !otherSeen;
+                otherSeen = false;
                 return true;
             }
             if (text.size() - start > limits.lineLength)
@@ -64,6 +69,7 @@ public:
                     return false;
                 line = QStringView(text).mid(start);
                 start = scanned = text.size();
+                plain = !otherSeen;
                 return true;
             }
         }
@@ -91,12 +97,13 @@ private:
         const int size = text.size();
         for (int i = scanned; i < size; ++i) {
             const ushort u = data[i].unicode();
-            // Printable ASCII, almost every character of a table.
-            if (ushort(u - 0x20) < 0x5f)
+            // Printable ASCII but the blank, almost every character of a table.
+            if (ushort(u - 0x21) < 0x5e)
                 continue;
             if (u == '\n' || u == '\r')
                 return i;
-            if (u == '\t')
+            otherSeen = true;
+            if (u == ' ' || u == '\t')
                 continue;
             if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) {
                 fail(ControlChar, i);
@@ -180,10 +187,21 @@ private:
     int scanned = 0; // text before it holds no line end
     qint64 total = 0;
     bool skipLf = false;
+    bool otherSeen = false; // in the line being scanned
+    bool plain = true;
     Problem trouble = None;
     int badColumn = 0;
     QChar badChar;
 };
+
+bool holdsWhitespace(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.isSpace())
+            return true;
+    }
+    return false;
+}
 
 QString sizeText(qint64 bytes)
 {
@@ -229,13 +247,21 @@ void Conversion::readCsv(QIODevice *device)
             return;
         }
         fields.clear();
+        bool blanks = false;
         for (int next = 0; next >= 0 && next < line.size();) {
             next = takeCsvField(line, next, field, separator);
-            if (field.startsWith(QLatin1Char('#')))
+            if (field.isEmpty())
+                continue;
+            if (field.at(0) == QLatin1Char('#'))
                 break;
-            if (!field.isEmpty())
-                fields.append(pool.shared(field));
+            // Members and rule fields with a blank are checked later, once
+            // rule keys are known; the field is in the cache now.
+            if (!lines.linePlain() && fields.size() >= 2 && !blanks)
+                blanks = holdsWhitespace(field);
+            fields.append(pool.shared(field));
         }
+        if (blanks)
+            rowsWithBlanks.append(table.size());
         table.append(fields.isEmpty() ? blankRow : Row(fields.cbegin(), fields.cend()));
     }
 
@@ -305,7 +331,8 @@ int takeCsvField(QStringView line, int from, QString &field, QChar separator)
     int begin = 0;
     while (begin < end && data[begin].isSpace())
         ++begin;
-    field.truncate(end);
+    if (end < field.size())
+        field.truncate(end);
     if (begin > 0)
         field.remove(0, begin);
     return next;

@@ -3,8 +3,26 @@
 
 #include <QHash>
 
+namespace {
+
+// Whether every character of text is printable ASCII other than the blank.
+// The loop has no early exit, so the compiler makes vector code of it:
+// large tables hold millions of members.
+bool graphicAscii(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    unsigned other = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        other |= unsigned(char16_t(chars[i] - 0x21) >= 0x5e);
+    return other == 0;
+}
+
+} // namespace
+
 bool memberHoldsBlank(QStringView member)
 {
+    if (graphicAscii(member))
+        return false;
     if (member.startsWith(QLatin1Char('|')) || member.startsWith(QLatin1Char('/'))
         || member.startsWith(QLatin1String(":include:"), Qt::CaseInsensitive))
         return false;
@@ -40,13 +58,25 @@ QString fieldForMessage(QStringView field)
     return QLatin1Char('"') + field.left(most - 3).toString() + QLatin1String("...\"");
 }
 
-// Rules that rewrite what their author can't have meant them to, found on
-// the rows as written: the expansion would change them without a word.
-void Conversion::checkRules()
+namespace {
+
+// The reader makes equal fields share their data, so a field equals a
+// rule key exactly when it shares the key's data: the lookup reads no text.
+const void *dataOf(const QString &field)
+{
+    return const_cast<QString &>(field).data_ptr();
+}
+
+} // namespace
+
+// Checks on the rows as written, before the expansion changes them without
+// a word: rules that rewrite what their author can't have meant them to,
+// and fields that hold a blank where a comma was meant.
+void Conversion::checkRows()
 {
     static const QString kinds[] = { QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"),
                                       QStringLiteral("B") };
-    QHash<QString, int> ruleRows; // key to the row of its first rule
+    QHash<const void *, int> ruleRows; // key to the row of its first rule
     for (int r = 0; r < table.size(); ++r) {
         const Row &row = table.at(r);
         if (!FieldIndex::isRuleRow(row))
@@ -57,26 +87,48 @@ void Conversion::checkRules()
             warn(r + 1, tr("CSV line %1: the rule key %2 is a row kind: the rule rewrites the kind of "
                            "every row of that kind.")
                                 .arg(r + 1).arg(fieldForMessage(key)));
-        const auto first = ruleRows.constFind(key);
+        const auto first = ruleRows.constFind(dataOf(key));
         if (first == ruleRows.constEnd()) {
-            ruleRows.insert(key, r);
+            ruleRows.insert(dataOf(key), r);
             continue;
         }
         warn(r + 1, tr("CSV line %1: the rule key %2 is also the key of the rule on CSV line %3, which "
                        "rewrites this rule's key: this rule does not apply as written.")
                             .arg(r + 1).arg(fieldForMessage(key)).arg(*first + 1));
     }
-    if (ruleRows.isEmpty())
-        return;
+
     const QString aliasKind = QStringLiteral("A");
-    for (int r = 0; r < table.size(); ++r) {
+    if (!ruleRows.isEmpty()) {
+        for (int r = 0; r < table.size(); ++r) {
+            const Row &row = table.at(r);
+            if (row.size() < 2 || row.at(0) != aliasKind)
+                continue;
+            const auto rule = ruleRows.constFind(dataOf(row.at(1)));
+            if (rule != ruleRows.constEnd())
+                warn(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
+                               "replaces the name too.")
+                                    .arg(r + 1).arg(fieldForMessage(row.at(1))).arg(*rule + 1));
+        }
+    }
+
+    // Members, and the fields of rules that become members; a rule key
+    // among them stands for its fields and is none.
+    for (const int r : qAsConst(rowsWithBlanks)) {
         const Row &row = table.at(r);
-        if (row.size() < 2 || row.at(0) != aliasKind)
+        const bool alias = row.at(0) == aliasKind;
+        if (!alias && !FieldIndex::isRuleRow(row))
             continue;
-        const auto rule = ruleRows.constFind(row.at(1));
-        if (rule != ruleRows.constEnd())
-            warn(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
-                           "replaces the name too.")
-                                .arg(r + 1).arg(fieldForMessage(row.at(1))).arg(*rule + 1));
+        for (int i = 2; i < row.size(); ++i) {
+            if (!memberHoldsBlank(row.at(i)) || ruleRows.contains(dataOf(row.at(i))))
+                continue;
+            if (alias)
+                warn(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
+                               "The line is written as it is.")
+                                    .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
+            else
+                warn(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
+                               "The line is written as it is.")
+                                    .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
+        }
     }
 }
