@@ -42,9 +42,12 @@ QChar separatorGuess(QStringView kind, QChar current)
 {
     if (kind.size() < 2 || !QStringView(u"RAC").contains(kind.at(0)))
         return QChar();
-    const QStringView rest = kind.mid(1).trimmed();
+    // "A ;bob" as well as "A;bob"; but a tab may be the separator.
+    int at = 1;
+    while (at < kind.size() && kind.at(at) == QLatin1Char(' '))
+        ++at;
     for (const QChar c : { QChar(u';'), QChar(u'\t'), QChar(u','), QChar(u'|') }) {
-        if (c != current && rest.startsWith(c))
+        if (c != current && at < kind.size() && kind.at(at) == c)
             return c;
     }
     return QChar();
@@ -123,11 +126,11 @@ void Conversion::checkRows()
                 continue;
             if (alias)
                 warn(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
-                               "The line is written as it is.")
+                               "It is written as it stands.")
                                     .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
             else
                 warn(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
-                               "The line is written as it is.")
+                               "It is written as it stands.")
                                     .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
         }
     }

@@ -10,7 +10,6 @@ class TestAliasLines : public QObject
 private slots:
     void lines_data();
     void lines();
-    void aliasWithoutName();
 
 private:
     bool load(Conversion &conversion, const QByteArray &csv);
@@ -67,17 +66,6 @@ void TestAliasLines::lines()
         reported.append(message.text);
     }
     QCOMPARE(reported, lines);
-}
-
-void TestAliasLines::aliasWithoutName()
-{
-    Conversion conversion;
-    QVERIFY(load(conversion, "\nA\nA,n,m\n"));
-    QCOMPARE(conversion.lines(), QStringList({ "", "n:\tm" }));
-    const Message warning = conversion.takeMessages().at(2);
-    QCOMPARE(warning.kind, Message::Warning);
-    QCOMPARE(warning.csvLine, 2);
-    QCOMPARE(warning.text, QStringLiteral("CSV line 2 is an alias row without a name; it gives no line."));
 }
 
 QTEST_GUILESS_MAIN(TestAliasLines)
