@@ -76,7 +76,7 @@ QString usage()
         "\n"
         "The load fails on bytes that are not valid in the table's encoding, on\n"
         "control characters other than tab (not a text table?), on a line over\n"
-        "16 Mi characters, and on a table over 1 GiB or 32 Mi rows.\n"
+        "16 Mi characters, and on a table over 1 GiB, 32 Mi rows or 64 Mi fields.\n"
         "\n"
         "\"aliases\" is replaced whole or not at all, and never by a table that\n"
         "gave no alias line, a failed load or no load at all.\n"

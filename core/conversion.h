@@ -29,12 +29,15 @@ public:
     using Table = QVector<Row>;
 
     // What a load refuses, so that it ends with a message long before
-    // memory runs out. A row costs up to about 250 bytes once read, built
-    // and logged (a short alias row); CSV text about ten times its size.
+    // memory runs out. Measured, once read and built: a short alias row
+    // costs about 240 bytes, a field of its own about 130, and a table like
+    // the benchmark's ten times its CSV size; so no table within the limits
+    // takes more than about 11 GB.
     struct Limits
     {
         qint64 tableBytes = qint64(1) << 30; // 1 GiB of CSV text
         int rows = 1 << 25;                  // 32 Mi rows
+        qint64 fields = qint64(1) << 26;     // 64 Mi fields
         int lineLength = 1 << 24;            // 16 Mi characters on one line
     };
 

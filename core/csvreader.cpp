@@ -240,6 +240,7 @@ void Conversion::readCsv(QIODevice *device)
     QString field;
     // Gathered here, then copied once at their final size: no row grows.
     Row fields;
+    qint64 fieldCount = 0;
     while (lines.next(line)) {
         if (table.size() >= limits.rows) {
             failLoad(table.size() + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
@@ -259,6 +260,12 @@ void Conversion::readCsv(QIODevice *device)
             if (!lines.linePlain() && fields.size() >= 2 && !blanks)
                 blanks = holdsWhitespace(field);
             fields.append(pool.shared(field));
+        }
+        fieldCount += fields.size();
+        if (fieldCount > limits.fields) {
+            failLoad(table.size() + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
+                                               .arg(csvFileName).arg(limits.fields));
+            return;
         }
         if (blanks)
             rowsWithBlanks.append(table.size());

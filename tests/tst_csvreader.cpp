@@ -374,6 +374,8 @@ void TestCsvReader::limits_data()
     QTest::newRow("endless line") << QByteArray("xxxxxxxxxx") << true << 0 << 1 << longLine.arg(1);
     QTest::newRow("too many rows") << QByteArray(30, '\n') << false << 21 << 21 << manyRows;
     QTest::newRow("endless newlines") << QByteArray("\n") << true << 0 << 21 << manyRows;
+    QTest::newRow("too many fields") << QByteArray("A,n,1,2,3,4,5,6,7,8,9\n").repeated(4) << false << 4 << 4
+                                     << "Can't read t.csv: the table has more than 40 fields, the limit for a table.";
     QTest::newRow("too large") << large << false << 0 << 13
                                << "Can't read t.csv: the table is larger than 1000 bytes, the limit for a table.";
 }
@@ -386,6 +388,7 @@ void TestCsvReader::limits()
     Conversion::Limits limits;
     limits.tableBytes = 1000;
     limits.rows = 20;
+    limits.fields = 40;
     limits.lineLength = 100;
     for (const bool pipe : { false, true }) {
         if (endless && !pipe)
@@ -410,6 +413,7 @@ void TestCsvReader::withinLimits()
     Conversion::Limits limits;
     limits.tableBytes = 1000;
     limits.rows = 20;
+    limits.fields = 40;
     limits.lineLength = 100;
     QByteArray within;
     for (int i = 0; i < 20; ++i)
