@@ -147,6 +147,10 @@ void Conversion::makeLines()
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
                                     .arg(r + 1).arg(fieldForMessage(name)));
+            if (traits & HoldsTab)
+                warn(r + 1, tr("CSV line %1: the alias name %2 holds a tab, which the mail system reads as a "
+                               "space.")
+                                    .arg(r + 1).arg(fieldForMessage(name)));
             const int first = nameRows.add(traits & NeedsFolding ? aliasNameKey(name) : name, r);
             if (first >= 0)
                 warn(r + 1, tr("CSV line %1: the alias %2 is to the mail system the alias of CSV line %3 "

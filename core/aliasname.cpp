@@ -1,4 +1,5 @@
 #include "core/aliasname.h"
+#include "core/aliasnamefold.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ struct AsciiTraits
         for (const char c : "()<>[]%,;:\\\" ")
             of[int(c)] = NeedsQuotes;
         of[int('@')] = NeedsQuotes | HoldsAt;
-        of[int('\t')] = NeedsQuotes | NeedsFolding;
+        of[int('\t')] = NeedsQuotes | NeedsFolding | HoldsTab;
         for (int c = 'A'; c <= 'Z'; ++c)
             of[c] = NeedsFolding;
     }
@@ -63,9 +64,7 @@ QString aliasNameKey(const QString &name)
 {
     if (!(aliasNameTraits(name) & NeedsFolding))
         return name;
-    // Upper case first, then lower: ß becomes ss as in the full folding,
-    // which lower case alone would keep.
-    QString key = name.toUpper().toLower();
+    QString key = foldAliasName(name);
     key.replace(QLatin1Char('\t'), QLatin1Char(' '));
     return key;
 }

@@ -13,6 +13,7 @@ enum AliasNameTrait : unsigned {
     NeedsQuotes = 1,
     HoldsAt = 2,          // "@": the mail system takes local names only
     NeedsFolding = 4,     // its key differs from the name
+    HoldsTab = 8,         // which the mail system stores as a space
 };
 unsigned aliasNameTraits(QStringView name);
 
@@ -22,8 +23,9 @@ unsigned aliasNameTraits(QStringView name);
 QString quotedAliasName(const QString &name);
 
 // What the mail system compares when it looks a name up: letters folded
-// to lower case with the full Unicode folding (straße and STRASSE are one
-// name), a tab read as a space. Two names with the same key are one alias.
+// as it folds them (straße and STRASSE are one name), and a tab, which it
+// reads as a space even in quotes, a space. Two names with the same key
+// are one alias.
 QString aliasNameKey(const QString &name);
 
 #endif // ALIASNAME_H

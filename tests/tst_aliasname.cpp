@@ -44,6 +44,7 @@ void TestAliasName::quoting()
     QCOMPARE(quotedAliasName(name), written);
     QCOMPARE(bool(aliasNameTraits(name) & NeedsQuotes), written != name);
     QCOMPARE(bool(aliasNameTraits(name) & HoldsAt), name.contains(QLatin1Char('@')));
+    QCOMPARE(bool(aliasNameTraits(name) & HoldsTab), name.contains(QLatin1Char('\t')));
 }
 
 void TestAliasName::keys_data()

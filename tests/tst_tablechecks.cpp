@@ -59,6 +59,10 @@ void TestTableChecks::checks_data()
                             QString::fromUtf8("CSV line 4: the alias \"été\" is to the mail system the alias of CSV "
                                               "line 3 (names are compared without letter case); only the first "
                                               "takes effect.") };
+    QTest::newRow("tab in a name")
+            << QByteArray("A,\"a\tb\",m\n") << QStringList{ "\"a\tb\":\tm" }
+            << QStringList{ "CSV line 1: the alias name \"a\tb\" holds a tab, which the mail system reads as a "
+                            "space." };
     QTest::newRow("empty name cell")
             << QByteArray("A,,bob@example.org,carl\n") << QStringList{ "\"bob@example.org\":\tcarl" }
             << QStringList{ "CSV line 1: the alias name \"bob@example.org\" holds \"@\", but the mail system takes "
