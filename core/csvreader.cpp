@@ -34,6 +34,7 @@ public:
     int column() const { return badColumn; }
     QChar character() const { return badChar; }
     QTextCodec *encoding() const { return usedCodec; }
+    bool encodingFromMark() const { return byteOrderMark; }
     // Whether the line last handed out holds printable ASCII only, without
     // blanks: most lines of a table, which need no closer look.
     bool linePlain() const { return plain; }
@@ -48,7 +49,7 @@ public:
                 return false;
             if (end >= 0) {
                 if (end - start > limits.lineLength)
-                    return fail(LineTooLong, 0);
+                    return fail(LineTooLong);
                 line = QStringView(text).mid(start, end - start);
                 start = end + 1;
                 scanned = start;
@@ -58,7 +59,7 @@ public:
                 return true;
             }
             if (text.size() - start > limits.lineLength)
-                return fail(LineTooLong, 0);
+                return fail(LineTooLong);
             if (!fill()) {
                 if (trouble != None)
                     return false;
@@ -76,11 +77,14 @@ public:
     }
 
 private:
-    bool fail(Problem problem, int at)
+    // at: where in the text the problem stands, if anywhere.
+    bool fail(Problem problem, int at = -1)
     {
         trouble = problem;
-        badColumn = at - start + 1;
-        badChar = at < text.size() ? text.at(at) : QChar();
+        if (at >= 0) {
+            badColumn = at - start + 1;
+            badChar = at < text.size() ? text.at(at) : QChar();
+        }
         return false;
     }
 
@@ -165,7 +169,9 @@ private:
         bytes.resize(int(got));
         if (!decoder) {
             // A byte-order mark decides; otherwise the given codec.
-            usedCodec = QTextCodec::codecForUtfText(bytes, codec);
+            QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
+            byteOrderMark = marked != nullptr;
+            usedCodec = marked ? marked : codec;
             decoder.reset(usedCodec->makeDecoder());
         }
         text.remove(0, start);
@@ -179,6 +185,7 @@ private:
     QIODevice *file;
     QTextCodec *codec;
     QTextCodec *usedCodec = nullptr;
+    bool byteOrderMark = false;
     const Conversion::Limits &limits;
     QByteArray bytes;
     QScopedPointer<QTextDecoder> decoder;
@@ -282,13 +289,18 @@ void Conversion::readCsv(QIODevice *device)
                                   .arg(csvFileName).arg(table.size()).arg(device->errorString()));
         break;
     case LineSource::InvalidBytes: {
-        QString encodingName = QString::fromLatin1(lines.encoding()->name());
-        if (lines.encoding() == codec && !encoding)
-            encodingName = tr("%1 (the locale's encoding)").arg(encodingName);
-        failLoad(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3. Give the table's encoding "
-                             "with --encoding NAME (for example --encoding windows-1252), or save the table "
-                             "as UTF-8.")
-                                  .arg(csvFileName, where, encodingName));
+        const QString encodingName = QString::fromLatin1(lines.encoding()->name());
+        // A byte-order mark decides over --encoding.
+        if (lines.encodingFromMark())
+            failLoad(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3, the encoding its "
+                                 "byte-order mark names. Save the table again as %3.")
+                                      .arg(csvFileName, where, encodingName));
+        else
+            failLoad(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3. Give the table's encoding "
+                                 "with --encoding NAME (for example --encoding windows-1252), or save the table "
+                                 "as UTF-8.")
+                                      .arg(csvFileName, where,
+                                           encoding ? encodingName : tr("%1 (the locale's encoding)").arg(encodingName)));
         break;
     }
     case LineSource::ControlChar:

@@ -282,6 +282,10 @@ void TestCsvReader::refusedInput_data()
     QTest::newRow("cut short at the end") << QByteArray("A,x,caf\xc3") << QByteArray() << 1 << invalidUtf8.arg(1).arg(8);
     QTest::newRow("cut short before a line end")
             << QByteArray("A,x,caf\xc3\nA,y,z\n") << QByteArray() << 1 << invalidUtf8.arg(1).arg(8);
+    QTest::newRow("invalid after a byte-order mark")
+            << QByteArray("\xef\xbb\xbf" "A,\xff\n") << QByteArray("windows-1252") << 1
+            << QStringLiteral("Can't read t.csv: CSV line 1, column 3 holds bytes that are not valid UTF-8, the "
+                              "encoding its byte-order mark names. Save the table again as UTF-8.");
     QTest::newRow("byte the encoding leaves out")
             << QByteArray("\nA,x,\xfb\n") << QByteArray("ISO-8859-8") << 2
             << QStringLiteral("Can't read t.csv: CSV line 2, column 5 holds bytes that are not valid ISO-8859-8. "
