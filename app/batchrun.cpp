@@ -31,8 +31,10 @@ int runBatch(const OptionStore &store)
 {
     Conversion conversion;
     // The command line was checked: the names are sound.
-    if (store.contains(QStringLiteral("--encoding")))
-        conversion.setEncoding(QTextCodec::codecForName(store.value(QStringLiteral("--encoding"), QString()).toLatin1()));
+    if (store.contains(QStringLiteral("--encoding"))) {
+        const QByteArray name = store.value(QStringLiteral("--encoding"), QString()).toLatin1();
+        conversion.setEncoding(QTextCodec::codecForName(name));
+    }
     QChar separator;
     if (separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator))
         conversion.setSeparator(separator);

@@ -300,14 +300,16 @@ void Conversion::readCsv(QIODevice *device)
                                  "with --encoding NAME (for example --encoding windows-1252), or save the table "
                                  "as UTF-8.")
                                       .arg(csvFileName, where,
-                                           encoding ? encodingName : tr("%1 (the locale's encoding)").arg(encodingName)));
+                                           encoding ? encodingName
+                                                    : tr("%1 (the locale's encoding)").arg(encodingName)));
         break;
     }
-    case LineSource::ControlChar:
+    case LineSource::ControlChar: {
+        const QString code = QString::number(lines.character().unicode(), 16).toUpper();
         failLoad(csvLine, tr("Can't read %1: %2 holds the control character U+%3. Not a text table?")
-                                  .arg(csvFileName, where,
-                                       QString::number(lines.character().unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+                                  .arg(csvFileName, where, code.rightJustified(4, QLatin1Char('0'))));
         break;
+    }
     case LineSource::LineTooLong:
         failLoad(csvLine, tr("Can't read %1: CSV line %2 is longer than %3 characters, the limit for a line. "
                              "Not a text table?")
