@@ -324,12 +324,6 @@ void TestQuillet::refusesWhatIsNoTable_data()
     QTest::newRow("NUL") << "table.csv" << QByteArray("A,a,b\nA,na\0me,x\n", 17) << qint64(0) << QString()
                          << "quillet: Can't read table.csv: CSV line 2, column 5 holds the control character U+0000. "
                             "Not a text table?\n";
-    QTest::newRow("a program") << "/bin/ls" << QByteArray() << qint64(0) << QString()
-                               << "quillet: Can't read /bin/ls: CSV line 1, column 1 holds the control character "
-                                  "U+007F. Not a text table?\n";
-    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << qint64(0) << QString()
-                               << "quillet: Can't read /dev/zero: CSV line 1, column 1 holds the control character "
-                                  "U+0000. Not a text table?\n";
     QTest::newRow("Windows-1252 under UTF-8")
             << "table.csv" << QByteArray("A,cafe,caf\xe9@example.org\n") << qint64(0) << QString()
             << "quillet: Can't read table.csv: CSV line 1, column 11 holds bytes that are not valid UTF-8 (the "
@@ -339,6 +333,12 @@ void TestQuillet::refusesWhatIsNoTable_data()
                                << "quillet: Can't read table.csv: the table is larger than 1 GiB, the limit for a "
                                   "table.\n";
 #ifdef Q_OS_UNIX
+    QTest::newRow("a program") << "/bin/ls" << QByteArray() << qint64(0) << QString()
+                               << "quillet: Can't read /bin/ls: CSV line 1, column 1 holds the control character "
+                                  "U+007F. Not a text table?\n";
+    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << qint64(0) << QString()
+                               << "quillet: Can't read /dev/zero: CSV line 1, column 1 holds the control character "
+                                  "U+0000. Not a text table?\n";
     QTest::newRow("endless line from a pipe")
             << "/dev/stdin" << QByteArray() << qint64(0) << "tr '\\000' x </dev/zero |"
             << "quillet: Can't read /dev/stdin: CSV line 1 is longer than 16777216 characters, the limit for a line. "
