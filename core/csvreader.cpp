@@ -124,8 +124,9 @@ private:
 
     // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
     // decoders say when they did, so that a U+FFFD written as such in a
-    // UTF table passes; other decoders give no word, and their encodings
-    // have no U+FFFD of their own.
+    // UTF table passes (unless invalid bytes follow it in the same chunk:
+    // then it is the one named); other decoders give no word, and their
+    // encodings have no U+FFFD of their own.
     bool replacementIsInvalid() const
     {
         switch (usedCodec->mibEnum()) {
