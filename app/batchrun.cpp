@@ -2,6 +2,8 @@
 #include "app/optionstore.h"
 #include "core/conversion.h"
 
+#include <QTextCodec>
+
 #include <cstdio>
 
 namespace {
@@ -28,6 +30,14 @@ void printProblems(const Messages &messages)
 int runBatch(const OptionStore &store)
 {
     Conversion conversion;
+    // The command line was checked: the names are sound.
+    if (store.contains(QStringLiteral("--encoding"))) {
+        const QByteArray name = store.value(QStringLiteral("--encoding"), QString()).toLatin1();
+        conversion.setEncoding(QTextCodec::codecForName(name));
+    }
+    QChar separator;
+    if (separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator))
+        conversion.setSeparator(separator);
     bool ok = true;
     if (store.contains(QStringLiteral("-r"))) {
         ok = conversion.load(store.value(QStringLiteral("-r"), QString())) && ok;

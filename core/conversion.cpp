@@ -3,6 +3,22 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Beyond these, a load only counts its warnings: a table exported with
+// the wrong separator would otherwise flood a cron mail.
+const int maxShownWarnings = 100;
+
+QString counted(int n, const char *one, const char *many)
+{
+    return n == 1 ? Conversion::tr(one) : Conversion::tr(many).arg(n);
+}
+
+} // namespace
+
 bool Conversion::load(const QString &fname)
 {
     return load(nullptr, fname);
@@ -15,26 +31,37 @@ bool Conversion::load(QIODevice *device, const QString &name)
     table.clear();
     aliasLines.clear();
     aliasLineCount = 0;
+    commentLineCount = 0;
+    ruleRows = 0;
+    warningsFound = 0;
+    warnings.clear();
+    rowsWithBlanks.clear();
     lastLoadFailed = false;
     loaded = true;
 
     QElapsedTimer timer;
     timer.start();
     csvFileName = name;
-    if (device)
-        readCsv(device);
-    else
-        readCsv(name);
-    qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
-    if (!lastLoadFailed) {
-        progressed(Stage::Expanding, 0, 0);
-        expandRules();
-        qCDebug(lcTiming, "expand rules: %lld ms", timer.restart());
-    }
-    if (!lastLoadFailed) {
-        progressed(Stage::Building, 0, 0);
-        makeLines();
-        qCDebug(lcTiming, "build %d lines: %lld ms", aliasLines.size(), timer.restart());
+    try {
+        if (device)
+            readCsv(device);
+        else
+            readCsv(name);
+        qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
+        if (!lastLoadFailed) {
+            checkRows();
+            progressed(Stage::Expanding, 0, 0);
+            expandRules();
+            qCDebug(lcTiming, "expand rules: %lld ms", timer.restart());
+        }
+        if (!lastLoadFailed) {
+            progressed(Stage::Building, 0, 0);
+            makeLines();
+            qCDebug(lcTiming, "build %d lines: %lld ms", aliasLines.size(), timer.restart());
+        }
+    } catch (const std::bad_alloc &) {
+        // failLoad frees the table before it builds its message.
+        failLoad(0, tr("Can't load %1: memory ran out.").arg(name));
     }
     return !lastLoadFailed;
 }
@@ -70,12 +97,35 @@ void Conversion::report(Message::Kind kind, int csvLine, const QString &text)
     messages.append(Message{ kind, csvLine, text });
 }
 
-// A failed load leaves nothing behind that a write could take for a table.
+// A failed load leaves nothing behind that a write could take for a table,
+// and gives its memory back.
 void Conversion::failLoad(int csvLine, const QString &text)
 {
     lastLoadFailed = true;
-    table.clear();
-    aliasLines.clear();
+    Table().swap(table);
+    QStringList().swap(aliasLines);
+    fieldIndex.clear();
     aliasLineCount = 0;
+    reportWarnings();
     report(Message::Error, csvLine, text);
+}
+
+void Conversion::warn(int csvLine, const QString &text)
+{
+    if (++warningsFound <= maxShownWarnings)
+        warnings.append(Message{ Message::Warning, csvLine, text });
+}
+
+// In the order of the table, whichever check found them.
+void Conversion::reportWarnings()
+{
+    if (warnings.isEmpty())
+        return;
+    std::stable_sort(warnings.begin(), warnings.end(),
+                     [](const Message &a, const Message &b) { return a.csvLine < b.csvLine; });
+    messages += warnings;
+    warnings.clear();
+    if (warningsFound > maxShownWarnings)
+        report(Message::Warning, 0, counted(warningsFound - maxShownWarnings, QT_TR_NOOP("1 more warning is not shown."),
+                                            QT_TR_NOOP("%1 more warnings are not shown.")));
 }

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QTextCodec;
+
 // One conversion of a CSV table into the lines of an "aliases" file: the
 // table read from the file, its rules expanded, the lines built from it,
 // and the writer of the file. Every stage reports through messages, which
@@ -29,6 +31,27 @@ class Conversion
 public:
     using Row = QVector<QString>;
     using Table = QVector<Row>;
+
+    // What a load refuses, so that it ends with a message long before
+    // memory runs out. Measured, once read and built: a short alias row
+    // costs about 240 bytes, a field of its own about 130, and a table like
+    // the benchmark's ten times its CSV size; so a table within the limits
+    // takes at most about 11 GB before its rules make it grow (which the
+    // expansion limits on its own).
+    struct Limits
+    {
+        qint64 tableBytes = qint64(1) << 30; // 1 GiB of CSV text
+        int rows = 1 << 25;                  // 32 Mi rows
+        qint64 fields = qint64(1) << 26;     // 64 Mi fields
+        int lineLength = 1 << 24;            // 16 Mi characters on one line
+    };
+
+    // How tables are read: the encoding of a table without a byte-order
+    // mark (null, the default: the locale's), the character between
+    // fields (a comma by default), and the limits.
+    void setEncoding(QTextCodec *codec) { encoding = codec; }
+    void setSeparator(QChar c) { separator = c; }
+    void setLimits(const Limits &l) { limits = l; }
 
     // Reads fname, expands its rules and builds the lines; each load
     // starts afresh. False when the load failed (no lines then).
@@ -48,7 +71,12 @@ public:
     const QString &fileName() const { return csvFileName; }
     const Table &rows() const { return table; }
     const QStringList &lines() const { return aliasLines; }
+    // What the last load found: alias and comment lines, rule rows as
+    // read, and warnings (also those past the ones shown).
     int aliasCount() const { return aliasLineCount; }
+    int commentCount() const { return commentLineCount; }
+    int ruleCount() const { return ruleRows; }
+    int warningCount() const { return warningsFound; }
 
     // The messages since the last call, oldest first.
     Messages takeMessages();
@@ -73,6 +101,7 @@ private:
     // With rule details on: for each rule row, its key and the fields it replaced.
     void reportRuleDetails(const QMap<int, QPair<QString, qint64>> &replaced);
     int applyRule(int ruleRow, const QString &key, const Row &replacement);
+    void checkRows();
     void makeLines();
     QString refusalReason() const;
 
@@ -84,11 +113,23 @@ private:
         if (progress)
             progress(stage, done, total);
     }
+    // The checks' warnings are shown after the lines, where the end of a
+    // long log still shows them, and only the first few of a flood.
+    void warn(int csvLine, const QString &text);
+    void reportWarnings();
 
     QString csvFileName;
     Table table;
     QStringList aliasLines;
     int aliasLineCount = 0;
+    int commentLineCount = 0;
+    int ruleRows = 0;
+    int warningsFound = 0;
+    Messages warnings;
+    QVector<int> rowsWithBlanks; // rows with a blank in a field after the second
+    QTextCodec *encoding = nullptr;
+    QChar separator = QLatin1Char(',');
+    Limits limits;
     FieldIndex fieldIndex;
     Messages messages;
     bool loaded = false;
@@ -100,8 +141,13 @@ private:
 
 // Takes the CSV field that starts at from into field and answers where the
 // next one starts, or -1 when the line ends first. Double quotes switch
-// quoting and are dropped; an unquoted comma ends the field:
-//     takeCsvField("\"Doe, Jane\",ann", 0, field) gives "Doe, Jane" and 12.
-int takeCsvField(QStringView line, int from, QString &field);
+// quoting and are dropped; an unquoted separator ends the field; then the
+// whitespace around it goes:
+//     takeCsvField("\" Doe, Jane\" , ann", 0, field) gives "Doe, Jane" and 14.
+int takeCsvField(QStringView line, int from, QString &field, QChar separator = QLatin1Char(','));
+
+// The field separator a user names: one character, or "tab". False for
+// what can't separate fields (a double quote, a line end).
+bool separatorFromName(const QString &name, QChar *separator);
 
 #endif // CONVERSION_H

@@ -37,7 +37,7 @@ void Conversion::expandRules()
     int passTotal = 0;
     QMap<int, QPair<QString, qint64>> replaced; // by rule row: its key, fields replaced
     // The work is in the rule rows, so progress counts them, pass by pass.
-    const qint64 ruleRows = progress ? std::count_if(table.cbegin(), table.cend(), FieldIndex::isRuleRow) : 0;
+    const qint64 ruleRowTotal = progress ? std::count_if(table.cbegin(), table.cend(), FieldIndex::isRuleRow) : 0;
     do {
         ++passes;
         passTotal = 0;
@@ -47,7 +47,7 @@ void Conversion::expandRules()
             if (!FieldIndex::isRuleRow(row))
                 continue;
             if ((rulesDone++ & 0xff) == 0)
-                progressed(Stage::Expanding, rulesDone - 1, ruleRows);
+                progressed(Stage::Expanding, rulesDone - 1, ruleRowTotal);
             const QString key = row.at(1);
             fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));

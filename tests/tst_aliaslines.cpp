@@ -10,7 +10,6 @@ class TestAliasLines : public QObject
 private slots:
     void lines_data();
     void lines();
-    void aliasWithoutName();
 
 private:
     bool load(Conversion &conversion, const QByteArray &csv);
@@ -30,7 +29,6 @@ void TestAliasLines::lines_data()
 
     QTest::newRow("members") << QByteArray("A,list,ann,bob\n") << QStringList{ "list:\tann, bob" };
     QTest::newRow("one member") << QByteArray("A,list,ann\n") << QStringList{ "list:\tann" };
-    QTest::newRow("no member") << QByteArray("A,list\n") << QStringList{ "list:\t" };
     QTest::newRow("comment") << QByteArray("C,Staff,lists\n") << QStringList{ "# Staff lists " };
     QTest::newRow("lone C") << QByteArray("C\n") << QStringList{ "# " };
     QTest::newRow("run of blanks across a rule")
@@ -40,7 +38,10 @@ void TestAliasLines::lines_data()
     QTest::newRow("lone B acts as an empty line")
             << QByteArray("B\nA,n,m\nB,extra\n,,\n") << QStringList{ "", "n:\tm", "" };
     QTest::newRow("other kinds give nothing and keep the flag")
-            << QByteArray("\na,list,ann\nX,y\nR,x,y\n\nA,n,m\n") << QStringList{ "", "n:\tm" };
+            << QByteArray("\nR,x,y\nR\n\nA,n,m\n") << QStringList{ "", "n:\tm" };
+    QTest::newRow("names quoted where the mail system needs it")
+            << QByteArray("A,Mixed Case,a\nA,colon:name,b\nA,back\\slash,c\nA,x.y-z_1+2,d\n")
+            << QStringList{ "\"Mixed Case\":\ta", "\"colon:name\":\tb", "\"back\\\\slash\":\tc", "x.y-z_1+2:\td" };
     QTest::newRow("rule rows give nothing") << QByteArray("R,k,v\n") << QStringList();
     QTest::newRow("expanded members")
             << QByteArray("R,team,ann,bob\nA,all,team,carl\n") << QStringList{ "all:\tann, bob, carl" };
@@ -55,23 +56,13 @@ void TestAliasLines::lines()
     QCOMPARE(conversion.lines(), lines);
 
     // Every line is reported, in order, after all were built.
+    const Messages messages = conversion.takeMessages();
     QStringList reported;
-    for (const Message &message : conversion.takeMessages()) {
+    for (const Message &message : qAsConst(messages)) {
         QCOMPARE(message.kind, Message::Line);
         reported.append(message.text);
     }
     QCOMPARE(reported, lines);
-}
-
-void TestAliasLines::aliasWithoutName()
-{
-    Conversion conversion;
-    QVERIFY(load(conversion, "\nA\nA,n,m\n"));
-    QCOMPARE(conversion.lines(), QStringList({ "", "n:\tm" }));
-    const Message warning = conversion.takeMessages().first();
-    QCOMPARE(warning.kind, Message::Warning);
-    QCOMPARE(warning.csvLine, 2);
-    QCOMPARE(warning.text, QStringLiteral("CSV line 2 is an alias row without a name; it gives no line."));
 }
 
 QTEST_GUILESS_MAIN(TestAliasLines)

@@ -1,6 +1,7 @@
 #include "core/conversion.h"
 #include "testsupport.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 class TestCsvReader : public QObject
@@ -14,6 +15,16 @@ private slots:
     void readRows();
     void missingFile();
     void readErrorFailsTheLoad();
+    void readWithSettings_data();
+    void readWithSettings();
+    void separatorNames_data();
+    void separatorNames();
+    void refusedInput_data();
+    void refusedInput();
+    void acrossChunks();
+    void limits_data();
+    void limits();
+    void withinLimits();
     void secondLoadStartsAfresh();
     void equalFieldsShareData();
 
@@ -36,7 +47,12 @@ void TestCsvReader::takeField_data()
     QTest::newRow("doubled quote adds nothing") << "\"a\"\"b\",c" << "ab" << "c";
     QTest::newRow("empty quotes") << "\"\",c" << "" << "c";
     QTest::newRow("unclosed quote runs to the end") << "\"a,b,c" << "a,b,c" << "";
-    QTest::newRow("spaces kept") << "  a  , b" << "  a  " << " b";
+    QTest::newRow("blanks around dropped") << "  a  , b" << "a" << " b";
+    QTest::newRow("inner blanks kept") << " a  b ,c" << "a  b" << "c";
+    QTest::newRow("blanks inside quotes dropped") << "\" a \" ,c" << "a" << "c";
+    QTest::newRow("quoted blank is empty") << "\" \",c" << "" << "c";
+    QTest::newRow("tabs and no-break spaces") << QString::fromUtf8("\t\u00a0a\u00a0\t,c") << "a" << "c";
+    QTest::newRow("blank then hash") << " #x,c" << "#x" << "c";
 }
 
 void TestCsvReader::takeField()
@@ -67,7 +83,14 @@ void TestCsvReader::readRows_data()
     QTest::newRow("quoted hash ends the row") << QByteArray("A,b,\"#c\",d\n") << "A|b";
     QTest::newRow("inner hash is text") << QByteArray("A,b#c\n") << "A|b#c";
     QTest::newRow("empty fields dropped") << QByteArray("A,,b,\"\",,c,\n") << "A|b|c";
-    QTest::newRow("space field kept") << QByteArray("A, ,b\n") << "A| |b";
+    QTest::newRow("blank field dropped") << QByteArray("A, ,b\n") << "A|b";
+    QTest::newRow("blanks around fields") << QByteArray("A, lead , ann@example.org\n") << "A|lead|ann@example.org";
+    QTest::newRow("no-break spaces around fields")
+            << QByteArray("A,\xc2\xa0x\xc2\xa0,\xc2\xa0\n") << "A|x";
+    QTest::newRow("blank line of blanks") << QByteArray(" \t , \n") << "B||";
+    QTest::newRow("blank before a hash ends the row") << QByteArray("A,b, #c,d\n") << "A|b";
+    QTest::newRow("tab in a field kept") << QByteArray("A,a\tb\n") << "A|a\tb";
+    QTest::newRow("U+FFFD written as such") << QByteArray("A,\xef\xbf\xbd\n") << QString::fromUtf8("A|\ufffd");
     QTest::newRow("quoted comma") << QByteArray("A,\"Doe, Jane\"\n") << "A|Doe, Jane";
     QTest::newRow("lone B is one field") << QByteArray("B\n") << "B";
     QTest::newRow("no final line end") << QByteArray("A,x\nA,y") << "A|x\nA|y";
@@ -77,6 +100,8 @@ void TestCsvReader::readRows_data()
     QTest::newRow("mixed line ends") << QByteArray("A,a\rA,b\r\nA,c\nA,d\n\rA,e") << "A|a\nA|b\nA|c\nA|d\nB||\nA|e";
     QTest::newRow("UTF-8 with byte-order mark")
             << QByteArray("\xef\xbb\xbf" "A,j\xc3\xbcrg,\xc3\xa9t\xc3\xa9\n") << QString::fromUtf8("A|jürg|été");
+    QTest::newRow("UTF-16 with byte-order mark")
+            << QByteArray("\xff\xfe" "A\0,\0\xe9\0\r\0\n\0C\0", 14) << QString::fromUtf8("A|é\nC");
 }
 
 void TestCsvReader::readRows()
@@ -111,22 +136,33 @@ void TestCsvReader::missingFile()
 
 namespace {
 
-// Gives its data, then fails as a dying disk would.
-class FailingDevice : public QIODevice
+// A pipe: its size is unknown until its end. Gives its data, a few bytes
+// a read if asked, and then ends, fails as a dying disk would, or gives
+// the data again for ever.
+class Pipe : public QIODevice
 {
 public:
-    explicit FailingDevice(const QByteArray &data) : data(data) { open(ReadOnly); }
+    enum Then { End, Fail, Repeat };
+    Pipe(const QByteArray &data, Then then, int bytesPerRead = 1 << 30)
+        : data(data), then(then), bytesPerRead(bytesPerRead)
+    {
+        open(ReadOnly);
+    }
 
 protected:
     qint64 readData(char *to, qint64 size) override
     {
-        if (data.isEmpty()) {
+        if (at == data.size() && then == Repeat)
+            at = 0;
+        if (at == data.size()) {
+            if (then == End)
+                return 0;
             setErrorString(QStringLiteral("Input/output error"));
             return -1;
         }
-        const qint64 n = qMin(size, qint64(data.size()));
-        memcpy(to, data.constData(), size_t(n));
-        data.remove(0, int(n));
+        const qint64 n = qMin(qMin(size, qint64(data.size() - at)), qint64(bytesPerRead));
+        memcpy(to, data.constData() + at, size_t(n));
+        at += int(n);
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -134,6 +170,9 @@ protected:
 
 private:
     QByteArray data;
+    Then then;
+    int bytesPerRead;
+    int at = 0;
 };
 
 } // namespace
@@ -141,7 +180,7 @@ private:
 // A read error part-way is no shorter table: the load fails.
 void TestCsvReader::readErrorFailsTheLoad()
 {
-    FailingDevice device("A,a,1\nA,b,2\nA,c,");
+    Pipe device("A,a,1\nA,b,2\nA,c,", Pipe::Fail);
     Conversion conversion;
     QVERIFY(!conversion.load(&device, QStringLiteral("dying.csv")));
     QVERIFY(conversion.rows().isEmpty());
@@ -156,6 +195,240 @@ void TestCsvReader::readErrorFailsTheLoad()
     QVERIFY(whole.open(QIODevice::ReadOnly));
     QVERIFY(conversion.load(&whole, QStringLiteral("-")));
     QCOMPARE(conversion.lines(), QStringList({ "a:\t1", "b:\t2" }));
+}
+
+// The encoding when there is no byte-order mark, and the separator.
+void TestCsvReader::readWithSettings_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("rows");
+
+    const QChar comma(u',');
+    QTest::newRow("windows-1252") << QByteArray("A,caf\xe9,\x80 \x9c\n") << QByteArray("windows-1252") << comma
+                                  << QString::fromUtf8("A|café|€ œ");
+    QTest::newRow("latin1") << QByteArray("A,caf\xe9\n") << QByteArray("latin1") << comma
+                            << QString::fromUtf8("A|café");
+    QTest::newRow("byte-order mark over the encoding")
+            << QByteArray("\xef\xbb\xbf" "A,caf\xc3\xa9\n") << QByteArray("windows-1252") << comma
+            << QString::fromUtf8("A|café");
+    QTest::newRow("UTF-16LE without a mark") << QByteArray("A\0;\0x\0", 6) << QByteArray("UTF-16LE") << QChar(u';')
+                                             << "A|x";
+    QTest::newRow("semicolons") << QByteArray("A; bob ;ann,carl;\"x;y\"\n") << QByteArray() << QChar(u';')
+                                << "A|bob|ann,carl|x;y";
+    QTest::newRow("tabs") << QByteArray("A\tbob\t\tann carl\t\n\t\n") << QByteArray() << QChar(u'\t')
+                          << "A|bob|ann carl\nB||";
+}
+
+void TestCsvReader::readWithSettings()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QChar, separator);
+    QFETCH(QString, rows);
+    QBuffer buffer(&csv);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    Conversion conversion;
+    if (!encoding.isEmpty()) {
+        QVERIFY(QTextCodec::codecForName(encoding));
+        conversion.setEncoding(QTextCodec::codecForName(encoding));
+    }
+    conversion.setSeparator(separator);
+    QVERIFY(conversion.load(&buffer, QStringLiteral("table.csv")));
+    QCOMPARE(textOf(conversion.rows()), rows);
+}
+
+void TestCsvReader::separatorNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QChar>("separator");
+
+    QTest::newRow(";") << ";" << true << QChar(u';');
+    QTest::newRow("tab") << "tab" << true << QChar(u'\t');
+    QTest::newRow("|") << "|" << true << QChar(u'|');
+    QTest::newRow("a quote") << "\"" << false << QChar();
+    QTest::newRow("a word") << "semicolon" << false << QChar();
+    QTest::newRow("nothing") << "" << false << QChar();
+}
+
+void TestCsvReader::separatorNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QChar, separator);
+    QChar found;
+    QTEST(separatorFromName(name, &found), "valid");
+    QCOMPARE(found, separator);
+}
+
+// What is no text table in its encoding fails the load where it stands,
+// and says how to go on.
+void TestCsvReader::refusedInput_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<int>("csvLine");
+    QTest::addColumn<QString>("message");
+
+    const QString invalidUtf8 = QStringLiteral(
+            "Can't read t.csv: CSV line %1, column %2 holds bytes that are not valid UTF-8 (the locale's "
+            "encoding). Give the table's encoding with --encoding NAME (for example --encoding windows-1252), "
+            "or save the table as UTF-8.");
+    const QString control = QStringLiteral(
+            "Can't read t.csv: CSV line %1, column %2 holds the control character U+%3. Not a text table?");
+    QTest::newRow("Windows-1252 read as UTF-8")
+            << QByteArray("A,x,y\nA,cafe,caf\xe9@example.org\n") << QByteArray() << 2 << invalidUtf8.arg(2).arg(11);
+    QTest::newRow("cut short at the end") << QByteArray("A,x,caf\xc3") << QByteArray() << 1 << invalidUtf8.arg(1).arg(8);
+    QTest::newRow("cut short before a line end")
+            << QByteArray("A,x,caf\xc3\nA,y,z\n") << QByteArray() << 1 << invalidUtf8.arg(1).arg(8);
+    QTest::newRow("invalid after a byte-order mark")
+            << QByteArray("\xef\xbb\xbf" "A,\xff\n") << QByteArray("windows-1252") << 1
+            << QStringLiteral("Can't read t.csv: CSV line 1, column 3 holds bytes that are not valid UTF-8, the "
+                              "encoding its byte-order mark names. Save the table again as UTF-8.");
+    QTest::newRow("byte the encoding leaves out")
+            << QByteArray("\nA,x,\xfb\n") << QByteArray("ISO-8859-8") << 2
+            << QStringLiteral("Can't read t.csv: CSV line 2, column 5 holds bytes that are not valid ISO-8859-8. "
+                              "Give the table's encoding with --encoding NAME (for example --encoding "
+                              "windows-1252), or save the table as UTF-8.");
+    QTest::newRow("NUL") << QByteArray("A,na\0me,x\n", 11) << QByteArray() << 1 << control.arg(1).arg(5).arg("0000");
+    QTest::newRow("escape") << QByteArray("A,a\r\nA,\x1b[1m\n") << QByteArray() << 2 << control.arg(2).arg(3).arg("001B");
+    QTest::newRow("DEL") << QByteArray("A,a\x7f\n") << QByteArray() << 1 << control.arg(1).arg(4).arg("007F");
+    QTest::newRow("C1 control") << QByteArray("A,a\xc2\x85\n") << QByteArray() << 1 << control.arg(1).arg(4).arg("0085");
+    QTest::newRow("C1 control in windows-1252") << QByteArray("A,a\x81\n") << QByteArray("windows-1252") << 1
+                                                << control.arg(1).arg(4).arg("0081");
+    QTest::newRow("form feed after a comment") << QByteArray("# a comment\f\n") << QByteArray() << 1
+                                               << control.arg(1).arg(12).arg("000C");
+}
+
+void TestCsvReader::refusedInput()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, encoding);
+    QFETCH(int, csvLine);
+    QFETCH(QString, message);
+    for (const bool pipe : { false, true }) {
+        QBuffer buffer(&csv);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        Pipe slowPipe(csv, Pipe::End, 3);
+        Conversion conversion;
+        if (!encoding.isEmpty())
+            conversion.setEncoding(QTextCodec::codecForName(encoding));
+        QVERIFY(!conversion.load(pipe ? static_cast<QIODevice *>(&slowPipe) : &buffer, QStringLiteral("t.csv")));
+        QVERIFY(conversion.rows().isEmpty());
+        QVERIFY(!conversion.canWrite());
+        const Messages messages = conversion.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).kind, Message::Error);
+        QCOMPARE(messages.at(0).csvLine, csvLine);
+        QCOMPARE(messages.at(0).text, message);
+    }
+}
+
+// Reading goes on in chunks: a character across two of them is read
+// whole, and a line number counts on past them.
+void TestCsvReader::acrossChunks()
+{
+    // Whole lines up to 5 bytes before the first chunk's end.
+    const int lineStart = (1 << 20) - 5;
+    QByteArray csv;
+    int lines = 0;
+    while (csv.size() + 6 <= lineStart - 10) {
+        csv += "A,a,b\n";
+        ++lines;
+    }
+    csv += "C," + QByteArray(lineStart - csv.size() - 3, 'x') + "\n";
+    ++lines;
+    QCOMPARE(csv.size(), lineStart);
+    csv += "A,\xc3\xa9\xc3\xa9\xc3\xa9,x\n"; // the second é straddles the chunks
+    const QString path = dir.filePath(QStringLiteral("chunks.csv"));
+    QVERIFY(writeFile(path, csv + "A,b\xff\n"));
+
+    Conversion conversion;
+    QVERIFY(!conversion.load(path));
+    const Messages messages = conversion.takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).csvLine, lines + 2);
+
+    QVERIFY(writeFile(path, csv));
+    QVERIFY(conversion.load(path));
+    QCOMPARE(conversion.rows().size(), lines + 1);
+    QCOMPARE(conversion.rows().last(), QVector<QString>({ "A", QString::fromUtf8("ééé"), "x" }));
+}
+
+// The limits end a load with one message, from a file and from a pipe of
+// unknown size alike; a file known to be too large is not read at all.
+void TestCsvReader::limits_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<int>("fileLine");
+    QTest::addColumn<int>("pipeLine");
+    QTest::addColumn<QString>("message");
+
+    const QString longLine = QStringLiteral(
+            "Can't read t.csv: CSV line %1 is longer than 100 characters, the limit for a line. Not a text table?");
+    const QString manyRows = QStringLiteral(
+            "Can't read t.csv: the table has more than 20 rows, the limit for a table.");
+    QByteArray large;
+    for (int i = 0; i < 15; ++i)
+        large += "A,a" + QByteArray::number(i).rightJustified(2, '0') + "," + QByteArray(73, 'x') + "\n";
+    QTest::newRow("line too long") << QByteArray("A,a\nA,") + QByteArray(300, 'x') + "\n" << false << 2 << 2
+                                   << longLine.arg(2);
+    QTest::newRow("endless line") << QByteArray("xxxxxxxxxx") << true << 0 << 1 << longLine.arg(1);
+    QTest::newRow("too many rows") << QByteArray(30, '\n') << false << 21 << 21 << manyRows;
+    QTest::newRow("endless newlines") << QByteArray("\n") << true << 0 << 21 << manyRows;
+    QTest::newRow("too many fields") << QByteArray("A,n,1,2,3,4,5,6,7,8,9\n").repeated(4) << false << 4 << 4
+                                     << "Can't read t.csv: the table has more than 40 fields, the limit for a table.";
+    QTest::newRow("too large") << large << false << 0 << 13
+                               << "Can't read t.csv: the table is larger than 1000 bytes, the limit for a table.";
+}
+
+void TestCsvReader::limits()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(bool, endless);
+    QFETCH(QString, message);
+    Conversion::Limits limits;
+    limits.tableBytes = 1000;
+    limits.rows = 20;
+    limits.fields = 40;
+    limits.lineLength = 100;
+    for (const bool pipe : { false, true }) {
+        if (endless && !pipe)
+            continue;
+        QBuffer file(&csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Pipe slowPipe(csv, endless ? Pipe::Repeat : Pipe::End, 7);
+        Conversion conversion;
+        conversion.setLimits(limits);
+        QVERIFY(!conversion.load(pipe ? static_cast<QIODevice *>(&slowPipe) : &file, QStringLiteral("t.csv")));
+        QVERIFY(conversion.rows().isEmpty());
+        const Messages messages = conversion.takeMessages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.at(0).text, message);
+        // The size of a file is known before its first line is read.
+        QTEST(messages.at(0).csvLine, pipe ? "pipeLine" : "fileLine");
+    }
+}
+
+void TestCsvReader::withinLimits()
+{
+    Conversion::Limits limits;
+    limits.tableBytes = 1000;
+    limits.rows = 20;
+    limits.fields = 40;
+    limits.lineLength = 100;
+    QByteArray within;
+    for (int i = 0; i < 20; ++i)
+        within += "A," + QByteArray(i == 0 ? 98 : i == 19 ? 32 : 45, 'x') + "\n";
+    QCOMPARE(within.size(), 1000);
+    QBuffer file(&within);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Conversion conversion;
+    conversion.setLimits(limits);
+    QVERIFY(conversion.load(&file, QStringLiteral("t.csv")));
+    QCOMPARE(conversion.rows().size(), 20);
 }
 
 void TestCsvReader::secondLoadStartsAfresh()

@@ -25,6 +25,10 @@ private slots:
     void refusesToWipe_data();
     void refusesToWipe();
     void crLineEnds();
+    void refusesWhatIsNoTable_data();
+    void refusesWhatIsNoTable();
+    void readsWithOptions_data();
+    void readsWithOptions();
 
 private:
     struct Run
@@ -126,6 +130,10 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
                                       << "quillet: Can't open missing.csv as a CSV file to read.\n";
     QTest::newRow("semicolon export gives no alias") << QByteArray("A;bob;ann\nA;carl;dan\n") << QString() << false << false
                                                      << "\"aliases\" was not written: the table table.csv gave no alias line.";
+    QTest::newRow("semicolon export names the option") << QByteArray("A;bob;ann\nA;carl;dan\n") << QString() << false << false
+                                                       << "quillet: warning: CSV line 1: the row kind \"A;bob;ann\" is none of "
+                                                          "R, A, C; the row gives nothing. The table looks separated by "
+                                                          "\";\": read it with --separator ';'.\n";
     QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false << false
                                         << "Rule \"y\" from CSV line 2 never settles";
     QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true << false
@@ -185,7 +193,7 @@ void TestQuillet::answersWithoutWindow_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x]\n";
+    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n";
     QTest::newRow("--version") << "--version" << "quillet " QUILLET_VERSION "\n";
 }
 
@@ -216,6 +224,12 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("second word after -r") << QStringList{ "-r", "table.csv", "other.csv", "-w", "-x" }
                                           << "stray argument \"other.csv\" after -r table.csv";
     QTest::newRow("-r without a file") << QStringList{ "-r", "-w", "-x" } << "-r needs a file name";
+    QTest::newRow("--encoding without a name") << QStringList{ "-r", "table.csv", "--encoding", "-x" }
+                                               << "--encoding needs an encoding name";
+    QTest::newRow("unknown encoding") << QStringList{ "-r", "table.csv", "--encoding", "klingon", "-x" }
+                                      << "unknown encoding \"klingon\"";
+    QTest::newRow("separator word") << QStringList{ "-r", "table.csv", "--separator", "semicolon", "-x" }
+                                    << "--separator takes one character or \"tab\", not \"semicolon\"";
 }
 
 void TestQuillet::usageErrors()
@@ -231,7 +245,7 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x]\n").arg(problem));
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
@@ -260,16 +274,20 @@ void TestQuillet::quietBatchRun()
 void TestQuillet::refusesToWipe_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("warnings");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("write without load") << QStringList{ "-w", "-x" } << "no table has been loaded";
-    QTest::newRow("table of unknown kinds") << QStringList{ "-r", "table.csv", "-w", "-x" }
-                                            << "the table table.csv gave no alias line";
+    QTest::newRow("write without load") << QStringList{ "-w", "-x" } << "" << "no table has been loaded";
+    QTest::newRow("table of unknown kinds")
+            << QStringList{ "-r", "table.csv", "-w", "-x" }
+            << "quillet: warning: CSV line 1: the row kind \"X\" is none of R, A, C; the row gives nothing.\n"
+            << "the table table.csv gave no alias line";
 }
 
 void TestQuillet::refusesToWipe()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, warnings);
     QFETCH(QString, reason);
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
     QVERIFY(writeFile(aliases, oldAliases));
@@ -278,7 +296,7 @@ void TestQuillet::refusesToWipe()
     const Run result = run(args, environment(false));
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: \"aliases\" was not written: %1. The old file is unchanged.\n").arg(reason));
+             warnings + QStringLiteral("quillet: \"aliases\" was not written: %1. The old file is unchanged.\n").arg(reason));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
@@ -291,6 +309,109 @@ void TestQuillet::crLineEnds()
     QCOMPARE(result.exitCode, 0);
     const QByteArray written = readFile(dir->filePath(QStringLiteral("aliases")));
     QVERIFY2(written.endsWith("\n#\na:\t1\n\nb:\t2, 3\n# end \n"), written.constData());
+}
+
+// What is no text table, or too large to be one, fails the load with one
+// message, within seconds, and leaves the old file as it was.
+void TestQuillet::refusesWhatIsNoTable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<qint64>("sparseSize");
+    QTest::addColumn<QString>("shellPrefix");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("NUL") << "table.csv" << QByteArray("A,a,b\nA,na\0me,x\n", 17) << qint64(0) << QString()
+                         << "quillet: Can't read table.csv: CSV line 2, column 5 holds the control character U+0000. "
+                            "Not a text table?\n";
+    QTest::newRow("Windows-1252 under UTF-8")
+            << "table.csv" << QByteArray("A,cafe,caf\xe9@example.org\n") << qint64(0) << QString()
+            << "quillet: Can't read table.csv: CSV line 1, column 11 holds bytes that are not valid UTF-8 (the "
+               "locale's encoding). Give the table's encoding with --encoding NAME (for example --encoding "
+               "windows-1252), or save the table as UTF-8.\n";
+    QTest::newRow("2 GB file") << "table.csv" << QByteArray() << (qint64(2) << 30) << QString()
+                               << "quillet: Can't read table.csv: the table is larger than 1 GiB, the limit for a "
+                                  "table.\n";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a program") << "/bin/ls" << QByteArray() << qint64(0) << QString()
+                               << "quillet: Can't read /bin/ls: CSV line 1, column 1 holds the control character "
+                                  "U+007F. Not a text table?\n";
+    QTest::newRow("/dev/zero") << "/dev/zero" << QByteArray() << qint64(0) << QString()
+                               << "quillet: Can't read /dev/zero: CSV line 1, column 1 holds the control character "
+                                  "U+0000. Not a text table?\n";
+    QTest::newRow("endless line from a pipe")
+            << "/dev/stdin" << QByteArray() << qint64(0) << "tr '\\000' x </dev/zero |"
+            << "quillet: Can't read /dev/stdin: CSV line 1 is longer than 16777216 characters, the limit for a line. "
+               "Not a text table?\n";
+    QTest::newRow("endless newlines from a pipe")
+            << "/dev/stdin" << QByteArray() << qint64(0) << "yes '' |"
+            << "quillet: Can't read /dev/stdin: the table has more than 33554432 rows, the limit for a table.\n";
+    // A table that fits the limits but not the memory the process may take.
+    QByteArray wide = "A,n";
+    for (int i = 0; i < 1500000; ++i)
+        wide += ",m" + QByteArray::number(i);
+    QTest::newRow("memory runs out") << "table.csv" << wide << qint64(0) << "ulimit -v 150000;"
+                                     << "quillet: Can't load table.csv: memory ran out.\n";
+#endif
+}
+
+void TestQuillet::refusesWhatIsNoTable()
+{
+    QFETCH(QString, table);
+    QFETCH(QByteArray, csv);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, shellPrefix);
+    QFETCH(QString, reason);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    if (!csv.isEmpty())
+        QVERIFY(writeFile(dir->filePath(table), csv));
+    if (sparseSize > 0) {
+        QFile sparse(dir->filePath(table));
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(sparseSize)); // no blocks written
+    }
+
+    const Run result = run({ QStringLiteral("-r"), table, QStringLiteral("-w"), QStringLiteral("-x") },
+                           environment(false), shellPrefix);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QString::fromLocal8Bit(result.err),
+             reason + QStringLiteral("quillet: \"aliases\" was not written: the last load failed. The old file is "
+                                     "unchanged.\n"));
+    QCOMPARE(readFile(aliases), oldAliases);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             csv.isEmpty() && sparseSize == 0 ? 1 : 2);
+}
+
+// The table's encoding and separator, and the aliases file in the locale's.
+void TestQuillet::readsWithOptions_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("--encoding windows-1252") << QByteArray("A,cafe,caf\xe9@example.org\n")
+                                             << QStringList{ "--encoding", "windows-1252" }
+                                             << QByteArray("cafe:\tcaf\xc3\xa9@example.org\n");
+    QTest::newRow("--encoding latin1") << QByteArray("A,j\xfcrg,x\n") << QStringList{ "--encoding", "latin1" }
+                                       << QByteArray("j\xc3\xbcrg:\tx\n");
+    QTest::newRow("--separator ;") << QByteArray("A;bob; ann ;carl,dan\n") << QStringList{ "--separator", ";" }
+                                   << QByteArray("bob:\tann, carl,dan\n");
+    QTest::newRow("--separator tab") << QByteArray("A\tbob\t ann\n") << QStringList{ "--separator", "tab" }
+                                     << QByteArray("bob:\tann\n");
+}
+
+void TestQuillet::readsWithOptions()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, lines);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), csv));
+    const Run result = run(QStringList{ "-r", "table.csv", "-w", "-x" } + options, environment(false));
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QCOMPARE(result.err, QByteArray());
+    const QByteArray written = readFile(dir->filePath(QStringLiteral("aliases")));
+    QCOMPARE(written.mid(written.indexOf("\n#\n") + 3), lines);
 }
 
 QTEST_MAIN(TestQuillet)

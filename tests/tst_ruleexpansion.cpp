@@ -111,11 +111,16 @@ void TestRuleExpansion::neverSettles()
     QVERIFY(conversion.lines().isEmpty());
     QVERIFY2(timer.elapsed() < 5000, "a never-settling table must be caught early");
 
+    // The error comes last, after the warnings of the checks (a rule key
+    // given twice, for one).
     const Messages messages = conversion.takeMessages();
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().kind, Message::Error);
-    QVERIFY2(message.match(messages.first().text).hasMatch(), qPrintable(messages.first().text));
-    QVERIFY(messages.first().csvLine > 0);
+    QVERIFY(!messages.isEmpty());
+    const Message error = messages.last();
+    QCOMPARE(error.kind, Message::Error);
+    QVERIFY2(message.match(error.text).hasMatch(), qPrintable(error.text));
+    QVERIFY(error.csvLine > 0);
+    for (int i = 0; i < messages.size() - 1; ++i)
+        QCOMPARE(messages.at(i).kind, Message::Warning);
 }
 
 // The indexed expansion gives exactly what the plain steps give, and fails

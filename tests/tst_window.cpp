@@ -250,7 +250,7 @@ void TestWindow::looks()
     InDirectory in(dir.path());
     const QString logFile = dir.filePath(QStringLiteral("looks.dat"));
     QVERIFY(writeFile(QStringLiteral("looks.csv"),
-                      "A,plain,ann@example.org\nA,ctrl,a\x01\x7f\nA,accent,j\xc3\xbcrgen@example.org\nA\n"
+                      "A,plain,ann@example.org\nA,accent,j\xc3\xbcrgen@example.org\nA\n"
                       "A,euro,\xe2\x82\xac\nA,smile,\xf0\x9f\x98\x80\n"));
     Body body;
     body.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->setText(logFile);
@@ -268,7 +268,6 @@ void TestWindow::looks()
     const QString warning = lookOf.value(QStringLiteral("Warning"));
     const QString summary = lookOf.value(QStringLiteral("Loaded"));
     const QString error = lookOf.value(QStringLiteral("Error"));
-    QCOMPARE(lookOf.value(QStringLiteral("ctrl")), output);
     QCOMPARE(lookOf.value(QStringLiteral("euro")), marked);
     QCOMPARE(lookOf.value(QStringLiteral("smile")), marked);
     const QStringList looks{ output, marked, warning, summary, error };

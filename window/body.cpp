@@ -167,7 +167,7 @@ void Body::csvFileSelected(const QString &fname)
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();
         outcome->summary = outcome->ok
-                ? loadSummary(fname, outcome->messages, ms)
+                ? loadSummary(fname, ms)
                 : tr("%1 was not loaded; nothing can be written until a load succeeds.").arg(nativePath(fname));
     }, [this, outcome] { showOutcome(*outcome); });
     updateActions();
@@ -201,24 +201,12 @@ void Body::reload()
 }
 
 // Called on the worker's thread, where the table is the worker's.
-QString Body::loadSummary(const QString &fname, const Messages &messages, qint64 ms) const
+QString Body::loadSummary(const QString &fname, qint64 ms) const
 {
-    int rules = 0;
-    int comments = 0;
-    for (const Conversion::Row &row : core.rows()) {
-        if (row.isEmpty())
-            continue;
-        if (row.first() == QLatin1String("R"))
-            ++rules;
-        else if (row.first() == QLatin1String("C"))
-            ++comments;
-    }
-    const int warnings = int(std::count_if(messages.cbegin(), messages.cend(), [](const Message &message) {
-        return message.kind == Message::Warning;
-    }));
     return tr("Loaded %1: rows %2, aliases %3, comments %4, rules %5, warnings %6, time %7")
             .arg(nativePath(fname), QString::number(core.rows().size()), QString::number(core.aliasCount()),
-                 QString::number(comments), QString::number(rules), QString::number(warnings), duration(ms));
+                 QString::number(core.commentCount()), QString::number(core.ruleCount()),
+                 QString::number(core.warningCount()), duration(ms));
 }
 
 // The messages and the closing line in one batch. Details only with

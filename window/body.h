@@ -67,7 +67,7 @@ private:
     void updateActions();
     void showProgress();
     void showOutcome(const Outcome &outcome);
-    QString loadSummary(const QString &fname, const Messages &messages, qint64 ms) const;
+    QString loadSummary(const QString &fname, qint64 ms) const;
     static QString aliasesPath();
 
     QFileDialog *fileDialog = nullptr;

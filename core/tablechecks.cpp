@@ -1,0 +1,137 @@
+#include "core/tablechecks.h"
+#include "core/conversion.h"
+
+#include <QHash>
+
+namespace {
+
+// Whether every character of text is printable ASCII other than the blank.
+// The loop has no early exit, so the compiler makes vector code of it:
+// large tables hold millions of members.
+bool graphicAscii(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    unsigned other = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        other |= unsigned(char16_t(chars[i] - 0x21) >= 0x5e);
+    return other == 0;
+}
+
+} // namespace
+
+bool memberHoldsBlank(QStringView member)
+{
+    if (graphicAscii(member))
+        return false;
+    if (member.startsWith(QLatin1Char('|')) || member.startsWith(QLatin1Char('/'))
+        || member.startsWith(QLatin1String(":include:"), Qt::CaseInsensitive))
+        return false;
+    if (member.endsWith(QLatin1Char('>')) && member.contains(QLatin1Char('<')))
+        return false;
+    bool quoted = false;
+    for (const QChar c : member) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && c.isSpace())
+            return true;
+    }
+    return false;
+}
+
+QChar separatorGuess(QStringView kind, QChar current)
+{
+    if (kind.size() < 2 || !QStringView(u"RAC").contains(kind.at(0)))
+        return QChar();
+    // "A ;bob" as well as "A;bob"; but a tab may be the separator.
+    int at = 1;
+    while (at < kind.size() && kind.at(at) == QLatin1Char(' '))
+        ++at;
+    for (const QChar c : { QChar(u';'), QChar(u'\t'), QChar(u','), QChar(u'|') }) {
+        if (c != current && at < kind.size() && kind.at(at) == c)
+            return c;
+    }
+    return QChar();
+}
+
+QString fieldForMessage(QStringView field)
+{
+    const int most = 60;
+    if (field.size() <= most)
+        return QLatin1Char('"') + field.toString() + QLatin1Char('"');
+    return QLatin1Char('"') + field.left(most - 3).toString() + QLatin1String("...\"");
+}
+
+namespace {
+
+// The reader makes equal fields share their data, so a field equals a
+// rule key exactly when it shares the key's data: the lookup reads no text.
+const void *dataOf(const QString &field)
+{
+    return const_cast<QString &>(field).data_ptr();
+}
+
+} // namespace
+
+// Checks on the rows as written, before the expansion changes them without
+// a word: rules that rewrite what their author can't have meant them to,
+// and fields that hold a blank where a comma was meant.
+void Conversion::checkRows()
+{
+    static const QString kinds[] = { QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"),
+                                      QStringLiteral("B") };
+    QHash<const void *, int> firstRuleOf; // key to the row of its first rule
+    for (int r = 0; r < table.size(); ++r) {
+        const Row &row = table.at(r);
+        if (!FieldIndex::isRuleRow(row))
+            continue;
+        ++ruleRows;
+        const QString &key = row.at(1);
+        if (std::find(std::begin(kinds), std::end(kinds), key) != std::end(kinds))
+            warn(r + 1, tr("CSV line %1: the rule key %2 is a row kind: the rule rewrites the kind of "
+                           "every row of that kind.")
+                                .arg(r + 1).arg(fieldForMessage(key)));
+        const auto first = firstRuleOf.constFind(dataOf(key));
+        if (first == firstRuleOf.constEnd()) {
+            firstRuleOf.insert(dataOf(key), r);
+            continue;
+        }
+        warn(r + 1, tr("CSV line %1: the rule key %2 is also the key of the rule on CSV line %3, which "
+                       "rewrites this rule's key: this rule does not apply as written.")
+                            .arg(r + 1).arg(fieldForMessage(key)).arg(*first + 1));
+    }
+
+    const QString aliasKind = QStringLiteral("A");
+    if (!firstRuleOf.isEmpty()) {
+        for (int r = 0; r < table.size(); ++r) {
+            const Row &row = table.at(r);
+            if (row.size() < 2 || row.at(0) != aliasKind)
+                continue;
+            const auto rule = firstRuleOf.constFind(dataOf(row.at(1)));
+            if (rule != firstRuleOf.constEnd())
+                warn(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
+                               "replaces the name too.")
+                                    .arg(r + 1).arg(fieldForMessage(row.at(1))).arg(*rule + 1));
+        }
+    }
+
+    // Members, and the fields of rules that become members; a rule key
+    // among them stands for its fields and is none.
+    for (const int r : qAsConst(rowsWithBlanks)) {
+        const Row &row = table.at(r);
+        const bool alias = row.at(0) == aliasKind;
+        if (!alias && !FieldIndex::isRuleRow(row))
+            continue;
+        for (int i = 2; i < row.size(); ++i) {
+            if (!memberHoldsBlank(row.at(i)) || firstRuleOf.contains(dataOf(row.at(i))))
+                continue;
+            if (alias)
+                warn(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
+                               "It is written as it stands.")
+                                    .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
+            else
+                warn(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
+                               "It is written as it stands.")
+                                    .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
+        }
+    }
+}
