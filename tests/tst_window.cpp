@@ -277,7 +277,7 @@ void TestWindow::looks()
     QVERIFY(error.endsWith(QLatin1String(" bold")));
 
     const QString file = QString::fromUtf8(readFile(logFile));
-    QVERIFY2(file.contains(QStringLiteral(": Warning: CSV line 4 is an alias row without a name; it gives no line.\n")),
+    QVERIFY2(file.contains(QStringLiteral(": Warning: CSV line 3 is an alias row without a name; it gives no line.\n")),
              qPrintable(file));
     QVERIFY(file.contains(QStringLiteral(": accent:\tj\u00fcrgen@example.org\n")));
     QVERIFY(file.contains(QStringLiteral(": Error: ")));
