@@ -142,7 +142,7 @@ void TestAliasWriter::failedWriteKeepsOldFile_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a directory in the way") << "directory" << "can't open it to write";
+    QTest::newRow("a directory in the way") << "directory" << "it is not a regular file";
     QTest::newRow("read-only directory") << "read-only" << "can't open it to write";
     QTest::newRow("write error") << "write error" << "a write failed or was cut short";
     QTest::newRow("failed load") << "failed load" << "the last load failed";

@@ -129,7 +129,7 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false << false
                                         << "Rule \"y\" from CSV line 2 never settles";
     QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true << false
-                                            << "\"aliases\" was not written: can't open it to write";
+                                            << "\"aliases\" was not written: it is not a regular file";
 #ifdef Q_OS_UNIX
     // Writes past 1 KiB fail, as on a full disk.
     QByteArray big;
