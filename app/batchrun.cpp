@@ -1,40 +1,103 @@
 #include "app/batchrun.h"
+#include "app/commandline.h"
 #include "app/optionstore.h"
 #include "core/conversion.h"
+#include "core/printable.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
 
 // Cron mails whatever a run prints, so only what needs a look is printed,
 // and by the program itself, whatever the logging rules say.
 void printProblems(const Messages &messages)
 {
     for (const Message &message : messages) {
-        QString text;
         if (message.kind == Message::Error)
-            text = QStringLiteral("quillet: %1\n").arg(message.text);
+            print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
         else if (message.kind == Message::Warning)
-            text = QStringLiteral("quillet: warning: %1\n").arg(message.text);
-        else
-            continue;
-        std::fputs(text.toLocal8Bit().constData(), stderr);
+            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(message.text));
     }
-    std::fflush(stderr);
+}
+
+// "-" is standard input, as in most tools; "./-" is a file of that name.
+bool load(Conversion &conversion, const QString &table)
+{
+    if (table != QLatin1String("-"))
+        return conversion.load(table);
+    QFile input;
+    input.open(0, QIODevice::ReadOnly);
+    return conversion.load(&input, table);
+}
+
+int count(const Messages &messages, Message::Kind kind)
+{
+    return int(std::count_if(messages.cbegin(), messages.cend(),
+                             [kind](const Message &message) { return message.kind == kind; }));
+}
+
+QString summary(const Conversion &conversion, int warnings)
+{
+    int rules = 0;
+    for (const Conversion::Row &row : conversion.rows())
+        rules += !row.isEmpty() && row.first() == QLatin1String("R");
+    int comments = 0;
+    for (const QString &line : conversion.lines())
+        comments += line.startsWith(QLatin1Char('#'));
+    return QCoreApplication::translate("main", "%1: aliases %2, comments %3, rules %4, warnings %5\n")
+            .arg(printable(conversion.fileName()))
+            .arg(conversion.aliasCount())
+            .arg(comments)
+            .arg(rules)
+            .arg(warnings);
+}
+
+// Loads and checks the table and says what a write would change, writing
+// nothing: 0 when all is well, 2 after warnings, 1 when the load failed or
+// a write would be refused.
+int check(const OptionStore &store)
+{
+    Conversion conversion;
+    const bool loaded = load(conversion, tableArgument(store));
+    const Messages messages = conversion.takeMessages();
+    printProblems(messages);
+    if (!loaded)
+        return 1;
+    const int warnings = count(messages, Message::Warning);
+    print(stdout, summary(conversion, warnings));
+    if (!conversion.canWrite()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: the table %1 gave no alias line; "
+                                                          "-w would leave \"%2\" as it is\n")
+                              .arg(printable(conversion.fileName()), outputArgument(store)));
+        return 1;
+    }
+    return warnings > 0 ? 2 : 0;
 }
 
 } // namespace
 
 int runBatch(const OptionStore &store)
 {
+    if (store.contains(QStringLiteral("--check")))
+        return check(store);
     Conversion conversion;
     bool ok = true;
     if (store.contains(QStringLiteral("-r"))) {
-        ok = conversion.load(store.value(QStringLiteral("-r"), QString())) && ok;
+        ok = load(conversion, tableArgument(store)) && ok;
         printProblems(conversion.takeMessages());
     }
     if (store.contains(QStringLiteral("-w"))) {
-        ok = conversion.makeAliases() && ok;
+        ok = conversion.makeAliases(outputArgument(store)) && ok;
         printProblems(conversion.takeMessages());
     }
     return ok ? 0 : 1;

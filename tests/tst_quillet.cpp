@@ -185,7 +185,7 @@ void TestQuillet::answersWithoutWindow_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x]\n";
+    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x]\n";
     QTest::newRow("--version") << "--version" << "quillet " QUILLET_VERSION "\n";
 }
 
@@ -216,6 +216,18 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("second word after -r") << QStringList{ "-r", "table.csv", "other.csv", "-w", "-x" }
                                           << "stray argument \"other.csv\" after -r table.csv";
     QTest::newRow("-r without a file") << QStringList{ "-r", "-w", "-x" } << "-r needs a file name";
+    QTest::newRow("-o without a file") << QStringList{ "-r", "table.csv", "-w", "-o", "-x" } << "-o needs a file name";
+    QTest::newRow("word after -r -") << QStringList{ "-r", "-", "table.csv", "-w", "-x" }
+                                     << "stray argument \"table.csv\" after -r -";
+    QTest::newRow("--check and -w") << QStringList{ "--check", "-r", "table.csv", "-w" }
+                                    << "--check writes nothing; leave out -w";
+    QTest::newRow("--check without a table") << QStringList{ "--check", "-x" } << "--check needs a table: -r FILE";
+    QTest::newRow("-o without -w") << QStringList{ "-r", "table.csv", "-o", "other", "-x" } << "-o needs -w or --check";
+    QTest::newRow("-o and --output") << QStringList{ "-r", "table.csv", "-w", "-o", "a", "--output", "b", "-x" }
+                                     << "-o and --output name the same file; give one of them";
+    QTest::newRow("-o in the window") << QStringList{ "-r", "table.csv", "-w", "--output", "other" }
+                                      << "-o works only with -x or --check";
+    QTest::newRow("-r - in the window") << QStringList{ "-r", "-" } << "-r - (standard input) works only with -x or --check";
 }
 
 void TestQuillet::usageErrors()
@@ -231,7 +243,7 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x]\n").arg(problem));
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
