@@ -7,7 +7,7 @@ bool needsEscape(QChar c)
     switch (c.category()) {
     case QChar::Other_Control:
     case QChar::Other_Format:
-    case QChar::Other_Surrogate:
+    case QChar::Other_Surrogate: // one without its pair
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
         return true;
@@ -39,11 +39,16 @@ QString printable(const QString &text)
 {
     QString result;
     result.reserve(text.size());
-    for (const QChar c : text) {
-        if (needsEscape(c))
-            result += escape(c);
-        else
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             result += c;
+            result += text.at(++i);
+        } else if (needsEscape(c)) {
+            result += escape(c);
+        } else {
+            result += c;
+        }
     }
     return result;
 }
