@@ -3,6 +3,7 @@
 #include "app/optionstore.h"
 #include "core/conversion.h"
 #include "core/printable.h"
+#include "core/safereplace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -75,10 +76,18 @@ int check(const OptionStore &store)
         return 1;
     const int warnings = count(messages, Message::Warning);
     print(stdout, summary(conversion, warnings));
+    const QString output = outputArgument(store);
     if (!conversion.canWrite()) {
         print(stderr, QCoreApplication::translate("main", "quillet: the table %1 gave no alias line; "
                                                           "-w would leave \"%2\" as it is\n")
-                              .arg(printable(conversion.fileName()), outputArgument(store)));
+                              .arg(printable(conversion.fileName()), output));
+        return 1;
+    }
+    QString target;
+    const QString refusal = SafeReplace::replaceTarget(output, target);
+    if (!refusal.isEmpty()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
+                              .arg(output, refusal));
         return 1;
     }
     return warnings > 0 ? 2 : 0;

@@ -562,8 +562,14 @@ void TestQuillet::symbolicLinks()
     }
     const QMap<QString, QByteArray> before = snapshot();
 
-    const Run result = run({ "-r", "table.csv", "-o", "shared/aliases", "-w", "-x" }, environment(false),
-                           nobodyRuns && root ? asNobody : QString());
+    // --check tells beforehand.
+    const QString runner = nobodyRuns && root ? asNobody : QString();
+    const Run checked = run({ "--check", "-r", "table.csv", "-o", "shared/aliases" }, environment(false), runner);
+    QCOMPARE(checked.exitCode, refusal.isEmpty() ? 0 : 1);
+    QVERIFY2(checked.err.contains(refusal.toUtf8()), checked.err.constData());
+    QCOMPARE(snapshot(), before);
+
+    const Run result = run({ "-r", "table.csv", "-o", "shared/aliases", "-w", "-x" }, environment(false), runner);
     QCOMPARE(QFile::symLinkTarget(link), target);
     if (refusal.isEmpty()) {
         QVERIFY2(result.exitCode == 0, result.err.constData());
