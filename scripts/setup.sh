@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what a fresh Debian 12 machine lacks to build and test Quillet.
 # Quick when everything is already there. Further packages may be named as
-# arguments.
+# arguments. Postfix is there so that its postalias can judge the aliases
+# files the tests write; it is installed without any mail service set up.
 set -eu
 
-packages="cmake g++ make qtbase5-dev qtbase5-dev-tools $*"
+packages="cmake g++ make qtbase5-dev qtbase5-dev-tools postfix $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -16,6 +17,13 @@ if [ -n "$missing" ]; then
     else
         SUDO=
     fi
+    case " $missing " in
+    *" postfix "*)
+        # Without this answer the package would ask how to deliver mail
+        # and set up a mail server.
+        echo "postfix postfix/main_mailer_type select No configuration" | $SUDO debconf-set-selections
+        ;;
+    esac
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
 fi

@@ -1,0 +1,650 @@
+#include "core/aliasesfile.h"
+#include "core/aliasnamefold.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The C library's isspace in the "C" locale, which decides what a blank
+// line is and what continues a line (so a form feed does too).
+inline bool isLineSpace(uchar c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// What a byte is to the tokenizer: a blank between tokens, a token of its
+// own (RFC 822's specials and the |, % and ! that the mail system adds), a
+// control character (which a word may hold but is then stored quoted), or
+// any other character of a word.
+enum CharClass : uchar { WordChar, ControlChar, SpaceChar, OperatorChar };
+
+struct CharClasses
+{
+    CharClass of[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c < 0x20 || c == 0x7f ? ControlChar : WordChar;
+        for (const char *c = " \t\r\n"; *c; ++c)
+            of[uchar(*c)] = SpaceChar;
+        for (const char *c = "|%!()<>@,;:\\\".[]"; *c; ++c)
+            of[uchar(*c)] = OperatorChar;
+    }
+};
+constexpr CharClasses classes;
+
+bool isAscii(const char *s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (uchar(s[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const char *text, size_t n)
+{
+    const uchar *s = reinterpret_cast<const uchar *>(text);
+    const uchar *end = s + n;
+    while (s < end) {
+        const uchar c = *s++;
+        if (c < 0x80)
+            continue;
+        int tail;
+        uchar low = 0x80, high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+            tail = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            tail = 2;
+            if (c == 0xe0)
+                low = 0xa0;
+            else if (c == 0xed)
+                high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            tail = 3;
+            if (c == 0xf0)
+                low = 0x90;
+            else if (c == 0xf4)
+                high = 0x8f;
+        } else {
+            return false;
+        }
+        if (end - s < tail || *s < low || *s > high)
+            return false;
+        for (int i = 1; i < tail; ++i) {
+            if ((s[i] & 0xc0) != 0x80)
+                return false;
+        }
+        s += tail;
+    }
+    return true;
+}
+
+// Qt's plain decoder drops a byte-order mark at the start; the mail system
+// keeps it as part of the name or member it starts.
+QString fromUtf8(const char *s, size_t n)
+{
+    static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return utf8->toUnicode(s, int(n), &state);
+}
+
+void lowerAscii(char *s, size_t n)
+{
+    for (char *end = s + n; s < end; ++s) {
+        if (*s >= 'A' && *s <= 'Z')
+            *s = char(*s + ('a' - 'A'));
+    }
+}
+
+enum TokenType { Atom = 256, Quoted, Comment, Literal };
+
+struct Token
+{
+    int type; // one of TokenType, or the operator character
+    // Its text: in the line when the line spells it so, else in the
+    // tokenizer's buffer.
+    const char *text;
+    size_t size;
+};
+
+inline bool isWord(int type)
+{
+    return type >= Atom;
+}
+
+// A growing buffer written through a pointer: small appends cost no call.
+class Buffer
+{
+public:
+    // Room for at least size bytes; answers where to write.
+    char *reserve(size_t size)
+    {
+        if (bytes.size() < size)
+            bytes.resize(size);
+        return &bytes[0];
+    }
+
+private:
+    std::string bytes;
+};
+
+// Splits a line into RFC 822 tokens and spells them back, as the mail
+// system does. Its buffers are kept from line to line.
+class Tokenizer
+{
+public:
+    // Blanks separate tokens, a backslash takes the next character as it
+    // is, "..." and [...] are one token each, (...) is a comment that may
+    // nest. The tokens point into s, which must outlive them.
+    void scan(const char *s, size_t n)
+    {
+        // Every token takes at least one character.
+        if (store.size() < n)
+            store.resize(n);
+        Token *out = store.data();
+        lineSize = n;
+        // A token's text is never longer than what it was read from.
+        char *w = copies.reserve(n);
+        size_t i = 0;
+        while (i < n) {
+            const uchar c = uchar(s[i]);
+            const CharClass kind = classes.of[c];
+            if (kind == SpaceChar) {
+                ++i;
+                continue;
+            }
+            const size_t from = i;
+            if (c == '(') {
+                i = commentEnd(s, n, i);
+                *out++ = Token{ Comment, s + from, i - from };
+            } else if (c == '"' || c == '[') {
+                const char stop = c == '"' ? '"' : ']';
+                const int type = c == '"' ? Quoted : Literal;
+                size_t run = ++i;
+                while (run < n && s[run] != stop && s[run] != '\\' && s[run] != '\t' && s[run] != '\r')
+                    ++run;
+                if (run < n && s[run] == stop) {
+                    *out++ = Token{ type, s + i, run - i };
+                    i = run + 1;
+                } else {
+                    const char *text = w;
+                    i = quoted(s, n, i, stop, w);
+                    *out++ = Token{ type, text, size_t(w - text) };
+                }
+            } else if (kind == OperatorChar && c != '\\') {
+                *out++ = Token{ int(c), s + i, 1 };
+                ++i;
+            } else {
+                size_t run = i;
+                while (run < n && classes.of[uchar(s[run])] == WordChar)
+                    ++run;
+                if (run == n || (classes.of[uchar(s[run])] != ControlChar && s[run] != '\\')) {
+                    *out++ = Token{ Atom, s + i, run - i };
+                    i = run;
+                } else {
+                    const char *text = w;
+                    bool needsQuotes = false;
+                    i = word(s, n, i, w, &needsQuotes);
+                    *out++ = Token{ needsQuotes ? Quoted : Atom, text, size_t(w - text) };
+                }
+            }
+        }
+        count = size_t(out - store.data());
+    }
+
+    size_t count = 0;
+    const Token &operator[](size_t i) const { return store[i]; }
+
+    // The tokens before end as a name: quotes and escapes gone.
+    std::pair<char *, size_t> internalize(size_t end)
+    {
+        char *const begin = name.reserve(lineSize + 3 * end);
+        char *o = begin;
+        for (size_t i = 0; i < end; ++i) {
+            const Token &t = store[i];
+            if (t.type == Literal)
+                *o++ = '[';
+            if (isWord(t.type)) {
+                std::memcpy(o, t.text, t.size);
+                o += t.size;
+            } else {
+                *o++ = char(t.type);
+            }
+            if (t.type == Literal)
+                *o++ = ']';
+            if (needsSpace(i, end))
+                *o++ = ' ';
+        }
+        return { begin, size_t(o - begin) };
+    }
+
+    // Tokens from to to, quoted again for the next reader.
+    std::pair<const char *, size_t> externalize(size_t from, size_t to)
+    {
+        // At most: every character escaped, two quotes and a blank each.
+        char *const begin = spelling.reserve(2 * lineSize + 3 * (to - from));
+        char *o = begin;
+        for (size_t i = from; i < to; ++i) {
+            const Token &t = store[i];
+            switch (t.type) {
+            case ',':
+                *o++ = ',';
+                *o++ = ' ';
+                continue;
+            case Atom:
+            case Comment:
+                std::memcpy(o, t.text, t.size);
+                o += t.size;
+                break;
+            case Quoted:
+                *o++ = '"';
+                o = escaped(t, "\"\\\r\n", o);
+                *o++ = '"';
+                break;
+            case Literal:
+                *o++ = '[';
+                o = escaped(t, "\\\r\n", o);
+                *o++ = ']';
+                break;
+            default:
+                *o++ = char(t.type);
+            }
+            if (needsSpace(i, to))
+                *o++ = ' ';
+        }
+        return { begin, size_t(o - begin) };
+    }
+
+private:
+    std::vector<Token> store;
+
+    // Where the comment starting at i ends: after its closing parenthesis,
+    // nested ones and backslashes counted.
+    static size_t commentEnd(const char *s, size_t n, size_t i)
+    {
+        int level = 0;
+        while (i < n) {
+            const char ch = s[i++];
+            if (ch == '(') {
+                ++level;
+            } else if (ch == ')') {
+                if (--level == 0)
+                    break;
+            } else if (ch == '\\') {
+                if (i == n)
+                    break;
+                ++i;
+            }
+        }
+        return i;
+    }
+
+    // Copies the inside of a quoted string or literal up to stop to w, the
+    // backslashes gone and blanks made spaces; answers where it ended, past
+    // stop.
+    static size_t quoted(const char *s, size_t n, size_t i, char stop, char *&w)
+    {
+        while (i < n) {
+            char ch = s[i++];
+            if (ch == stop)
+                break;
+            if (ch == '\\') {
+                if (i == n)
+                    break;
+                ch = s[i++];
+            }
+            *w++ = classes.of[uchar(ch)] == SpaceChar ? ' ' : ch;
+        }
+        return i;
+    }
+
+    // Copies a word up to a blank or an operator to w, the backslashes
+    // gone; tells whether it holds what must be quoted (a blank, a control
+    // character or an operator). Answers where it ended.
+    static size_t word(const char *s, size_t n, size_t i, char *&w, bool *needsQuotes)
+    {
+        while (i < n) {
+            char ch = s[i];
+            CharClass kind = classes.of[uchar(ch)];
+            if (ch == '\\') {
+                if (++i == n)
+                    break;
+                ch = s[i];
+                kind = classes.of[uchar(ch)];
+            } else if (kind == SpaceChar || kind == OperatorChar) {
+                break;
+            }
+            *needsQuotes = *needsQuotes || kind != WordChar;
+            *w++ = kind == SpaceChar ? ' ' : ch;
+            ++i;
+        }
+        return i;
+    }
+
+    // Whether a blank follows token i when the tokens end at end.
+    bool needsSpace(size_t i, size_t end) const
+    {
+        if (i + 1 >= end)
+            return false;
+        const int type = store[i].type, next = store[i + 1].type;
+        if (type == ',' || next == '<')
+            return true;
+        return isWord(type) && isWord(next);
+    }
+
+    static char *escaped(const Token &t, const char *special, char *o)
+    {
+        for (const char *c = t.text, *end = t.text + t.size; c < end; ++c) {
+            if (*c && std::strchr(special, *c))
+                *o++ = '\\';
+            *o++ = *c;
+        }
+        return o;
+    }
+
+    size_t lineSize = 0;
+    Buffer copies;   // texts that backslashes or blanks changed
+    Buffer name;     // internalize's
+    Buffer spelling; // externalize's
+};
+
+} // namespace
+
+// Gathers physical lines into logical ones and turns these into entries and
+// problems. Text may come in pieces: a logical line left open at the end of
+// one is kept until the next.
+class AliasesFile::Parser
+{
+public:
+    explicit Parser(AliasesFile &file) : file(file) { }
+
+    // Takes the lines of data that end with a line break, all of them when
+    // last is set, and answers how many bytes it took.
+    size_t feed(const char *data, size_t size, bool last)
+    {
+        const char *p = data;
+        const char *const end = data + size;
+        const bool mayHoldNul = std::memchr(data, 0, size) != nullptr;
+        while (p < end) {
+            const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!newline && !last)
+                break;
+            const char *lineEnd = newline ? newline : end;
+            ++lineNumber;
+            const char *q = p;
+            while (q < lineEnd && isLineSpace(uchar(*q)))
+                ++q;
+            // Blank lines and comment lines vanish wherever they are, even
+            // between an alias and its continuation.
+            if (q < lineEnd && *q != '#') {
+                if (open && isLineSpace(uchar(*p))) {
+                    if (!joined) {
+                        line.assign(start, length);
+                        joined = true;
+                    }
+                    line.append(p, size_t(lineEnd - p));
+                } else {
+                    closeLine();
+                    open = true;
+                    start = p;
+                    length = size_t(lineEnd - p);
+                    joined = false;
+                    firstLine = lineNumber;
+                    nulLine = 0;
+                }
+                if (mayHoldNul && !nulLine && std::memchr(p, 0, size_t(lineEnd - p)))
+                    nulLine = lineNumber;
+            }
+            p = newline ? newline + 1 : end;
+        }
+        if (last) {
+            closeLine();
+        } else if (open && !joined) {
+            // The caller reuses the buffer.
+            line.assign(start, length);
+            joined = true;
+        }
+        return size_t(p - data);
+    }
+
+private:
+    void closeLine()
+    {
+        if (open)
+            logicalLine(joined ? line.data() : start, joined ? line.size() : length);
+        open = false;
+    }
+
+    void logicalLine(const char *s, size_t n)
+    {
+        if (isLineSpace(uchar(*s))) {
+            problem(AliasProblem::StrayContinuation, firstLine,
+                    tr("the line starts with a blank but continues no alias; the mail system ignores it"));
+            return;
+        }
+        // The mail system reads the line as a C string: a NUL ends it.
+        const char *nul = nulLine ? static_cast<const char *>(std::memchr(s, 0, n)) : nullptr;
+        const size_t used = nul ? size_t(nul - s) : n;
+        if (file.m_charset == Charset::Utf8 && !isAscii(s, used) && !isValidUtf8(s, n)) {
+            problem(AliasProblem::NotUtf8, firstLine, tr("the line is not valid UTF-8; the mail system ignores it"));
+            return;
+        }
+        if (nul) {
+            problem(AliasProblem::NulByte, nulLine,
+                    tr("a NUL byte; the mail system ignores the rest of the alias from there"));
+        }
+        tokenizer.scan(s, used);
+        const Tokenizer &tokens = tokenizer;
+        const size_t count = tokens.count;
+        if (count == 0)
+            return;
+
+        size_t colon = 0;
+        while (colon < count && tokens[colon].type != ':')
+            ++colon;
+        if (colon == count) {
+            problem(AliasProblem::NoColon, firstLine, tr("no colon after the name; the mail system ignores the line"));
+            return;
+        }
+        if (colon == 0) {
+            problem(AliasProblem::NoName, firstLine, tr("no name before the colon; the mail system ignores the line"));
+            return;
+        }
+        if (colon + 1 == count) {
+            problem(AliasProblem::NoValue, firstLine, tr("nothing after the colon; the mail system ignores the line"));
+            return;
+        }
+        bool comma = false, nonLocal = false;
+        for (size_t i = 0; i < colon; ++i) {
+            comma = comma || tokens[i].type == ',';
+            nonLocal = nonLocal || tokens[i].type == '@' || tokens[i].type == '%';
+        }
+        if (comma) {
+            problem(AliasProblem::CommaInName, firstLine,
+                    tr("a comma before the colon; the mail system ignores the line"));
+            return;
+        }
+        const auto key = tokenizer.internalize(colon);
+        if (nonLocal) {
+            problem(AliasProblem::NonLocalName, firstLine,
+                    tr("the name \"%1\" holds \"@\" or \"%\" outside quotes, which a local name can't; "
+                       "the mail system ignores the line")
+                            .arg(decode(key.first, key.second)));
+            return;
+        }
+        // A lone backslash is an empty word, which names no one either.
+        bool hasMember = false;
+        for (size_t i = colon + 1; i < count && !hasMember; ++i) {
+            const Token &t = tokens[i];
+            hasMember = t.type == Atom ? t.size > 0 : t.type != ',';
+        }
+        AliasEntry entry;
+        if (file.m_charset == Charset::Bytes || isAscii(key.first, key.second)) {
+            lowerAscii(key.first, key.second);
+            entry.name = decode(key.first, key.second);
+        } else {
+            entry.name = foldAliasName(fromUtf8(key.first, key.second));
+        }
+        const auto value = tokenizer.externalize(colon + 1, count);
+        entry.value = decode(value.first, value.second);
+        addEntry(std::move(entry), hasMember);
+    }
+
+    void addEntry(AliasEntry &&entry, bool hasMember)
+    {
+        entry.line = firstLine;
+
+        if (entry.name.isEmpty())
+            problem(AliasProblem::EmptyName, firstLine, tr("the name is empty (\"\"); no address can name this alias"));
+        if (!hasMember) {
+            problem(AliasProblem::NoMembers, firstLine,
+                    tr("\"%1\" lists no member").arg(entry.name));
+        }
+        const auto taken = file.m_index.constFind(entry.name);
+        if (taken != file.m_index.constEnd()) {
+            const int keptLine = file.m_entries.at(*taken).line;
+            entry.duplicate = true;
+            problem(AliasProblem::Duplicate, firstLine,
+                    tr("\"%1\" is already an alias on line %2; the mail system keeps that one and ignores this one")
+                            .arg(entry.name)
+                            .arg(keptLine),
+                    keptLine);
+        } else {
+            file.m_index.insert(entry.name, file.m_entries.size());
+        }
+        file.m_entries.append(std::move(entry));
+    }
+
+    QString decode(const char *s, size_t n) const
+    {
+        if (file.m_charset == Charset::Utf8)
+            return fromUtf8(s, n);
+        return file.m_codec ? file.m_codec->toUnicode(s, int(n)) : QString::fromLatin1(s, int(n));
+    }
+
+    void problem(AliasProblem::Kind kind, int lineNumber, const QString &message, int otherLine = 0)
+    {
+        AliasProblem p;
+        p.kind = kind;
+        p.line = lineNumber;
+        p.otherLine = otherLine;
+        p.message = message;
+        file.m_problems.append(p);
+    }
+
+    AliasesFile &file;
+    int lineNumber = 0;
+    // The logical line being gathered: at start, or in line once joined
+    // from several physical lines or kept across a refill.
+    bool open = false;
+    const char *start = nullptr;
+    size_t length = 0;
+    bool joined = false;
+    std::string line;
+    int firstLine = 0;
+    int nulLine = 0; // the first physical line holding a NUL byte
+    Tokenizer tokenizer;
+};
+
+QStringList AliasEntry::members() const
+{
+    const QByteArray bytes = value.toUtf8();
+    Tokenizer tokenizer;
+    tokenizer.scan(bytes.constData(), size_t(bytes.size()));
+    QStringList list;
+    const size_t count = tokenizer.count;
+    size_t from = 0;
+    for (size_t i = 0; i <= count; ++i) {
+        if (i < count && tokenizer[i].type != ',')
+            continue;
+        if (i > from) {
+            const auto member = tokenizer.externalize(from, i);
+            list.append(fromUtf8(member.first, member.second));
+        }
+        from = i + 1;
+    }
+    return list;
+}
+
+AliasesFile::AliasesFile(Charset charset, QTextCodec *codec) : m_charset(charset), m_codec(codec) { }
+
+bool AliasesFile::read(const QString &path)
+{
+    clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_errorString = file.errorString();
+        return false;
+    }
+    // Read in pieces: a whole large file in memory costs more than parsing
+    // it.
+    Parser parser(*this);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    size_t kept = 0;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + kept, buffer.size() - qint64(kept));
+        if (got < 0) {
+            m_errorString = file.errorString();
+            clear();
+            return false;
+        }
+        const size_t filled = kept + size_t(got);
+        const size_t taken = parser.feed(buffer.constData(), filled, got == 0);
+        if (got == 0)
+            return true;
+        kept = filled - taken;
+        std::memmove(buffer.data(), buffer.constData() + taken, kept);
+        if (kept == size_t(buffer.size()))
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+    }
+}
+
+void AliasesFile::parse(const QByteArray &text)
+{
+    clear();
+    Parser(*this).feed(text.constData(), size_t(text.size()), true);
+}
+
+void AliasesFile::clear()
+{
+    m_entries.clear();
+    m_problems.clear();
+    m_index.clear();
+    m_errorString.clear();
+}
+
+const AliasEntry *AliasesFile::find(const QString &name) const
+{
+    const auto it = m_index.constFind(foldedName(name));
+    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
+}
+
+QMap<QString, QString> AliasesFile::map() const
+{
+    QMap<QString, QString> stored;
+    for (const AliasEntry &entry : m_entries) {
+        if (!entry.duplicate)
+            stored.insert(entry.name, entry.value);
+    }
+    return stored;
+}
+
+QString AliasesFile::foldedName(const QString &name) const
+{
+    if (m_charset == Charset::Utf8)
+        return foldAliasName(name);
+    QString folded = name;
+    for (QChar &c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}

@@ -1,0 +1,121 @@
+#ifndef ALIASESFILE_H
+#define ALIASESFILE_H
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QTextCodec;
+
+// One alias line that the mail system takes.
+struct AliasEntry
+{
+    // The key the mail system stores: quotes and backslashes resolved,
+    // letter case folded ("Mixed Case": gives "mixed case").
+    QString name;
+    // The members as the mail system stores them: its own spelling of the
+    // text after the colon, with ", " between members, one blank between
+    // words and none around "@", ".", "|" and the like ("| /bin/cmd" gives
+    // "|/bin/cmd"). Quoted parts keep their quotes.
+    QString value;
+    // The line the alias starts on (its continuation lines follow).
+    int line = 0;
+    // A later line with a name already taken: the mail system ignores it.
+    bool duplicate = false;
+
+    // The comma-separated parts of value as the mail system reads value
+    // back, spelled as there. A member in double quotes keeps them (it may
+    // hold a comma: "|/bin/cmd a,b"); a command (|...), a file (/...) or an
+    // include (:include:...) is a member like any other. Empty parts are
+    // left out: they name no one. Made on demand: comparing values compares
+    // members.
+    QStringList members() const;
+};
+Q_DECLARE_TYPEINFO(AliasEntry, Q_MOVABLE_TYPE);
+
+// Something in the file that the mail system ignores, in part or whole.
+struct AliasProblem
+{
+    enum Kind {
+        // The line is ignored.
+        NoColon,          // no colon outside quotes
+        NoName,           // nothing before the colon
+        NoValue,          // nothing after the colon
+        CommaInName,      // a comma before the colon
+        NonLocalName,     // "@" or "%" in the name outside quotes
+        NotUtf8,          // bytes that are not UTF-8 (in the Utf8 charset)
+        StrayContinuation,// starts with a blank but there is no alias to continue
+        // The alias is stored, but not as its author can have meant.
+        NulByte,          // the alias is cut at a NUL byte
+        Duplicate,        // a name already taken (otherLine): ignored
+        EmptyName,        // the name is "": no mail can reach it
+        NoMembers         // nothing but commas and blanks after the colon
+    };
+    Kind kind = NoColon;
+    int line = 0;
+    // For a duplicate: the line of the alias the mail system keeps.
+    int otherLine = 0;
+    QString message;
+};
+
+// Reads an aliases file as Postfix's postalias (newaliases) reads it, with
+// its reasons to ignore a line: comment lines (first non-blank "#") and
+// blank lines are skipped wherever they are, also between an alias and its
+// continuation lines; a line starting with a blank continues the alias
+// above it; a line is an RFC 822 token list "name: members" where quotes,
+// parentheses (comments), brackets and backslashes group and escape, and
+// the first colon outside them ends the name; the members are stored in the
+// mail system's own spelling; the first of two aliases with the same folded
+// name counts.
+class AliasesFile
+{
+    Q_DECLARE_TR_FUNCTIONS(AliasesFile)
+
+public:
+    // What the mail system makes of text that is not ASCII. Postfix with
+    // SMTPUTF8 on (its default from compatibility level 1, so on every
+    // Debian system) ignores a line that is not valid UTF-8 and folds names
+    // by Unicode; with it off, it takes any bytes and folds only ASCII
+    // letters.
+    enum class Charset { Utf8, Bytes };
+
+    // With Bytes, codec decodes the text; none decodes each byte as the
+    // character of that number (Latin-1), so nothing is lost.
+    explicit AliasesFile(Charset charset = Charset::Utf8, QTextCodec *codec = nullptr);
+
+    // Reads the file at path; false (and errorString()) when it can't be
+    // read. Problems in the text are no failure.
+    bool read(const QString &path);
+    void parse(const QByteArray &text);
+
+    // Every alias line the mail system takes, in the file's order, later
+    // duplicates included (marked).
+    const QVector<AliasEntry> &entries() const { return m_entries; }
+    const QVector<AliasProblem> &problems() const { return m_problems; }
+    QString errorString() const { return m_errorString; }
+
+    // The alias the mail system finds for name (folded here), or null.
+    const AliasEntry *find(const QString &name) const;
+    // What the mail system stores: folded name to value.
+    QMap<QString, QString> map() const;
+    // The key the mail system stores for name.
+    QString foldedName(const QString &name) const;
+
+private:
+    class Parser;
+
+    void clear();
+
+    Charset m_charset;
+    QTextCodec *m_codec;
+    QVector<AliasEntry> m_entries;
+    QVector<AliasProblem> m_problems;
+    QHash<QString, int> m_index;
+    QString m_errorString;
+};
+
+#endif // ALIASESFILE_H
