@@ -1,6 +1,8 @@
 #include "core/conversion.h"
+#include "core/aliasdiff.h"
 #include "core/printable.h"
 #include "core/safereplace.h"
+#include "core/samelines.h"
 #include "core/timing.h"
 
 #include <QCoreApplication>
@@ -36,6 +38,13 @@ public:
             writeOut();
     }
 
+    // What follows is compared with the old file's lines.
+    void startBody(SameLines *old)
+    {
+        writeOut();
+        sameLines = old;
+    }
+
     // Writes what is left and flushes the file; answers why that failed,
     // or an empty string.
     QString finish()
@@ -58,6 +67,8 @@ private:
                 failure = unencodable();
             else if (file->write(bytes) != bytes.size())
                 failure = Conversion::tr("a write failed or was cut short (is the disk full?)");
+            else if (sameLines)
+                sameLines->compare(bytes);
         }
         text.clear();
         firstLine = lineCount + 1;
@@ -93,6 +104,7 @@ private:
     QTextCodec *codec;
     QScopedPointer<QTextEncoder> encoder;
     QString text;
+    SameLines *sameLines = nullptr;
     int lineCount = 0;
     int firstLine = 1; // the file's line number of the first line of text
     QString failure;
@@ -116,6 +128,8 @@ bool Conversion::makeAliases(const QString &path)
         error = tr("can't open it to write (%1)").arg(file.errorString());
     if (error.isEmpty())
         error = SafeReplace::settleOpenedFile(file, target);
+    // Found before the old file goes, told after the new one is in place.
+    AliasDiff changes;
 
     report(Message::Info, 0, QString());
     report(Message::Info, 0, QStringLiteral("**"));
@@ -130,10 +144,18 @@ bool Conversion::makeAliases(const QString &path)
         out.writeLine(QStringLiteral("#   on   ")
                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
         out.writeLine(QStringLiteral("#"));
+        SameLines sameLines(target);
+        out.startBody(&sameLines);
         for (const QString &line : qAsConst(aliasLines))
             out.writeLine(line);
         // Without a commit the temporary file goes and the old file stays.
         error = out.finish();
+        if (error.isEmpty()) {
+            QElapsedTimer comparing;
+            comparing.start();
+            changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, aliasLines);
+            qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
+        }
         if (error.isEmpty() && !file.commit())
             error = file.errorString();
     }
@@ -143,6 +165,7 @@ bool Conversion::makeAliases(const QString &path)
         report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
                                           .arg(QDir::toNativeSeparators(path), error));
     } else {
+        messages += changes.messages();
         report(Message::Info, 0, QStringLiteral("** Finished"));
     }
     report(Message::Info, 0, QStringLiteral("**"));

@@ -51,10 +51,10 @@ void TestAliasWriter::cleanup()
     dir.reset();
 }
 
-// The messages as "kind|text" (kinds: line, info, warning, error).
+// The messages as "kind|text" (kinds: line, info, warning, error, detail).
 QStringList TestAliasWriter::reported(Conversion &conversion)
 {
-    static const char *const kinds[] = { "line", "info", "warning", "error" };
+    static const char *const kinds[] = { "line", "info", "warning", "error", "detail" };
     QStringList texts;
     for (const Message &message : conversion.takeMessages())
         texts.append(QLatin1String(kinds[message.kind]) + QLatin1Char('|') + message.text);
