@@ -15,6 +15,7 @@ QColor colourOf(const Message &message)
     case Message::Error:
         return Qt::red;
     case Message::Info:
+    case Message::Detail:
         return Qt::black;
     case Message::Line:
         break;
@@ -64,10 +65,17 @@ void Body::showMessages(const Messages &messages)
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList texts;
-    texts.reserve(messages.size());
-    for (const Message &message : messages)
-        texts.append(message.text);
-    Log->logAll(texts, [&messages](int i) { return colourOf(messages.at(i)); });
+    // Details go in their place among the others, shown while "Verbose" is ticked.
+    for (int from = 0; from < messages.size();) {
+        if (messages.at(from).kind == Message::Detail) {
+            Log->vlog(messages.at(from++).text);
+            continue;
+        }
+        QStringList texts;
+        for (int i = from; i < messages.size() && messages.at(i).kind != Message::Detail; ++i)
+            texts.append(messages.at(i).text);
+        Log->logAll(texts, [&messages, from](int i) { return colourOf(messages.at(from + i)); });
+        from += texts.size();
+    }
     qCDebug(lcTiming, "log %d messages: %lld ms", messages.size(), timer.elapsed());
 }
