@@ -1,6 +1,7 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/optionstore.h"
+#include "core/aliasdiff.h"
 #include "core/conversion.h"
 #include "core/printable.h"
 #include "core/safereplace.h"
@@ -63,6 +64,23 @@ QString summary(const Conversion &conversion, int warnings)
             .arg(warnings);
 }
 
+// What a write would change in output, name by name; nothing when there
+// is no such file yet.
+QString changes(const QString &output, const AliasDiff &diff)
+{
+    QString text;
+    if (!diff.skipReason().isEmpty()) {
+        text = QCoreApplication::translate("main", "%1: the comparison was skipped: %2\n")
+                       .arg(printable(output), diff.skipReason());
+    }
+    if (!diff.compared())
+        return text;
+    text = printable(output) + QLatin1String(": ") + diff.summary() + QLatin1Char('\n');
+    for (const QString &change : diff.details())
+        text += change + QLatin1Char('\n');
+    return text;
+}
+
 // Loads and checks the table and says what a write would change, writing
 // nothing: 0 when all is well, 2 after warnings, 1 when the load failed or
 // a write would be refused.
@@ -90,6 +108,7 @@ int check(const OptionStore &store)
                               .arg(output, refusal));
         return 1;
     }
+    print(stdout, changes(output, AliasDiff::compare(target, conversion.lines())));
     return warnings > 0 ? 2 : 0;
 }
 

@@ -29,6 +29,8 @@ private slots:
     void crLineEnds();
     void check_data();
     void check();
+    void changeSummary();
+    void unreadableOldFile();
     void outputFile();
     void tableFromPipe();
     void readErrorKeepsOldFile_data();
@@ -412,6 +414,69 @@ void TestQuillet::check()
         QCOMPARE(result.out, QByteArray());
     QCOMPARE(result.err, err);
     QCOMPARE(snapshot(), before);
+}
+
+// --check tells name by name what a write would change, reading the old
+// file as the mail system does; the write itself says nothing.
+void TestQuillet::changeSummary()
+{
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, "# the old file\n"
+                               "postmaster: root\n"
+                               "Sales: ann,\n"
+                               "\tbob\n"
+                               "staff: ann\n"
+                               "gone: dora\n"));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")),
+                      "A,postmaster,root\nA,sales,ann,bob\nA,staff,ann,carl\nA,new,erin\n"));
+
+    const Run checked = run({ "--check", "-r", "table.csv" }, environment(false));
+    QCOMPARE(checked.exitCode, 0);
+    QCOMPARE(checked.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+                                     "aliases: +1 added, -1 removed, ~1 changed\n"
+                                     "+ new: erin\n"
+                                     "- gone: dora\n"
+                                     "~ staff: ann -> ann, carl\n"));
+    QCOMPARE(checked.err, QByteArray());
+
+    const Run written = run({ "-r", "table.csv", "-w", "-x" }, environment(false));
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out + written.err, QByteArray());
+
+    const Run again = run({ "--check", "-r", "table.csv", "--output", "aliases" }, environment(false));
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+                                   "aliases: +0 added, -0 removed, ~0 changed\n"));
+}
+
+// An old file that can't be read is still replaced; the comparison is
+// skipped, and --check says so.
+void TestQuillet::unreadableOldFile()
+{
+#ifdef Q_OS_UNIX
+    const bool root = geteuid() == 0;
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0200), 0);
+    if (root) {
+        // Nobody's directory and file, which root reads anyway.
+        for (const QString &path : { dir->path(), aliases, dir->filePath(QStringLiteral("table.csv")) })
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    }
+    const QString runner = root ? asNobody : QString();
+
+    const Run checked = run({ "--check", "-r", "table.csv" }, environment(false), runner);
+    QCOMPARE(checked.exitCode, 0);
+    QVERIFY2(checked.out.endsWith("\naliases: the comparison was skipped: Permission denied\n"), checked.out.constData());
+    const Run written = run({ "-r", "table.csv", "-w", "-x" }, environment(false), runner);
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out + written.err, QByteArray());
+    QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
+    QCOMPARE(modeOf(aliases), mode_t(0200));
+#else
+    QSKIP("permissions as on POSIX systems");
+#endif
 }
 
 // -o writes another file with the same guarantees: its mode kept, and a
