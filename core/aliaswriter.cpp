@@ -139,7 +139,7 @@ bool Conversion::makeAliases(const QString &path)
         CheckedWriter out(&file);
         out.writeLine(QStringLiteral("#"));
         out.writeLine(QStringLiteral("#aliases made by quillet"));
-        // A name can hold any character but "/": none may start a line.
+        // A file name may hold a line break; none may start a line here.
         out.writeLine(QStringLiteral("#   from ") + printable(csvFileName));
         out.writeLine(QStringLiteral("#   on   ")
                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
