@@ -472,8 +472,9 @@ void TestQuillet::unreadableOldFile()
     const Run written = run({ "-r", "table.csv", "-w", "-x" }, environment(false), runner);
     QCOMPARE(written.exitCode, 0);
     QCOMPARE(written.out + written.err, QByteArray());
-    QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
     QCOMPARE(modeOf(aliases), mode_t(0200));
+    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0600), 0);
+    QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
 #else
     QSKIP("permissions as on POSIX systems");
 #endif
