@@ -1,36 +1,41 @@
 #include "app/batchrun.h"
+#include "app/commandline.h"
 #include "app/optionstore.h"
+#include "core/aliasdiff.h"
 #include "core/conversion.h"
+#include "core/printable.h"
+#include "core/safereplace.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTextCodec>
 
 #include <cstdio>
 
 namespace {
 
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
 // Cron mails whatever a run prints, so only what needs a look is printed,
 // and by the program itself, whatever the logging rules say.
 void printProblems(const Messages &messages)
 {
     for (const Message &message : messages) {
-        QString text;
         if (message.kind == Message::Error)
-            text = QStringLiteral("quillet: %1\n").arg(message.text);
+            print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
         else if (message.kind == Message::Warning)
-            text = QStringLiteral("quillet: warning: %1\n").arg(message.text);
-        else
-            continue;
-        std::fputs(text.toLocal8Bit().constData(), stderr);
+            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(message.text));
     }
-    std::fflush(stderr);
 }
 
-} // namespace
-
-int runBatch(const OptionStore &store)
+// "-" is standard input, as in most tools; "./-" is a file of that name.
+// The command line was checked: an encoding or separator it names is sound.
+bool load(Conversion &conversion, const OptionStore &store)
 {
-    Conversion conversion;
-    // The command line was checked: the names are sound.
     if (store.contains(QStringLiteral("--encoding"))) {
         const QByteArray name = store.value(QStringLiteral("--encoding"), QString()).toLatin1();
         conversion.setEncoding(QTextCodec::codecForName(name));
@@ -38,13 +43,84 @@ int runBatch(const OptionStore &store)
     QChar separator;
     if (separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator))
         conversion.setSeparator(separator);
+    const QString table = tableArgument(store);
+    if (table != QLatin1String("-"))
+        return conversion.load(table);
+    QFile input;
+    input.open(0, QIODevice::ReadOnly);
+    return conversion.load(&input, table);
+}
+
+QString summary(const Conversion &conversion)
+{
+    return QCoreApplication::translate("main", "%1: aliases %2, comments %3, rules %4, warnings %5\n")
+            .arg(printable(conversion.fileName()))
+            .arg(conversion.aliasCount())
+            .arg(conversion.commentCount())
+            .arg(conversion.ruleCount())
+            .arg(conversion.warningCount());
+}
+
+// What a write would change in output, name by name; nothing when there
+// is no such file yet.
+QString changes(const QString &output, const AliasDiff &diff)
+{
+    QString text;
+    if (!diff.skipReason().isEmpty()) {
+        text = QCoreApplication::translate("main", "%1: the comparison was skipped: %2\n")
+                       .arg(printable(output), diff.skipReason());
+    }
+    if (!diff.compared())
+        return text;
+    text = printable(output) + QLatin1String(": ") + diff.summary() + QLatin1Char('\n');
+    for (const QString &change : diff.details())
+        text += change + QLatin1Char('\n');
+    return text;
+}
+
+// Loads and checks the table and says what a write would change, writing
+// nothing: 0 when all is well, 2 after warnings, 1 when the load failed or
+// a write would be refused.
+int check(const OptionStore &store)
+{
+    Conversion conversion;
+    const bool loaded = load(conversion, store);
+    printProblems(conversion.takeMessages());
+    if (!loaded)
+        return 1;
+    print(stdout, summary(conversion));
+    const QString output = outputArgument(store);
+    if (!conversion.canWrite()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: the table %1 gave no alias line; "
+                                                          "-w would leave \"%2\" as it is\n")
+                              .arg(printable(conversion.fileName()), output));
+        return 1;
+    }
+    QString target;
+    const QString refusal = SafeReplace::replaceTarget(output, target);
+    if (!refusal.isEmpty()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
+                              .arg(output, refusal));
+        return 1;
+    }
+    print(stdout, changes(output, AliasDiff::compare(target, conversion.lines())));
+    return conversion.warningCount() > 0 ? 2 : 0;
+}
+
+} // namespace
+
+int runBatch(const OptionStore &store)
+{
+    if (store.contains(QStringLiteral("--check")))
+        return check(store);
+    Conversion conversion;
     bool ok = true;
     if (store.contains(QStringLiteral("-r"))) {
-        ok = conversion.load(store.value(QStringLiteral("-r"), QString())) && ok;
+        ok = load(conversion, store) && ok;
         printProblems(conversion.takeMessages());
     }
     if (store.contains(QStringLiteral("-w"))) {
-        ok = conversion.makeAliases() && ok;
+        ok = conversion.makeAliases(outputArgument(store)) && ok;
         printProblems(conversion.takeMessages());
     }
     return ok ? 0 : 1;

@@ -3,10 +3,12 @@
 
 class OptionStore;
 
-// Runs the actions of a command line with "-x" without a window: no widget,
-// no platform plugin, no display. Prints warnings and errors on standard
-// error and nothing else, and answers the exit code: 0 when every action
-// succeeded, 1 when a load or a write failed or was refused.
+// Runs the actions of a command line with "-x" or "--check" without a
+// window: no widget, no platform plugin, no display. Prints warnings and
+// errors on standard error and, for "--check", its summary on standard
+// output, and answers the exit code: 0 when every action succeeded, 1 when
+// a load or a write failed or was refused, and for "--check" 2 when the
+// load warned.
 int runBatch(const OptionStore &store);
 
 #endif // BATCHRUN_H

@@ -19,6 +19,9 @@ const KnownOption knownOptions[] = {
     { "-r", true },
     { "-w", false },
     { "-x", false },
+    { "-o", true },
+    { "--output", true },
+    { "--check", false },
     { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--help", false },
@@ -39,25 +42,66 @@ QString tr(const char *text)
     return QCoreApplication::translate("main", text);
 }
 
+const QString standardInput = QStringLiteral("-");
+
+// The store takes the "-" of "-r -" for an option of its own, right after
+// a "-r" without a value.
+bool isStandardInputAt(const OptionStore &store, int i)
+{
+    return i > 0 && store.allNames.at(i) == standardInput
+            && store.allNames.at(i - 1) == QLatin1String("-r") && store.allValues.at(i - 1).isEmpty();
+}
+
+bool readsStandardInputAt(const OptionStore &store, int i)
+{
+    return i + 1 < store.allNames.size() && isStandardInputAt(store, i + 1);
+}
+
+// Options that make sense only together with others.
+QString combinationError(const OptionStore &store)
+{
+    const bool batch = store.contains(QStringLiteral("-x")) || store.contains(QStringLiteral("--check"));
+    const bool output = store.contains(QStringLiteral("-o")) || store.contains(QStringLiteral("--output"));
+    if (store.contains(QStringLiteral("--check"))) {
+        if (store.contains(QStringLiteral("-w")))
+            return tr("--check writes nothing; leave out -w");
+        if (!store.contains(QStringLiteral("-r")))
+            return tr("--check needs a table: -r FILE");
+    }
+    if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
+        return tr("-o and --output name the same file; give one of them");
+    if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
+        return tr("-o needs -w or --check");
+    // The window writes "aliases" in the current directory and reads no pipe.
+    if (output && !batch)
+        return tr("-o works only with -x or --check");
+    if (tableArgument(store) == standardInput && !batch)
+        return tr("-r - (standard input) works only with -x or --check");
+    return QString();
+}
+
 QString usage()
 {
     return usageLine() + tr(
         "Turns a CSV table into a mail system's \"aliases\" file.\n"
         "\n"
-        "  -r FILE    load the CSV table FILE and build the aliases lines\n"
-        "  -w         write \"aliases\" in the current directory\n"
-        "  -x         exit when done instead of opening the window for use\n"
-        "  --encoding NAME\n"
-        "             read a table without a byte-order mark in the encoding NAME\n"
-        "             (windows-1252, latin1, utf-8, ...) instead of the locale's\n"
-        "  --separator C\n"
-        "             fields are separated by the character C (';', or a tab\n"
-        "             written \"tab\") instead of a comma\n"
-        "  --help     show this text\n"
-        "  --version  show the name and version\n"
+        "  -r FILE             load the CSV table FILE and build the aliases lines;\n"
+        "                      -r - reads the table from standard input\n"
+        "  -w                  write \"aliases\" in the current directory\n"
+        "  -o, --output FILE   write (or, with --check, compare with) FILE instead\n"
+        "  --check             load and check the table, write nothing, print a summary\n"
+        "                      and what a write would change; needs no -x\n"
+        "  -x                  exit when done instead of opening the window for use\n"
+        "  --encoding NAME     read a table without a byte-order mark in the encoding\n"
+        "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's\n"
+        "  --separator C       fields are separated by the character C (';', or a tab\n"
+        "                      written \"tab\") instead of a comma\n"
+        "  --help              show this text\n"
+        "  --version           show the name and version\n"
         "\n"
-        "The actions always run in the order -r, -w, -x. With -x no window is\n"
-        "opened and no display is needed.\n"
+        "The actions always run in the order -r, -w, -x. With -x or --check no\n"
+        "window is opened and no display is needed, and nothing is printed when\n"
+        "all is well but the summary of --check. -o and -r - need -x or --check.\n"
         "\n"
         "CSV rows, by their first field:\n"
         "  R,key,field...    a rule: key stands for the fields in every other row\n"
@@ -79,20 +123,32 @@ QString usage()
         "control characters other than tab (not a text table?), on a line over\n"
         "16 Mi characters, and on a table over 1 GiB, 32 Mi rows or 64 Mi fields.\n"
         "\n"
-        "\"aliases\" is replaced whole or not at all, and never by a table that\n"
-        "gave no alias line, a failed load or no load at all.\n"
+        "\"aliases\" is replaced whole or not at all, keeping its mode (and, for\n"
+        "root, its owner and group), and never by a table that gave no alias\n"
+        "line, a failed load or no load at all. Before it is replaced, its\n"
+        "aliases are compared with the new ones (+N added, -M removed, ~K changed\n"
+        "in the log pane). A symbolic link in its place is followed only when it\n"
+        "is owned by you or root and leads to a regular file, or to no file in a\n"
+        "directory you may write.\n"
         "\n"
         "Exit status: 0 when every action succeeded; with -x, 1 when the table\n"
         "could not be loaded or \"aliases\" was not written (the old file is then\n"
         "left as it was; the reason is on standard error); 2 for a command line\n"
-        "that can't be run.\n");
+        "that can't be run. --check exits 0 for a clean table, 2 when the load\n"
+        "warned, 1 when it failed or a write would be refused.\n"
+        "\n"
+        "Examples:\n"
+        "  quillet --check -r table.csv -o /etc/aliases\n"
+        "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
+        "  in a crontab (cron mails what a job prints, so only trouble is mailed):\n"
+        "  15 * * * * quillet -r /srv/mail/table.csv -o /etc/aliases -w -x && newaliases\n");
 }
 
 } // namespace
 
 QString usageLine()
 {
-    return tr("Usage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n");
+    return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n");
 }
 
 QString earlyAnswer(const OptionStore &store)
@@ -113,9 +169,16 @@ QString usageError(const OptionStore &store, int argc, char **argv)
         const QString &name = store.allNames.at(i);
         const QString &value = store.allValues.at(i);
         const QString &rest = store.allRests.at(i);
+        if (isStandardInputAt(store, i)) {
+            if (!rest.isEmpty())
+                return tr("stray argument \"%1\" after -r -").arg(rest);
+            continue;
+        }
         const KnownOption *option = knownOption(name);
         if (!option)
             return tr("unknown option %1").arg(name);
+        if (readsStandardInputAt(store, i))
+            continue;
         if (!option->takesValue) {
             if (!rest.isEmpty())
                 return tr("stray argument \"%1\" after %2").arg(rest, name);
@@ -132,5 +195,23 @@ QString usageError(const OptionStore &store, int argc, char **argv)
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
     if (!separatorName.isEmpty() && !separatorFromName(separatorName, &separator))
         return tr("--separator takes one character or \"tab\", not \"%1\"").arg(separatorName);
+    return combinationError(store);
+}
+
+QString tableArgument(const OptionStore &store)
+{
+    for (int i = 0; i < store.allNames.size(); ++i) {
+        if (store.allNames.at(i) == QLatin1String("-r"))
+            return readsStandardInputAt(store, i) ? standardInput : store.allValues.at(i);
+    }
     return QString();
+}
+
+QString outputArgument(const OptionStore &store)
+{
+    for (const char *name : { "-o", "--output" }) {
+        if (store.contains(QLatin1String(name)))
+            return store.value(QLatin1String(name), QString());
+    }
+    return QStringLiteral("aliases");
 }

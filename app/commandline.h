@@ -17,4 +17,12 @@ QString earlyAnswer(const OptionStore &store);
 // value it needs. Empty when the command line is sound.
 QString usageError(const OptionStore &store, int argc, char **argv);
 
+// The table that "-r" names: its file name, "-" for standard input, or an
+// empty string when there is no "-r".
+QString tableArgument(const OptionStore &store);
+
+// The aliases file to write or compare with: the value of "-o" or
+// "--output", else "aliases" in the current directory.
+QString outputArgument(const OptionStore &store);
+
 #endif // COMMANDLINE_H

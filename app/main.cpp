@@ -22,7 +22,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    if (options.contains(QStringLiteral("-x"))) {
+    if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))) {
         QCoreApplication app(argc, argv);
         return runBatch(options);
     }
@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(quit()));
     body.show();
     if (options.contains(QStringLiteral("-r")))
-        body.csvFileSelected(options.value(QStringLiteral("-r"), QString()));
+        body.csvFileSelected(tableArgument(options));
     if (options.contains(QStringLiteral("-w")))
         body.makeAliases();
     return app.exec();

@@ -1,4 +1,8 @@
 #include "core/conversion.h"
+#include "core/aliasdiff.h"
+#include "core/printable.h"
+#include "core/safereplace.h"
+#include "core/samelines.h"
 #include "core/timing.h"
 
 #include <QCoreApplication>
@@ -12,12 +16,15 @@
 namespace {
 
 // Writes text through the locale's codec, checking every write: a stream
-// would let a short write (a full disk) pass without a word.
+// would let a short write (a full disk) pass without a word, and put "?"
+// for a character the codec can't encode.
 class CheckedWriter
 {
 public:
     explicit CheckedWriter(QFileDevice *file)
-        : file(file), encoder(QTextCodec::codecForLocale()->makeEncoder(QTextCodec::IgnoreHeader))
+        : file(file),
+          codec(QTextCodec::codecForLocale()),
+          encoder(codec->makeEncoder(QTextCodec::IgnoreHeader))
     {
         text.reserve(chunkSize + 1024);
     }
@@ -26,8 +33,16 @@ public:
     {
         text += line;
         text += QLatin1Char('\n');
+        ++lineCount;
         if (text.size() >= chunkSize)
             writeOut();
+    }
+
+    // What follows is compared with the old file's lines.
+    void startBody(SameLines *old)
+    {
+        writeOut();
+        sameLines = old;
     }
 
     // Writes what is left and flushes the file; answers why that failed,
@@ -35,7 +50,9 @@ public:
     QString finish()
     {
         writeOut();
-        if (ok && file->flush())
+        if (!failure.isEmpty())
+            return failure;
+        if (file->flush())
             return QString();
         // A write cut short leaves no error text of its own.
         return Conversion::tr("a write failed or was cut short (is the disk full?)");
@@ -44,17 +61,53 @@ public:
 private:
     void writeOut()
     {
-        const QByteArray bytes = encoder->fromUnicode(text);
+        if (failure.isEmpty()) {
+            const QByteArray bytes = encoder->fromUnicode(text);
+            if (encoder->hasFailure())
+                failure = unencodable();
+            else if (file->write(bytes) != bytes.size())
+                failure = Conversion::tr("a write failed or was cut short (is the disk full?)");
+            else if (sameLines)
+                sameLines->compare(bytes);
+        }
         text.clear();
-        if (ok)
-            ok = file->write(bytes) == bytes.size();
+        firstLine = lineCount + 1;
+    }
+
+    // Names the first line of the text that holds a character the codec
+    // can't encode, and the character.
+    QString unencodable() const
+    {
+        const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringRef line = lines.at(i);
+            for (int at = 0; at < line.size(); ++at) {
+                // A surrogate pair is one character.
+                const int length = line.at(at).isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
+                const QString character = line.mid(at, length).toString();
+                if (!codec->canEncode(character)) {
+                    return Conversion::tr("its line %1 holds \"%2\" (U+%3), which the output encoding %4 can't encode")
+                            .arg(firstLine + i)
+                            .arg(printable(character))
+                            .arg(QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                            .arg(QString::fromLatin1(codec->name()));
+                }
+                at += length - 1;
+            }
+        }
+        return Conversion::tr("a character can't be encoded in the output encoding %1")
+                .arg(QString::fromLatin1(codec->name()));
     }
 
     static constexpr int chunkSize = 1 << 20;
     QFileDevice *file;
+    QTextCodec *codec;
     QScopedPointer<QTextEncoder> encoder;
     QString text;
-    bool ok = true;
+    SameLines *sameLines = nullptr;
+    int lineCount = 0;
+    int firstLine = 1; // the file's line number of the first line of text
+    QString failure;
 };
 
 } // namespace
@@ -66,10 +119,17 @@ bool Conversion::makeAliases(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    QSaveFile file(path);
+    QString target;
     QString error = refusalReason();
+    if (error.isEmpty())
+        error = SafeReplace::replaceTarget(path, target);
+    QSaveFile file(target);
     if (error.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Text))
         error = tr("can't open it to write (%1)").arg(file.errorString());
+    if (error.isEmpty())
+        error = SafeReplace::settleOpenedFile(file, target);
+    // Found before the old file goes, told after the new one is in place.
+    AliasDiff changes;
 
     report(Message::Info, 0, QString());
     report(Message::Info, 0, QStringLiteral("**"));
@@ -79,10 +139,13 @@ bool Conversion::makeAliases(const QString &path)
         CheckedWriter out(&file);
         out.writeLine(QStringLiteral("#"));
         out.writeLine(QStringLiteral("#aliases made by quillet"));
-        out.writeLine(QStringLiteral("#   from ") + csvFileName);
+        // A file name may hold a line break; none may start a line here.
+        out.writeLine(QStringLiteral("#   from ") + printable(csvFileName));
         out.writeLine(QStringLiteral("#   on   ")
                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
         out.writeLine(QStringLiteral("#"));
+        SameLines sameLines(target);
+        out.startBody(&sameLines);
         for (int i = 0; i < aliasLines.size(); ++i) {
             if ((i & 0xfff) == 0)
                 progressed(Stage::Writing, i, aliasLines.size());
@@ -90,6 +153,12 @@ bool Conversion::makeAliases(const QString &path)
         }
         // Without a commit the temporary file goes and the old file stays.
         error = out.finish();
+        if (error.isEmpty()) {
+            QElapsedTimer comparing;
+            comparing.start();
+            changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, aliasLines);
+            qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
+        }
         if (error.isEmpty() && !file.commit())
             error = file.errorString();
     }
@@ -99,6 +168,7 @@ bool Conversion::makeAliases(const QString &path)
         report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
                                           .arg(QDir::toNativeSeparators(path), error));
     } else {
+        messages += changes.messages();
         report(Message::Info, 0, QStringLiteral("** Finished"));
     }
     report(Message::Info, 0, QStringLiteral("**"));

@@ -17,6 +17,10 @@ private slots:
     void init();
     void cleanup();
     void headerAndLines();
+    void headerEscapesFileName_data();
+    void headerEscapesFileName();
+    void unencodableCharacter_data();
+    void unencodableCharacter();
     void refusesWithoutAliasLines_data();
     void refusesWithoutAliasLines();
     void shorterFileReplacesLonger();
@@ -40,16 +44,17 @@ void TestAliasWriter::init()
 
 void TestAliasWriter::cleanup()
 {
+    QTextCodec::setCodecForLocale(nullptr);
     QVERIFY(QDir::setCurrent(startDir));
     // A test may have left a directory without write permission.
     QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     dir.reset();
 }
 
-// The messages as "kind|text" (kinds: line, info, warning, error).
+// The messages as "kind|text" (kinds: line, info, warning, error, detail).
 QStringList TestAliasWriter::reported(Conversion &conversion)
 {
-    static const char *const kinds[] = { "line", "info", "warning", "error" };
+    static const char *const kinds[] = { "line", "info", "warning", "error", "detail" };
     QStringList texts;
     for (const Message &message : conversion.takeMessages())
         texts.append(QLatin1String(kinds[message.kind]) + QLatin1Char('|') + message.text);
@@ -83,6 +88,88 @@ void TestAliasWriter::headerAndLines()
 
     QCOMPARE(reported(conversion), QStringList({ "info|", "info|**", "info|** aliases", "info|** Finished",
                                                  "info|**", "info|" }));
+}
+
+// Any character but "/" may stand in a file name; none may start a line of
+// the aliases file.
+void TestAliasWriter::headerEscapesFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("line break") << "t\nroot:\n|cmd\n#.csv" << "t\\nroot:\\n|cmd\\n#.csv";
+    QTest::newRow("carriage return and tab") << "a\rb\tc.csv" << "a\\rb\\tc.csv";
+    QTest::newRow("other controls") << QString::fromUtf8("a\x01" "b\x7f\xc2\x85.csv") << "a\\x01b\\x7f\\x85.csv";
+    QTest::newRow("line separator") << QString::fromUtf8("a\xe2\x80\xa8" "b.csv") << "a\\u2028b.csv";
+    QTest::newRow("letters and blanks stay") << QString::fromUtf8("Jürg's list 2.csv") << QString::fromUtf8("Jürg's list 2.csv");
+}
+
+void TestAliasWriter::headerEscapesFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QBuffer table;
+    table.setData("A,all,ann\n");
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    Conversion conversion;
+    QVERIFY(conversion.load(&table, name));
+    QVERIFY(conversion.makeAliases());
+    const QStringList lines = QString::fromUtf8(readFile(QStringLiteral("aliases"))).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.at(2), QStringLiteral("#   from ") + shown);
+    QCOMPARE(lines.at(5), QStringLiteral("all:\tann"));
+}
+
+// A character the output encoding can't encode fails the write, naming the
+// line, instead of a "?" in an address.
+void TestAliasWriter::unencodableCharacter_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QByteArray>("written"); // the alias lines, or empty when the write fails
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("Latin-1 letters") << QByteArray("A,caf\xc3\xa9,ann\n") << QByteArray("caf\xe9:\tann\n") << QString();
+    QTest::newRow("euro sign") << QByteArray("A,all,ann\nA,eur,\xe2\x82\xacuro\n") << QByteArray()
+                               << "its line 7 holds \"\u20ac\" (U+20AC), which the output encoding ISO-8859-1 can't encode";
+    QTest::newRow("outside the basic plane") << QByteArray("C,\xf0\x9f\x98\x80\nA,all,ann\n") << QByteArray()
+                                             << "its line 6 holds \"\U0001F600\" (U+1F600), which the output encoding "
+                                                "ISO-8859-1 can't encode";
+    // Written in chunks of 1 Mi characters: the line is counted across them.
+    QByteArray many;
+    for (int i = 0; i < 60000; ++i)
+        many += "A,list" + QByteArray::number(i) + ",member@example.org\n";
+    QTest::newRow("past the first chunk") << many + "C,\xe2\x82\xac\n" << QByteArray()
+                                          << "its line 60006 holds \"\u20ac\" (U+20AC), which the output encoding "
+                                             "ISO-8859-1 can't encode";
+}
+
+void TestAliasWriter::unencodableCharacter()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(QStringLiteral("aliases"), oldContent));
+    QVERIFY(writeFile(QStringLiteral("table.csv"), csv));
+    Conversion conversion;
+    QVERIFY(conversion.load(QStringLiteral("table.csv")));
+    conversion.takeMessages();
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    const bool ok = conversion.makeAliases();
+    const QByteArray content = readFile(QStringLiteral("aliases"));
+    if (reason.isEmpty()) {
+        QVERIFY(ok);
+        QVERIFY2(content.endsWith("\n#\n" + written), content.constData());
+    } else {
+        QVERIFY(!ok);
+        QCOMPARE(content, oldContent);
+        const QStringList messages = reported(conversion);
+        QVERIFY2(messages.contains(
+                QStringLiteral("error|\"aliases\" was not written: %1. The old file is unchanged.").arg(reason)),
+                 qPrintable(messages.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({ "aliases", "table.csv" }));
 }
 
 // A table that gives no alias line (another separator, unknown row kinds,
@@ -142,7 +229,7 @@ void TestAliasWriter::failedWriteKeepsOldFile_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a directory in the way") << "directory" << "can't open it to write";
+    QTest::newRow("a directory in the way") << "directory" << "it is not a regular file";
     QTest::newRow("read-only directory") << "read-only" << "can't open it to write";
     QTest::newRow("write error") << "write error" << "a write failed or was cut short";
     QTest::newRow("failed load") << "failed load" << "the last load failed";

@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +31,18 @@ private slots:
     void refusesWhatIsNoTable();
     void readsWithOptions_data();
     void readsWithOptions();
+    void check_data();
+    void check();
+    void changeSummary();
+    void unreadableOldFile();
+    void outputFile();
+    void tableFromPipe();
+    void readErrorKeepsOldFile_data();
+    void readErrorKeepsOldFile();
+    void symbolicLinks_data();
+    void symbolicLinks();
+    void fileNameWithLineBreak();
+    void ownerKept();
 
 private:
     struct Run
@@ -37,14 +51,37 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run run(const QStringList &args, const QProcessEnvironment &env, const QString &shellPrefix = QString());
+    Run run(const QStringList &args, const QProcessEnvironment &env, const QString &shellPrefix = QString(),
+            const QByteArray &input = QByteArray());
     QProcessEnvironment environment(bool display) const;
+    QMap<QString, QByteArray> snapshot() const;
 
     QScopedPointer<QTemporaryDir> dir;
 };
 
 static const QString exampleTable = QStringLiteral(QUILLET_SOURCE_DIR "/examples/staff.csv");
 static const QByteArray oldAliases = "# the old aliases file\npostmaster:\troot\n";
+
+#ifdef Q_OS_UNIX
+// Root can write anywhere and follow any link, so what only holds for
+// other users runs as nobody.
+static const QString asNobody = QStringLiteral("exec setpriv --reuid=65534 --regid=65534 --clear-groups");
+static const uid_t nobody = 65534;
+
+static mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+static QByteArray tableOfSize(int aliases)
+{
+    QByteArray csv;
+    for (int i = 0; i < aliases; ++i)
+        csv += "A,list" + QByteArray::number(i) + ",member" + QByteArray::number(i) + "@example.org\n";
+    return csv;
+}
+#endif
 
 void TestQuillet::init()
 {
@@ -63,8 +100,23 @@ QProcessEnvironment TestQuillet::environment(bool display) const
     return env;
 }
 
+// Every file below the test's directory with its content (directories and
+// links by their kind).
+QMap<QString, QByteArray> TestQuillet::snapshot() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir->path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files.insert(info.filePath(), info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
+                                                        : info.isDir() ? QByteArray("directory") : readFile(info.filePath()));
+    }
+    return files;
+}
+
 TestQuillet::Run TestQuillet::run(const QStringList &args, const QProcessEnvironment &env,
-                                  const QString &shellPrefix)
+                                  const QString &shellPrefix, const QByteArray &input)
 {
     QProcess process;
     process.setWorkingDirectory(dir->path());
@@ -77,6 +129,9 @@ TestQuillet::Run TestQuillet::run(const QStringList &args, const QProcessEnviron
                       { QStringLiteral("-c"), shellPrefix + QLatin1Char(' ')
                                 + QStringLiteral(QUILLET_EXECUTABLE) + QLatin1Char(' ') + args.join(QLatin1Char(' ')) });
     }
+    // A pipe, as from another program.
+    process.write(input);
+    process.closeWriteChannel();
     Run result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -137,7 +192,7 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false << false
                                         << "Rule \"y\" from CSV line 2 never settles";
     QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true << false
-                                            << "\"aliases\" was not written: can't open it to write";
+                                            << "\"aliases\" was not written: it is not a regular file";
 #ifdef Q_OS_UNIX
     // Writes past 1 KiB fail, as on a full disk.
     QByteArray big;
@@ -193,7 +248,7 @@ void TestQuillet::answersWithoutWindow_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n";
+    QTest::newRow("--help") << "--help" << "Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n";
     QTest::newRow("--version") << "--version" << "quillet " QUILLET_VERSION "\n";
 }
 
@@ -230,6 +285,18 @@ void TestQuillet::usageErrors_data()
                                       << "unknown encoding \"klingon\"";
     QTest::newRow("separator word") << QStringList{ "-r", "table.csv", "--separator", "semicolon", "-x" }
                                     << "--separator takes one character or \"tab\", not \"semicolon\"";
+    QTest::newRow("-o without a file") << QStringList{ "-r", "table.csv", "-w", "-o", "-x" } << "-o needs a file name";
+    QTest::newRow("word after -r -") << QStringList{ "-r", "-", "table.csv", "-w", "-x" }
+                                     << "stray argument \"table.csv\" after -r -";
+    QTest::newRow("--check and -w") << QStringList{ "--check", "-r", "table.csv", "-w" }
+                                    << "--check writes nothing; leave out -w";
+    QTest::newRow("--check without a table") << QStringList{ "--check", "-x" } << "--check needs a table: -r FILE";
+    QTest::newRow("-o without -w") << QStringList{ "-r", "table.csv", "-o", "other", "-x" } << "-o needs -w or --check";
+    QTest::newRow("-o and --output") << QStringList{ "-r", "table.csv", "-w", "-o", "a", "--output", "b", "-x" }
+                                     << "-o and --output name the same file; give one of them";
+    QTest::newRow("-o in the window") << QStringList{ "-r", "table.csv", "-w", "--output", "other" }
+                                      << "-o works only with -x or --check";
+    QTest::newRow("-r - in the window") << QStringList{ "-r", "-" } << "-r - (standard input) works only with -x or --check";
 }
 
 void TestQuillet::usageErrors()
@@ -245,7 +312,7 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-x] [--encoding NAME] [--separator C]\n").arg(problem));
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
@@ -261,6 +328,19 @@ void TestQuillet::quietBatchRun()
     QCOMPARE(clean.out, QByteArray());
     QCOMPARE(clean.err, QByteArray());
     QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).contains("postmaster:"));
+
+    // Replacing another file that holds other aliases, with a runtime
+    // directory and a display that don't exist: still nothing.
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("etc")));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("etc/aliases")), oldAliases + "gone:\tnobody\n"));
+    QProcessEnvironment odd = bare;
+    odd.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/nonexistent/runtime"));
+    odd.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    const Run replacing = run({ "-r", exampleTable, "-o", "etc/aliases", "-w", "-x" }, odd);
+    QCOMPARE(replacing.exitCode, 0);
+    QCOMPARE(replacing.out, QByteArray());
+    QCOMPARE(replacing.err, QByteArray());
+    QVERIFY(!readFile(dir->filePath(QStringLiteral("etc/aliases"))).contains("gone:"));
 
     bare.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.warning=false"));
     const Run missing = run({ "-r", "missing.csv", "-w", "-x" }, bare);
@@ -412,6 +492,330 @@ void TestQuillet::readsWithOptions()
     QCOMPARE(result.err, QByteArray());
     const QByteArray written = readFile(dir->filePath(QStringLiteral("aliases")));
     QCOMPARE(written.mid(written.indexOf("\n#\n") + 3), lines);
+}
+
+// --check loads and checks, prints a summary and writes nothing.
+void TestQuillet::check_data()
+{
+    QTest::addColumn<QByteArray>("csv"); // empty: no table at all
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("summary");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("clean table") << QByteArray("R,team,ann,bob\nA,all,team\nC,lists\nA,postmaster,root\n") << 0
+                                 << QByteArray("table.csv: aliases 2, comments 1, rules 1, warnings 0\n") << QByteArray();
+    QTest::newRow("warnings") << QByteArray("A,all,ann\nA\n") << 2
+                              << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 1\n")
+                              << QByteArray("quillet: warning: CSV line 2 is an alias row without a name; it gives no line.\n");
+    QTest::newRow("missing table") << QByteArray() << 1 << QByteArray()
+                                   << QByteArray("quillet: Can't open table.csv as a CSV file to read.\n");
+    QTest::newRow("no alias line") << QByteArray("C,only a comment\n") << 1
+                                   << QByteArray("table.csv: aliases 0, comments 1, rules 0, warnings 0\n")
+                                   << QByteArray("quillet: the table table.csv gave no alias line; "
+                                                 "-w would leave \"aliases\" as it is\n");
+}
+
+void TestQuillet::check()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, summary);
+    QFETCH(QByteArray, err);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("aliases")), oldAliases));
+    if (!csv.isEmpty())
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), csv));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    // Without -x and without a display: no window either.
+    const Run result = run({ "--check", "-r", "table.csv" }, environment(false));
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.out.startsWith(summary) && (summary.isEmpty() || result.out.count('\n') >= 1),
+             result.out.constData());
+    if (summary.isEmpty())
+        QCOMPARE(result.out, QByteArray());
+    QCOMPARE(result.err, err);
+    QCOMPARE(snapshot(), before);
+}
+
+// --check tells name by name what a write would change, reading the old
+// file as the mail system does; the write itself says nothing.
+void TestQuillet::changeSummary()
+{
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, "# the old file\n"
+                               "postmaster: root\n"
+                               "Sales: ann,\n"
+                               "\tbob\n"
+                               "staff: ann\n"
+                               "gone: dora\n"));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")),
+                      "A,postmaster,root\nA,sales,ann,bob\nA,staff,ann,carl\nA,new,erin\n"));
+
+    const Run checked = run({ "--check", "-r", "table.csv" }, environment(false));
+    QCOMPARE(checked.exitCode, 0);
+    QCOMPARE(checked.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+                                     "aliases: +1 added, -1 removed, ~1 changed\n"
+                                     "+ new: erin\n"
+                                     "- gone: dora\n"
+                                     "~ staff: ann -> ann, carl\n"));
+    QCOMPARE(checked.err, QByteArray());
+
+    const Run written = run({ "-r", "table.csv", "-w", "-x" }, environment(false));
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out + written.err, QByteArray());
+
+    const Run again = run({ "--check", "-r", "table.csv", "--output", "aliases" }, environment(false));
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+                                   "aliases: +0 added, -0 removed, ~0 changed\n"));
+}
+
+// An old file that can't be read is still replaced; the comparison is
+// skipped, and --check says so.
+void TestQuillet::unreadableOldFile()
+{
+#ifdef Q_OS_UNIX
+    const bool root = geteuid() == 0;
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0200), 0);
+    if (root) {
+        // Nobody's directory and file, which root reads anyway.
+        for (const QString &path : { dir->path(), aliases, dir->filePath(QStringLiteral("table.csv")) })
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    }
+    const QString runner = root ? asNobody : QString();
+
+    const Run checked = run({ "--check", "-r", "table.csv" }, environment(false), runner);
+    QCOMPARE(checked.exitCode, 0);
+    QVERIFY2(checked.out.endsWith("\naliases: the comparison was skipped: Permission denied\n"), checked.out.constData());
+    const Run written = run({ "-r", "table.csv", "-w", "-x" }, environment(false), runner);
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out + written.err, QByteArray());
+    QCOMPARE(modeOf(aliases), mode_t(0200));
+    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0600), 0);
+    QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
+#else
+    QSKIP("permissions as on POSIX systems");
+#endif
+}
+
+// -o writes another file with the same guarantees: its mode kept, and a
+// failed write leaves it as it was.
+void TestQuillet::outputFile()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("etc")));
+    const QString live = dir->filePath(QStringLiteral("etc/aliases"));
+    QVERIFY(writeFile(live, oldAliases));
+    QCOMPARE(::chmod(QFile::encodeName(live).constData(), 0640), 0);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    const Run written = run({ "-r", "table.csv", "-o", "etc/aliases", "-w", "-x" }, environment(false));
+    QVERIFY2(written.exitCode == 0, written.err.constData());
+    QCOMPARE(written.out + written.err, QByteArray());
+    const QByteArray content = readFile(live);
+    QVERIFY2(content.endsWith("\n#\nall:\tann\n"), content.constData());
+    QCOMPARE(modeOf(live), mode_t(0640));
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("aliases"))));
+
+    // Writes past 1 KiB fail, as on a full disk.
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("big.csv")), tableOfSize(200)));
+    const Run failed = run({ "-r", "big.csv", "--output", "etc/aliases", "-w", "-x" }, environment(false),
+                           QStringLiteral("trap '' XFSZ; ulimit -f 1; exec"));
+    QCOMPARE(failed.exitCode, 1);
+    QVERIFY2(failed.err.startsWith("quillet: \"etc/aliases\" was not written: a write failed"), failed.err.constData());
+    QCOMPARE(readFile(live), content);
+    QCOMPARE(modeOf(live), mode_t(0640));
+    QCOMPARE(QDir(dir->filePath(QStringLiteral("etc"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{ "aliases" });
+#else
+    QSKIP("needs POSIX file size limits");
+#endif
+}
+
+// "-r -" reads the table from a pipe; the header names it "-".
+void TestQuillet::tableFromPipe()
+{
+    const Run written = run({ "-r", "-", "-w", "-x" }, environment(false), QString(), "A,all,ann,bob\n");
+    QVERIFY2(written.exitCode == 0, written.err.constData());
+    QCOMPARE(written.err, QByteArray());
+    const QByteArray content = readFile(dir->filePath(QStringLiteral("aliases")));
+    QCOMPARE(content.split('\n').value(2), QByteArray("#   from -"));
+    QVERIFY2(content.endsWith("\n#\nall:\tann, bob\n"), content.constData());
+
+    const Run checked = run({ "--check", "-r", "-" }, environment(false), QString(), "A,all,ann\nA\n");
+    QCOMPARE(checked.exitCode, 2);
+    QVERIFY2(checked.out.startsWith("-: aliases 1, comments 0, rules 0, warnings 1\n"), checked.out.constData());
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), content);
+}
+
+// A read error part-way through the table (a dying disk, a lost network
+// file system) fails the load: nothing is written.
+void TestQuillet::readErrorKeepsOldFile_data()
+{
+    QTest::addColumn<int>("failAfter");
+
+    QTest::newRow("first read") << 0;
+    QTest::newRow("part-way") << 20000;
+}
+
+void TestQuillet::readErrorKeepsOldFile()
+{
+#ifdef QUILLET_FAILREAD_LIBRARY
+    QFETCH(int, failAfter);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    const QString table = dir->filePath(QStringLiteral("table.csv"));
+    QVERIFY(writeFile(table, tableOfSize(2000)));
+
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILREAD_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_FAIL_READ_FILE"), table);
+    env.insert(QStringLiteral("QUILLET_FAIL_READ_AFTER"), QString::number(failAfter));
+    const Run result = run({ "-r", "table.csv", "-w", "-x" }, env);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^quillet: Can't read table.csv past CSV line \\d+: Input/output error.\n"
+                                               "quillet: \"aliases\" was not written: the last load failed."))
+                     .match(QString::fromLocal8Bit(result.err)).hasMatch(),
+             result.err.constData());
+    QCOMPARE(readFile(aliases), oldAliases);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({ "aliases", "table.csv" }));
+#else
+    QSKIP("needs a preloadable library");
+#endif
+}
+
+// A link in place of the output file is followed only when it is the
+// user's or root's and leads to a regular file, or to no file in a
+// directory the user may write. The links stand in a sticky directory that
+// everyone may write, like /tmp.
+void TestQuillet::symbolicLinks_data()
+{
+    QTest::addColumn<QString>("leadsTo");  // "file", "missing", "device" or "locked": a missing file in a read-only directory
+    QTest::addColumn<bool>("nobodysLink"); // the link is nobody's
+    QTest::addColumn<bool>("nobodyRuns");  // the program runs as nobody
+    QTest::addColumn<QString>("refusal");  // empty: written through the link
+
+    QTest::newRow("own link to a file") << "file" << false << false << QString();
+    QTest::newRow("own link to a missing file") << "missing" << false << false << QString();
+    QTest::newRow("another user's link to a file")
+            << "file" << true << false << "it is a symbolic link owned by another user (uid 65534)";
+    QTest::newRow("another user's link to a missing file")
+            << "missing" << true << false << "it is a symbolic link owned by another user (uid 65534)";
+    QTest::newRow("link to a device") << "device" << false << false << "which is not a regular file";
+    QTest::newRow("link to a missing file in a read-only directory")
+            << "locked" << true << true << "a missing file in a directory you may not write";
+}
+
+void TestQuillet::symbolicLinks()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, leadsTo);
+    QFETCH(bool, nobodysLink);
+    QFETCH(bool, nobodyRuns);
+    QFETCH(QString, refusal);
+    const bool root = geteuid() == 0;
+    if (!root && (nobodysLink != nobodyRuns || leadsTo == QLatin1String("device")))
+        QSKIP("needs root to make another user's link or a device");
+
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir->path(), open));
+    QDir top(dir->path());
+    for (const char *name : { "shared", "private", "locked" })
+        QVERIFY(top.mkdir(QLatin1String(name)));
+    QCOMPARE(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("shared"))).constData(), 01777), 0);
+    QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked")), open & ~QFile::WriteOwner));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    QString target = dir->filePath(QStringLiteral("private/aliases"));
+    if (leadsTo == QLatin1String("file"))
+        QVERIFY(writeFile(target, oldAliases));
+    else if (leadsTo == QLatin1String("device"))
+        QCOMPARE(::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    else if (leadsTo == QLatin1String("locked"))
+        target = dir->filePath(QStringLiteral("locked/aliases"));
+
+    const QString link = dir->filePath(QStringLiteral("shared/aliases"));
+    if (nobodysLink && root) {
+        QCOMPARE(QProcess::execute(QStringLiteral("setpriv"), { "--reuid=65534", "--regid=65534", "--clear-groups",
+                                                                "ln", "-s", target, link }),
+                 0);
+    } else {
+        QVERIFY(QFile::link(target, link));
+    }
+    const QMap<QString, QByteArray> before = snapshot();
+
+    // --check tells beforehand.
+    const QString runner = nobodyRuns && root ? asNobody : QString();
+    const Run checked = run({ "--check", "-r", "table.csv", "-o", "shared/aliases" }, environment(false), runner);
+    QCOMPARE(checked.exitCode, refusal.isEmpty() ? 0 : 1);
+    QVERIFY2(checked.err.contains(refusal.toUtf8()), checked.err.constData());
+    QCOMPARE(snapshot(), before);
+
+    const Run result = run({ "-r", "table.csv", "-o", "shared/aliases", "-w", "-x" }, environment(false), runner);
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    if (refusal.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(readFile(target).endsWith("\n#\nall:\tann\n"));
+        QCOMPARE(QDir(dir->filePath(QStringLiteral("private"))).entryList(QDir::Files | QDir::Hidden), QStringList{ "aliases" });
+    } else {
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith("quillet: \"shared/aliases\" was not written: ")
+                         && result.err.contains(refusal.toUtf8()),
+                 result.err.constData());
+        QCOMPARE(snapshot(), before);
+        if (leadsTo == QLatin1String("device")) {
+            struct stat info;
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+            QVERIFY(S_ISCHR(info.st_mode));
+        }
+    }
+#else
+    QSKIP("symbolic links and owners as on POSIX systems");
+#endif
+}
+
+// A file name is the user's to choose and may hold a line break; in the
+// header it must not start a line of its own (here a delivery to a command).
+void TestQuillet::fileNameWithLineBreak()
+{
+    const QString name = QStringLiteral("t\nroot:\n|evil-cmd\n#.csv");
+    QVERIFY(writeFile(dir->filePath(name), "A,all,ann\n"));
+    const Run result = run({ "-r", name, "-w", "-x" }, environment(false));
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    const QByteArray written = readFile(dir->filePath(QStringLiteral("aliases")));
+    QCOMPARE(written.split('\n').value(2), QByteArray("#   from t\\nroot:\\n|evil-cmd\\n#.csv"));
+    QVERIFY2(written.endsWith("\n#\nall:\tann\n") && written.count('\n') == 6, written.constData());
+}
+
+// Root replacing a file that belongs to another user and group keeps both,
+// like the mode.
+void TestQuillet::ownerKept()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    const gid_t mail = 8;
+    QCOMPARE(::chown(QFile::encodeName(aliases).constData(), nobody, mail), 0);
+    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0640), 0);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    const Run result = run({ "-r", "table.csv", "-w", "-x" }, environment(false));
+    QVERIFY2(result.exitCode == 0, result.err.constData());
+    QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
+    const QFileInfo info(aliases);
+    QCOMPARE(info.ownerId(), uint(nobody));
+    QCOMPARE(info.groupId(), uint(mail));
+    QCOMPARE(modeOf(aliases), mode_t(0640));
+#else
+    QSKIP("owners as on POSIX systems");
+#endif
 }
 
 QTEST_MAIN(TestQuillet)

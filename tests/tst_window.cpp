@@ -37,6 +37,8 @@ private slots:
     void shortcuts_data();
     void shortcuts();
     void sizeAndPlaceRemembered();
+    void changeSummary_data();
+    void changeSummary();
     void logSignalReachesThePane();
     void growingWindow();
 
@@ -384,9 +386,12 @@ void TestWindow::longLoadKeepsTheWindowResponsive()
     QVERIFY(makeFifo(slow + QStringLiteral("/table.csv")));
     InDirectory in(dir.path());
 
+    // Both writes find no old file, so both logs end alike.
+    QFile::remove(QStringLiteral("aliases"));
     Body quickBody;
     QVERIFY(load(quickBody, quick + QStringLiteral("/table.csv")));
     QVERIFY(write(quickBody));
+    QVERIFY(QFile::remove(QStringLiteral("aliases")));
 
     Body body;
     body.show();
@@ -549,6 +554,39 @@ void TestWindow::sizeAndPlaceRemembered()
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.geometry(), QRect(60, 70, 640, 480));
+}
+
+void TestWindow::changeSummary_data()
+{
+    QTest::addColumn<bool>("verbose");
+
+    QTest::newRow("quiet") << false;
+    QTest::newRow("verbose") << true;
+}
+
+// A write says in one line what it changed in the old file, and each name
+// only while "Verbose" is ticked.
+void TestWindow::changeSummary()
+{
+    QFETCH(bool, verbose);
+    InDirectory in(dir.path());
+    QVERIFY(writeFile(QStringLiteral("aliases"), "sales: ann\ngone: bob\n"));
+    QVERIFY(writeFile(QStringLiteral("changes.csv"), "A,sales,ann,carl\nA,new,dora\n"));
+    Body body;
+    body.findChild<QCheckBox *>(QStringLiteral("Verbose"))->setChecked(verbose);
+    QVERIFY(load(body, QStringLiteral("changes.csv")));
+    QVERIFY(write(body));
+
+    QStringList shown;
+    for (const QString &line : shownLines(displayOf(body), false))
+        shown.append(line.section(QLatin1Char('|'), 1));
+    const int summary = shown.indexOf(QStringLiteral("+1 added, -1 removed, ~1 changed"));
+    QVERIFY2(summary > 0, qPrintable(shown.join(QLatin1Char('\n'))));
+    QStringList details;
+    if (verbose)
+        details << "+ new: dora" << "- gone: bob" << "~ sales: ann -> ann, carl";
+    QCOMPARE(shown.mid(summary + 1, details.size()), details);
+    QCOMPARE(shown.at(summary + 1 + details.size()), QStringLiteral("** Finished"));
 }
 
 void TestWindow::logSignalReachesThePane()

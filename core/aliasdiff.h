@@ -1,0 +1,62 @@
+#ifndef ALIASDIFF_H
+#define ALIASDIFF_H
+
+#include "core/message.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class AliasesFile;
+
+// What replacing an aliases file changes for the mail system: the aliases
+// added, removed, and changed (their members differ), both files read as
+// the mail system reads them, so names are compared with letter case
+// folded and only the first of two equal names counts.
+//
+//     AliasDiff diff = AliasDiff::compare("/etc/aliases", conversion.lines());
+//     diff.summary()   gives "+1 added, -0 removed, ~2 changed"
+//     diff.details()   gives "+ sales: ann, bob", "~ staff: ann -> ann, carl", ...
+class AliasDiff
+{
+    Q_DECLARE_TR_FUNCTIONS(AliasDiff)
+
+public:
+    // Compares the aliases file at path with the lines meant to replace
+    // it. No file at path gives no comparison; a file that can't be read
+    // gives none either, and says why.
+    static AliasDiff compare(const QString &path, const QStringList &lines);
+    // Compares two files already read.
+    static AliasDiff compare(const AliasesFile &before, const AliasesFile &after);
+    // The comparison of a file with the very same lines.
+    static AliasDiff unchanged();
+
+    // Whether there was an old file to compare with, and it was read.
+    bool compared() const { return wasCompared; }
+    // Why an old file could not be compared with; empty otherwise.
+    const QString &skipReason() const { return whySkipped; }
+
+    int added() const { return addedCount; }
+    int removed() const { return removedCount; }
+    int changed() const { return changedCount; }
+
+    QString summary() const;
+    // One line per name: added, then removed, then changed ones, each in
+    // its file's order.
+    const QStringList &details() const { return changes; }
+
+    // What the log shows: the summary, then each name as a detail; or that
+    // the comparison was skipped; or nothing when there was no old file.
+    Messages messages() const;
+
+private:
+    bool wasCompared = false;
+    QString whySkipped;
+    int addedCount = 0;
+    int removedCount = 0;
+    int changedCount = 0;
+    QStringList changes;
+};
+
+#endif // ALIASDIFF_H

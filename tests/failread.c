@@ -1,0 +1,42 @@
+/* Preloaded into the real program, makes reading one file fail part-way
+ * as a dying disk or a lost network file system would: once
+ * QUILLET_FAIL_READ_AFTER bytes of the file QUILLET_FAIL_READ_FILE have
+ * been read, every further read of it fails with EIO. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static ssize_t (*real_read)(int, void *, size_t);
+static long long given;
+
+static int is_failing_file(int fd)
+{
+    const char *path = getenv("QUILLET_FAIL_READ_FILE");
+    struct stat wanted, opened;
+    return path && stat(path, &wanted) == 0 && fstat(fd, &opened) == 0
+        && wanted.st_dev == opened.st_dev && wanted.st_ino == opened.st_ino;
+}
+
+ssize_t read(int fd, void *buffer, size_t size)
+{
+    if (!real_read)
+        real_read = (ssize_t(*)(int, void *, size_t))dlsym(RTLD_NEXT, "read");
+    if (!is_failing_file(fd))
+        return real_read(fd, buffer, size);
+
+    const char *after = getenv("QUILLET_FAIL_READ_AFTER");
+    const long long limit = after ? atoll(after) : 0;
+    if (given >= limit) {
+        errno = EIO;
+        return -1;
+    }
+    if ((long long)size > limit - given)
+        size = (size_t)(limit - given);
+    const ssize_t got = real_read(fd, buffer, size);
+    if (got > 0)
+        given += got;
+    return got;
+}

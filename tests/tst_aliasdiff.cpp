@@ -1,0 +1,145 @@
+#include "core/aliasdiff.h"
+#include "core/conversion.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+// What a write changes, as the mail system sees the old and the new file.
+class TestAliasDiff : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void compare_data();
+    void compare();
+    void writeReportsChanges();
+    void unreadableOldFile();
+
+private:
+    QScopedPointer<QTemporaryDir> dir;
+};
+
+void TestAliasDiff::init()
+{
+    dir.reset(new QTemporaryDir);
+    QVERIFY(dir->isValid());
+}
+
+void TestAliasDiff::compare_data()
+{
+    QTest::addColumn<QByteArray>("oldFile");
+    QTest::addColumn<QStringList>("newLines");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("details");
+
+    const QStringList lines{ "# lists", "postmaster:\troot", "sales:\tann, bob", "staff:\tann, carl" };
+    QTest::newRow("one each: added, removed, changed")
+            << QByteArray("# the old file\n"
+                          "postmaster: root\n"
+                          "\n"
+                          "Sales: ann,\n"     // another letter case...
+                          "# between the lines of an alias\n"
+                          "\tbob\n"           // ...and a continued line: unchanged
+                          "staff: ann\n"
+                          "gone: dora\n")
+            << lines << "+0 added, -1 removed, ~1 changed"
+            << QStringList{ "- gone: dora", "~ staff: ann -> ann, carl" };
+    QTest::newRow("new alias") << QByteArray("postmaster: root\n") << QStringList{ "postmaster:\troot", "new:\tx" }
+                               << "+1 added, -0 removed, ~0 changed" << QStringList{ "+ new: x" };
+    QTest::newRow("spelled otherwise, the same") << QByteArray("postmaster:root\nsales :ann ,  bob\nstaff: ann,carl\n")
+                                                 << lines << "+0 added, -0 removed, ~0 changed" << QStringList();
+    QTest::newRow("the first of two names counts")
+            << QByteArray("postmaster: root\nsales: ann, bob\nSALES: zed\nstaff: ann, carl\n") << lines
+            << "+0 added, -0 removed, ~0 changed" << QStringList();
+    QTest::newRow("members in another order") << QByteArray("postmaster: root\nsales: bob, ann\nstaff: ann, carl\n")
+                                              << lines << "+0 added, -0 removed, ~1 changed"
+                                              << QStringList{ "~ sales: bob, ann -> ann, bob" };
+    QTest::newRow("a file without aliases") << QByteArray("# nothing yet\n") << QStringList{ "a:\tb" }
+                                            << "+1 added, -0 removed, ~0 changed" << QStringList{ "+ a: b" };
+}
+
+void TestAliasDiff::compare()
+{
+    QFETCH(QByteArray, oldFile);
+    QFETCH(QStringList, newLines);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, details);
+    const QString path = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(path, oldFile));
+
+    const AliasDiff diff = AliasDiff::compare(path, newLines);
+    QVERIFY(diff.compared());
+    QCOMPARE(diff.summary(), summary);
+    QCOMPARE(diff.details(), details);
+
+    const Messages messages = diff.messages();
+    QCOMPARE(messages.size(), details.size() + 1);
+    QCOMPARE(messages.first().kind, Message::Info);
+    QCOMPARE(messages.first().text, summary);
+    for (int i = 1; i < messages.size(); ++i) {
+        QCOMPARE(messages.at(i).kind, Message::Detail);
+        QCOMPARE(messages.at(i).text, details.at(i - 1));
+    }
+}
+
+// The log of a write tells what it changed, after the new file is in
+// place; a write of the same table again changes nothing, and a new file
+// is compared with nothing.
+void TestAliasDiff::writeReportsChanges()
+{
+    const QString path = dir->filePath(QStringLiteral("aliases"));
+    const QString table = dir->filePath(QStringLiteral("table.csv"));
+    QVERIFY(writeFile(table, "R,team,ann,bob\nA,sales,team\nA,staff,ann\n"));
+    Conversion conversion;
+    QVERIFY(conversion.load(table));
+    conversion.takeMessages();
+
+    QStringList expected{ "", "**", "** aliases", "** Finished", "**", "" };
+    QStringList texts;
+    QVERIFY(conversion.makeAliases(path));
+    for (const Message &message : conversion.takeMessages())
+        texts.append(message.text);
+    QCOMPARE(texts, expected);
+
+    QVERIFY(conversion.makeAliases(path));
+    texts.clear();
+    for (const Message &message : conversion.takeMessages())
+        texts.append(message.text);
+    expected.insert(3, QStringLiteral("+0 added, -0 removed, ~0 changed"));
+    QCOMPARE(texts, expected);
+
+    QVERIFY(writeFile(table, "A,sales,ann,carl\nA,new,dora\n"));
+    QVERIFY(conversion.load(table));
+    conversion.takeMessages();
+    QVERIFY(conversion.makeAliases(path));
+    QStringList reported;
+    for (const Message &message : conversion.takeMessages())
+        reported.append(QString::number(message.kind) + QLatin1Char('|') + message.text);
+    const QString info = QString::number(Message::Info) + QLatin1Char('|');
+    const QString detail = QString::number(Message::Detail) + QLatin1Char('|');
+    QCOMPARE(reported.mid(3, 5), QStringList({ info + "+1 added, -1 removed, ~1 changed", detail + "+ new: dora",
+                                               detail + "- staff: ann", detail + "~ sales: ann, bob -> ann, carl",
+                                               info + "** Finished" }));
+}
+
+// An old file that can't be read is no reason not to write.
+void TestAliasDiff::unreadableOldFile()
+{
+    const QString path = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("aliases")));
+    const AliasDiff diff = AliasDiff::compare(path, { "a:\tb" });
+    QVERIFY(!diff.compared());
+    QVERIFY(!diff.skipReason().isEmpty());
+    const Messages messages = diff.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().kind, Message::Info);
+    QVERIFY2(messages.first().text.startsWith(QStringLiteral("The comparison with the old file was skipped: ")),
+             qPrintable(messages.first().text));
+
+    QVERIFY(!AliasDiff::compare(dir->filePath(QStringLiteral("missing")), { "a:\tb" }).compared());
+    QVERIFY(AliasDiff::compare(dir->filePath(QStringLiteral("missing")), { "a:\tb" }).messages().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAliasDiff)
+#include "tst_aliasdiff.moc"
