@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTextCodec>
 
 #include <cstdio>
 
@@ -33,16 +32,10 @@ void printProblems(const Messages &messages)
 }
 
 // "-" is standard input, as in most tools; "./-" is a file of that name.
-// The command line was checked: an encoding or separator it names is sound.
 bool load(Conversion &conversion, const OptionStore &store)
 {
-    if (store.contains(QStringLiteral("--encoding"))) {
-        const QByteArray name = store.value(QStringLiteral("--encoding"), QString()).toLatin1();
-        conversion.setEncoding(QTextCodec::codecForName(name));
-    }
-    QChar separator;
-    if (separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator))
-        conversion.setSeparator(separator);
+    conversion.setEncoding(encodingArgument(store));
+    conversion.setSeparator(separatorArgument(store));
     const QString table = tableArgument(store);
     if (table != QLatin1String("-"))
         return conversion.load(table);

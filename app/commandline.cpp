@@ -215,3 +215,16 @@ QString outputArgument(const OptionStore &store)
     }
     return QStringLiteral("aliases");
 }
+
+QTextCodec *encodingArgument(const OptionStore &store)
+{
+    const QString name = store.value(QStringLiteral("--encoding"), QString());
+    return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+}
+
+QChar separatorArgument(const OptionStore &store)
+{
+    QChar separator = QLatin1Char(',');
+    separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator);
+    return separator;
+}

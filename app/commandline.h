@@ -4,6 +4,7 @@
 #include <QString>
 
 class OptionStore;
+class QTextCodec;
 
 // The one-line synopsis, for usage errors.
 QString usageLine();
@@ -24,5 +25,11 @@ QString tableArgument(const OptionStore &store);
 // The aliases file to write or compare with: the value of "-o" or
 // "--output", else "aliases" in the current directory.
 QString outputArgument(const OptionStore &store);
+
+// How the table is read: the codec "--encoding" names (null for the
+// locale's) and the separator "--separator" names (a comma without one).
+// The command line must have passed usageError.
+QTextCodec *encodingArgument(const OptionStore &store);
+QChar separatorArgument(const OptionStore &store);
 
 #endif // COMMANDLINE_H

@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     Body body(nullptr);
     QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(quit()));
     body.show();
+    body.setReading(encodingArgument(options), separatorArgument(options));
     if (options.contains(QStringLiteral("-r")))
         body.csvFileSelected(tableArgument(options));
     if (options.contains(QStringLiteral("-w")))

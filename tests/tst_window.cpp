@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTextCodec>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -37,6 +38,7 @@ private slots:
     void shortcuts_data();
     void shortcuts();
     void sizeAndPlaceRemembered();
+    void readsWithCommandLineSettings();
     void changeSummary_data();
     void changeSummary();
     void logSignalReachesThePane();
@@ -554,6 +556,17 @@ void TestWindow::sizeAndPlaceRemembered()
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.geometry(), QRect(60, 70, 640, 480));
+}
+
+// The window reads tables as --encoding and --separator say.
+void TestWindow::readsWithCommandLineSettings()
+{
+    const QString path = dir.filePath(QStringLiteral("semicolons.csv"));
+    QVERIFY(writeFile(path, "A;caf\xe9;m\xfcller@example.org\n"));
+    Body body;
+    body.setReading(QTextCodec::codecForName("windows-1252"), QLatin1Char(';'));
+    QVERIFY(load(body, path));
+    QCOMPARE(body.conversion().lines(), QStringList{ QString::fromUtf8("caf\xc3\xa9:\tm\xc3\xbcller@example.org") });
 }
 
 void TestWindow::changeSummary_data()

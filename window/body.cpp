@@ -194,6 +194,13 @@ void Body::makeAliases()
     updateActions();
 }
 
+void Body::setReading(QTextCodec *encoding, QChar separator)
+{
+    Q_ASSERT(!worker.isBusy());
+    core.setEncoding(encoding);
+    core.setSeparator(separator);
+}
+
 void Body::reload()
 {
     if (!lastTable.isEmpty())
