@@ -442,6 +442,11 @@ void TestQuillet::refusesWhatIsNoTable()
     QFETCH(qint64, sparseSize);
     QFETCH(QString, shellPrefix);
     QFETCH(QString, reason);
+#ifdef QUILLET_SANITIZED
+    // The sanitizers reserve far more address space than such a limit.
+    if (shellPrefix.contains(QLatin1String("ulimit -v")))
+        QSKIP("a memory limit leaves no room for the sanitizers");
+#endif
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
     QVERIFY(writeFile(aliases, oldAliases));
     if (!csv.isEmpty())
@@ -663,6 +668,9 @@ void TestQuillet::readErrorKeepsOldFile_data()
 
 void TestQuillet::readErrorKeepsOldFile()
 {
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
 #ifdef QUILLET_FAILREAD_LIBRARY
     QFETCH(int, failAfter);
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
