@@ -22,6 +22,8 @@ const KnownOption knownOptions[] = {
     { "-o", true },
     { "--output", true },
     { "--check", false },
+    { "--import", true },
+    { "--factor", false },
     { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--help", false },
@@ -70,6 +72,15 @@ QString combinationError(const OptionStore &store)
     }
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
+    if (store.contains(QStringLiteral("--import"))) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--encoding", "--separator" }) {
+            if (store.contains(QLatin1String(other)))
+                return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
+        }
+        return QString();
+    }
+    if (store.contains(QStringLiteral("--factor")))
+        return tr("--factor needs --import FILE");
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
         return tr("-o needs -w or --check");
     // The window writes "aliases" in the current directory and reads no pipe.
@@ -207,11 +218,17 @@ QString tableArgument(const OptionStore &store)
     return QString();
 }
 
-QString outputArgument(const OptionStore &store)
+QString importOutputArgument(const OptionStore &store)
 {
     for (const char *name : { "-o", "--output" }) {
         if (store.contains(QLatin1String(name)))
             return store.value(QLatin1String(name), QString());
     }
-    return QStringLiteral("aliases");
+    return QString();
+}
+
+QString outputArgument(const OptionStore &store)
+{
+    const QString output = importOutputArgument(store);
+    return output.isEmpty() ? QStringLiteral("aliases") : output;
 }

@@ -25,4 +25,8 @@ QString tableArgument(const OptionStore &store);
 // "--output", else "aliases" in the current directory.
 QString outputArgument(const OptionStore &store);
 
+// The table that "--import" writes: the value of "-o" or "--output", or
+// empty for standard output.
+QString importOutputArgument(const OptionStore &store);
+
 #endif // COMMANDLINE_H
