@@ -55,6 +55,14 @@ bool commentField(const QString &text, QString *field)
     return *field != text.trimmed();
 }
 
+bool sameMembers(const QString &value, const QString &other)
+{
+    AliasEntry a, b;
+    a.value = value;
+    b.value = other;
+    return a.members() == b.members();
+}
+
 QString lineList(const QVector<int> &lines)
 {
     const int shown = 10;
@@ -200,8 +208,12 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     lines += '\n';
     AliasesFile again;
     again.parse(lines);
+    // Empty members name no one: the values are compared by their members.
     const QMap<QString, QString> before = file.map(), after = again.map();
-    if (before == after)
+    bool same = before.size() == after.size();
+    for (auto it = before.constBegin(), other = after.constBegin(); same && it != before.constEnd(); ++it, ++other)
+        same = it.key() == other.key() && (*it == *other || sameMembers(*it, *other));
+    if (same)
         return true;
 
     const int shown = 10;
@@ -213,7 +225,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         if (it == after.constEnd()) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(entry.name));
-        } else if (*it != entry.value) {
+        } else if (!sameMembers(*it, entry.value)) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would give \"%1\" the members \"%2\", not \"%3\"")
                                                            .arg(entry.name, *it, entry.value));
