@@ -103,6 +103,10 @@ QString usage()
         "  --check             load and check the table, write nothing, print a summary\n"
         "                      and what a write would change; needs no -x\n"
         "  -x                  exit when done instead of opening the window for use\n"
+        "  --import FILE       turn the aliases file FILE into a table (UTF-8) on\n"
+        "                      standard output, or in the file -o names; no window\n"
+        "  --factor            with --import: member lists that several aliases share\n"
+        "                      become rules\n"
         "  --encoding NAME     read a table without a byte-order mark in the encoding\n"
         "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's\n"
         "  --separator C       fields are separated by the character C (';', or a tab\n"
@@ -148,6 +152,24 @@ QString usage()
         "that can't be run. --check exits 0 for a clean table, 2 when the load\n"
         "warned, 1 when it failed or a write would be refused.\n"
         "\n"
+        "The way in from an existing aliases file: import it, check the table\n"
+        "against the file, then convert:\n"
+        "  quillet --import /etc/aliases --factor -o table.csv\n"
+        "  quillet --check -r table.csv -o /etc/aliases\n"
+        "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
+        "--import reads the file as the mail system does: comment lines become C\n"
+        "rows, runs of blank lines an empty row, aliases A rows, in the file's\n"
+        "order. What the mail system ignores or takes otherwise (rejected lines,\n"
+        "duplicate names) is warned about with its line. Before the table is\n"
+        "written it is converted in memory and read back as the mail system\n"
+        "reads it; the import fails (exit 1, nothing written) when the aliases\n"
+        "would differ, or when a name or member can't be a table field (one\n"
+        "holding a double quote, starting with \"#\" or a blank, ...), naming\n"
+        "its line. A comment loses double quotes and the \"#\" it starts with.\n"
+        "--factor writes a shared member list (whole, or its first or last\n"
+        "members) once as a rule under a key made from the names using it\n"
+        "(list:staff+3more, head:..., tail:...) when that shortens the table.\n"
+        "\n"
         "Examples:\n"
         "  quillet --check -r table.csv -o /etc/aliases\n"
         "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
@@ -159,7 +181,8 @@ QString usage()
 
 QString usageLine()
 {
-    return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n");
+    return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+              "       quillet --import FILE [--factor] [-o FILE]\n");
 }
 
 QString earlyAnswer(const OptionStore &store)

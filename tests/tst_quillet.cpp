@@ -317,7 +317,8 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n").arg(problem));
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+                            "       quillet --import FILE [--factor] [-o FILE]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
