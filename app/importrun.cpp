@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -42,9 +43,18 @@ bool writeTable(const QString &path, const QByteArray &text)
 
 int runImport(const OptionStore &store)
 {
+    const QString source = store.value(QStringLiteral("--import"), QString());
+    const QString output = importOutputArgument(store);
+    // A slip of the hand must not put a table in place of the aliases file.
+    const QFileInfo sourceInfo(source), outputInfo(output);
+    if (!output.isEmpty() && outputInfo.exists() && sourceInfo.exists()
+        && outputInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
+        print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(output));
+        return 1;
+    }
     AliasImport import;
     import.setFactor(store.contains(QStringLiteral("--factor")));
-    const bool imported = import.read(store.value(QStringLiteral("--import"), QString()));
+    const bool imported = import.read(source);
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)
             print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
@@ -55,5 +65,5 @@ int runImport(const OptionStore &store)
         return 1;
     if (!import.factorSummary().isEmpty())
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
-    return writeTable(importOutputArgument(store), import.csv()) ? 0 : 1;
+    return writeTable(output, import.csv()) ? 0 : 1;
 }

@@ -850,6 +850,11 @@ void TestQuillet::importsAliasesFile()
     QCOMPARE(refused.out, QByteArray());
     QVERIFY2(refused.err.startsWith("quillet: odd, line 2: the member"), refused.err.constData());
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("odd.csv"))));
+
+    const Run itself = run({ "--import", "old", "-o", "./old" }, environment(false));
+    QCOMPARE(itself.exitCode, 1);
+    QVERIFY2(itself.err.startsWith("quillet: -o names the aliases file being imported"), itself.err.constData());
+    QVERIFY(readFile(dir->filePath(QStringLiteral("old"))).startsWith("# staff\n"));
 }
 
 QTEST_MAIN(TestQuillet)
