@@ -26,13 +26,15 @@ public:
         }
     }
 
-    // Identical whole lists; then shared starts and ends, in alias rows
-    // and in the rules made so far (which nests rules).
+    // Identical whole lists; then shared starts and ends, and runs after
+    // a first member of the list's own, in alias rows and in the rules
+    // made so far (which nests rules).
     void run()
     {
-        share(QStringLiteral("list:"), wholeList, wholeLength, false);
-        share(QStringLiteral("head:"), firstTwo, commonStart, false);
-        share(QStringLiteral("tail:"), lastTwo, commonEnd, true);
+        share(Pass{ QStringLiteral("list:"), Pass::Whole, 0 });
+        share(Pass{ QStringLiteral("head:"), Pass::Start, 0 });
+        share(Pass{ QStringLiteral("tail:"), Pass::End, 0 });
+        share(Pass{ QStringLiteral("part:"), Pass::Start, 1 });
     }
 
     // The rules placed before the first row that uses them.
@@ -40,7 +42,6 @@ public:
     {
         FactorResult result;
         result.rules = rules.size();
-        result.fieldsSaved = saved;
         if (rules.isEmpty())
             return result;
         QMultiHash<int, int> before; // table row: rules to place before it
@@ -68,58 +69,64 @@ private:
     Conversion::Row &row(int id) { return id >= 0 ? table[id] : rules[-id - 1].row; }
     int anchor(int id) const { return id >= 0 ? id : rules.at(-id - 1).anchor; }
 
-    // What groups the lists that may share a part, and how many members
-    // they share at the start or the end.
-    using GroupKey = QString (*)(const Conversion::Row &row);
-    using Part = int (*)(const QVector<int> &ids, Factoring &self);
-
-    static QString wholeList(const Conversion::Row &row)
+    // What a pass looks for: whole lists, or runs at the start (after
+    // skip members) or at the end.
+    struct Pass
     {
+        QString prefix;
+        enum Mode { Whole, Start, End } mode;
+        int skip;
+    };
+
+    // What groups the lists that may share a run; empty for a list too
+    // short for one.
+    static QString groupKey(const Conversion::Row &row, const Pass &pass)
+    {
+        const int from = pass.mode == Pass::End ? row.size() - 2 : firstMember + pass.skip;
+        if (from < firstMember + pass.skip || row.size() < from + 2)
+            return QString();
+        const int to = pass.mode == Pass::Whole ? row.size() : from + 2;
         QString key;
-        for (int i = firstMember; i < row.size(); ++i)
+        for (int i = from; i < to; ++i)
             key += row.at(i) + QChar(0x1f);
         return key;
     }
-    static QString firstTwo(const Conversion::Row &row)
+
+    // How many members the lists of a group share.
+    int sharedLength(const QVector<int> &ids, const Pass &pass)
     {
-        return row.size() < firstMember + 2 ? QString() : row.at(firstMember) + QChar(0x1f) + row.at(firstMember + 1);
-    }
-    static QString lastTwo(const Conversion::Row &row)
-    {
-        return row.size() < firstMember + 2 ? QString() : row.at(row.size() - 2) + QChar(0x1f) + row.last();
-    }
-    static int wholeLength(const QVector<int> &ids, Factoring &self)
-    {
-        return self.row(ids.first()).size() - firstMember;
-    }
-    static int commonStart(const QVector<int> &ids, Factoring &self)
-    {
-        const Conversion::Row &first = self.row(ids.first());
-        int end = first.size();
-        for (int id : ids) {
-            const Conversion::Row &other = self.row(id);
-            int i = firstMember;
-            while (i < end && i < other.size() && other.at(i) == first.at(i))
-                ++i;
-            end = i;
+        const Conversion::Row &first = row(ids.first());
+        if (pass.mode == Pass::Whole)
+            return first.size() - firstMember;
+        if (pass.mode == Pass::Start) {
+            int end = first.size();
+            for (int id : ids) {
+                const Conversion::Row &other = row(id);
+                int i = firstMember + pass.skip;
+                while (i < end && i < other.size() && other.at(i) == first.at(i))
+                    ++i;
+                end = i;
+            }
+            return end - firstMember - pass.skip;
         }
-        return end - firstMember;
-    }
-    static int commonEnd(const QVector<int> &ids, Factoring &self)
-    {
-        const Conversion::Row &first = self.row(ids.first());
         int length = first.size() - firstMember;
         for (int id : ids) {
-            const Conversion::Row &other = self.row(id);
+            const Conversion::Row &other = row(id);
             int n = 0;
-            while (n < length && n < other.size() - firstMember && other.at(other.size() - 1 - n) == first.at(first.size() - 1 - n))
+            while (n < length && n < other.size() - firstMember
+                   && other.at(other.size() - 1 - n) == first.at(first.size() - 1 - n))
                 ++n;
             length = n;
         }
         return length;
     }
 
-    void share(const QString &prefix, GroupKey groupKey, Part part, bool atEnd)
+    static int runStart(const Conversion::Row &row, const Pass &pass, int length)
+    {
+        return pass.mode == Pass::End ? row.size() - length : firstMember + pass.skip;
+    }
+
+    void share(const Pass &pass)
     {
         QHash<QString, QVector<int>> groups;
         QVector<QString> order; // groups in the order of their first list
@@ -127,7 +134,7 @@ private:
         for (int i = 0; i < rules.size(); ++i)
             ids.append(-i - 1);
         for (int id : qAsConst(ids)) {
-            const QString key = groupKey(row(id));
+            const QString key = groupKey(row(id), pass);
             if (key.isEmpty())
                 continue;
             QVector<int> &group = groups[key];
@@ -140,48 +147,53 @@ private:
             const int users = group.size();
             if (users < 2)
                 continue;
-            const int length = part(group, *this);
+            const int length = sharedLength(group, pass);
             // Each user trades length fields for one; the rule costs the
             // kind, the key and the fields.
             const qint64 gain = qint64(users) * (length - 1) - (length + 2);
             if (length < 2 || gain <= 0)
                 continue;
-            // A rule holding just the shared part serves the others.
+            // A rule holding just the shared run serves the others.
             const auto whole = std::find_if(group.cbegin(), group.cend(), [&](int id) {
-                return id < 0 && row(id).size() == firstMember + length;
+                return id < 0 && runStart(row(id), pass, length) == firstMember
+                        && row(id).size() == firstMember + length;
             });
             if (whole != group.cend()) {
                 const QString ruleKey = row(*whole).at(1);
                 int &ruleAnchor = rules[-*whole - 1].anchor;
                 for (int id : group) {
                     if (id != *whole) {
-                        use(id, ruleKey, length, atEnd);
+                        use(id, ruleKey, runStart(row(id), pass, length), length);
                         ruleAnchor = std::min(ruleAnchor, anchor(id));
                     }
                 }
-                saved += qint64(users - 1) * (length - 1);
                 continue;
             }
-            Rule rule;
-            rule.row = Conversion::Row{ ruleKind, QString() };
             const Conversion::Row &model = row(group.first());
-            rule.row.append(model.mid(atEnd ? model.size() - length : firstMember, length));
-            rule.row[1] = makeKey(prefix, group);
-            rule.anchor = table.size();
-            for (int id : group) {
-                use(id, rule.row.at(1), length, atEnd);
-                rule.anchor = std::min(rule.anchor, anchor(id));
+            const Conversion::Row run = model.mid(runStart(model, pass, length), length);
+            // The same run in another place may have a rule already.
+            const QString content = groupKey(Conversion::Row{ ruleKind, QString() } + run, Pass{ QString(), Pass::Whole, 0 });
+            const int known = ruleByContent.value(content, -1);
+            if (known < 0) {
+                Rule rule;
+                rule.row = Conversion::Row{ ruleKind, makeKey(pass.prefix, group) } + run;
+                rule.anchor = table.size();
+                ruleByContent.insert(content, rules.size());
+                rules.append(rule);
             }
-            saved += gain;
-            rules.append(rule);
+            const int r = known >= 0 ? known : rules.size() - 1;
+            const QString ruleKey = rules.at(r).row.at(1);
+            for (int id : group) {
+                use(id, ruleKey, runStart(row(id), pass, length), length);
+                rules[r].anchor = std::min(rules.at(r).anchor, anchor(id));
+            }
         }
     }
 
-    // The list id puts key in place of its first or last length members.
-    void use(int id, const QString &key, int length, bool atEnd)
+    // The list id puts key in place of its length members from from.
+    void use(int id, const QString &key, int from, int length)
     {
         Conversion::Row &user = row(id);
-        const int from = atEnd ? user.size() - length : firstMember;
         user.replace(from, key);
         user.remove(from + 1, length - 1);
     }
@@ -214,14 +226,23 @@ private:
     QSet<QString> taken;
     QVector<int> lists; // alias rows with members
     QVector<Rule> rules;
-    qint64 saved = 0;
+    QHash<QString, int> ruleByContent; // a rule's fields (as groupKey joins them): its index
 };
 
 } // namespace
 
 FactorResult factorMemberLists(Conversion::Table &table)
 {
+    const auto fields = [&table] {
+        qint64 count = 0;
+        for (const Conversion::Row &row : qAsConst(table))
+            count += row.size();
+        return count;
+    };
+    const qint64 before = fields();
     Factoring factoring(table);
     factoring.run();
-    return factoring.finish();
+    FactorResult result = factoring.finish();
+    result.fieldsSaved = before - fields();
+    return result;
 }
