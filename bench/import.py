@@ -14,7 +14,6 @@ table converted with -w -x, read back member by member) differs.
 import argparse
 import os
 import random
-import resource
 import subprocess
 import sys
 import tempfile
@@ -59,12 +58,17 @@ def members_by_name(path):
 
 
 def timed(args, cwd):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    start = time.perf_counter()
-    done = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
-    seconds = time.perf_counter() - start
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    return done, seconds, max(peak, before) / 1024
+    """The run's result, wall time and own peak memory (MB)."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        process = subprocess.Popen(args, cwd=cwd, stdout=out, stderr=err)
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - start
+        out.seek(0)
+        err.seek(0)
+        done = subprocess.CompletedProcess(args, os.waitstatus_to_exitcode(status),
+                                           out.read().decode(), err.read().decode())
+    return done, seconds, usage.ru_maxrss / 1024
 
 
 def main():
