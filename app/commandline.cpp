@@ -22,6 +22,8 @@ const KnownOption knownOptions[] = {
     { "-o", true },
     { "--output", true },
     { "--check", false },
+    { "--import", true },
+    { "--factor", false },
     { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--help", false },
@@ -70,6 +72,15 @@ QString combinationError(const OptionStore &store)
     }
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
+    if (store.contains(QStringLiteral("--import"))) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--encoding", "--separator" }) {
+            if (store.contains(QLatin1String(other)))
+                return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
+        }
+        return QString();
+    }
+    if (store.contains(QStringLiteral("--factor")))
+        return tr("--factor needs --import FILE");
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
         return tr("-o needs -w or --check");
     // The window writes "aliases" in the current directory and reads no pipe.
@@ -92,6 +103,10 @@ QString usage()
         "  --check             load and check the table, write nothing, print a summary\n"
         "                      and what a write would change; needs no -x\n"
         "  -x                  exit when done instead of opening the window for use\n"
+        "  --import FILE       turn the aliases file FILE into a table (UTF-8) on\n"
+        "                      standard output, or in the file -o names; no window\n"
+        "  --factor            with --import: member lists that several aliases share\n"
+        "                      become rules\n"
         "  --encoding NAME     read a table without a byte-order mark in the encoding\n"
         "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's\n"
         "  --separator C       fields are separated by the character C (';', or a tab\n"
@@ -101,7 +116,8 @@ QString usage()
         "\n"
         "The actions always run in the order -r, -w, -x. With -x or --check no\n"
         "window is opened and no display is needed, and nothing is printed when\n"
-        "all is well but the summary of --check. -o and -r - need -x or --check.\n"
+        "all is well but the summary of --check. -o and -r - need -x or --check\n"
+        "(-o also goes with --import).\n"
         "\n"
         "CSV rows, by their first field:\n"
         "  R,key,field...    a rule: key stands for the fields in every other row\n"
@@ -137,6 +153,25 @@ QString usage()
         "that can't be run. --check exits 0 for a clean table, 2 when the load\n"
         "warned, 1 when it failed or a write would be refused.\n"
         "\n"
+        "The way in from an existing aliases file: import it, check the table\n"
+        "against the file, then convert:\n"
+        "  quillet --import /etc/aliases --factor -o table.csv\n"
+        "  quillet --check -r table.csv -o /etc/aliases\n"
+        "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
+        "--import reads the file as the mail system does: comment lines become C\n"
+        "rows, runs of blank lines an empty row, aliases A rows, in the file's\n"
+        "order. What the mail system ignores or takes otherwise (rejected lines,\n"
+        "duplicate names) is warned about with its line. Before the table is\n"
+        "written it is converted in memory and read back as the mail system\n"
+        "reads it; the import fails (exit 1, nothing written) when the aliases\n"
+        "would differ, or when a name or member can't be a table field (one\n"
+        "holding a double quote, starting with \"#\" or a blank, ...), naming\n"
+        "its line. A comment loses double quotes and the \"#\" it starts with.\n"
+        "--factor writes a shared member list (whole, its first or last members,\n"
+        "or those after a first member of its own) once as a rule under a key\n"
+        "made from the names using it (list:staff+3more, head:..., tail:...,\n"
+        "part:...) when that shortens the table.\n"
+        "\n"
         "Examples:\n"
         "  quillet --check -r table.csv -o /etc/aliases\n"
         "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
@@ -148,7 +183,8 @@ QString usage()
 
 QString usageLine()
 {
-    return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n");
+    return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+              "       quillet --import FILE [--factor] [-o FILE]\n");
 }
 
 QString earlyAnswer(const OptionStore &store)
@@ -207,13 +243,19 @@ QString tableArgument(const OptionStore &store)
     return QString();
 }
 
-QString outputArgument(const OptionStore &store)
+QString importOutputArgument(const OptionStore &store)
 {
     for (const char *name : { "-o", "--output" }) {
         if (store.contains(QLatin1String(name)))
             return store.value(QLatin1String(name), QString());
     }
-    return QStringLiteral("aliases");
+    return QString();
+}
+
+QString outputArgument(const OptionStore &store)
+{
+    const QString output = importOutputArgument(store);
+    return output.isEmpty() ? QStringLiteral("aliases") : output;
 }
 
 QTextCodec *encodingArgument(const OptionStore &store)

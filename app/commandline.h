@@ -32,4 +32,8 @@ QString outputArgument(const OptionStore &store);
 QTextCodec *encodingArgument(const OptionStore &store);
 QChar separatorArgument(const OptionStore &store);
 
+// The table that "--import" writes: the value of "-o" or "--output", or
+// empty for standard output.
+QString importOutputArgument(const OptionStore &store);
+
 #endif // COMMANDLINE_H

@@ -1,5 +1,6 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
+#include "app/importrun.h"
 #include "app/optionstore.h"
 #include "window/body.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    if (options.contains(QStringLiteral("--import"))) {
+        QCoreApplication app(argc, argv);
+        return runImport(options);
+    }
     if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))) {
         QCoreApplication app(argc, argv);
         return runBatch(options);

@@ -384,6 +384,8 @@ public:
                 ++q;
             // Blank lines and comment lines vanish wherever they are, even
             // between an alias and its continuation.
+            if (file.m_keepLayout)
+                remark(q, lineEnd);
             if (q < lineEnd && *q != '#') {
                 if (open && isLineSpace(uchar(*p))) {
                     if (!joined) {
@@ -416,6 +418,24 @@ public:
     }
 
 private:
+    // Notes a comment line or the start of a run of blank lines; q is the
+    // line's first non-blank.
+    void remark(const char *q, const char *lineEnd)
+    {
+        const bool blank = q == lineEnd;
+        if (blank || *q == '#') {
+            if (!blank || !inBlankRun) {
+                AliasRemark r;
+                r.line = lineNumber;
+                r.blank = blank;
+                if (!blank)
+                    r.text = decode(q + 1, size_t(lineEnd - q - 1));
+                file.m_remarks.append(r);
+            }
+        }
+        inBlankRun = blank;
+    }
+
     void closeLine()
     {
         if (open)
@@ -487,6 +507,8 @@ private:
             hasMember = t.type == Atom ? t.size > 0 : t.type != ',';
         }
         AliasEntry entry;
+        if (file.m_keepLayout)
+            entry.spelling = decode(key.first, key.second);
         if (file.m_charset == Charset::Bytes || isAscii(key.first, key.second)) {
             lowerAscii(key.first, key.second);
             entry.name = decode(key.first, key.second);
@@ -551,6 +573,7 @@ private:
     std::string line;
     int firstLine = 0;
     int nulLine = 0; // the first physical line holding a NUL byte
+    bool inBlankRun = false;
     Tokenizer tokenizer;
 };
 
@@ -617,6 +640,7 @@ void AliasesFile::clear()
 {
     m_entries.clear();
     m_problems.clear();
+    m_remarks.clear();
     m_index.clear();
     m_errorString.clear();
 }

@@ -26,6 +26,9 @@ struct AliasEntry
     int line = 0;
     // A later line with a name already taken: the mail system ignores it.
     bool duplicate = false;
+    // With the layout kept: the name as the file spells it (quotes and
+    // backslashes resolved, letter case as written).
+    QString spelling;
 
     // The comma-separated parts of value as the mail system reads value
     // back, spelled as there. A member in double quotes keeps them (it may
@@ -36,6 +39,16 @@ struct AliasEntry
     QStringList members() const;
 };
 Q_DECLARE_TYPEINFO(AliasEntry, Q_MOVABLE_TYPE);
+
+// What the mail system skips but a reader of the file sees: a comment line
+// or a run of blank lines.
+struct AliasRemark
+{
+    int line = 0;       // the comment line, or the first blank line of the run
+    bool blank = false;
+    QString text;       // a comment's text after its "#"
+};
+Q_DECLARE_TYPEINFO(AliasRemark, Q_MOVABLE_TYPE);
 
 // Something in the file that the mail system ignores, in part or whole.
 struct AliasProblem
@@ -96,6 +109,12 @@ public:
     // duplicates included (marked).
     const QVector<AliasEntry> &entries() const { return m_entries; }
     const QVector<AliasProblem> &problems() const { return m_problems; }
+
+    // Whether a read also keeps the file's layout: its comment lines and
+    // runs of blank lines (remarks()), and each name as spelled. Off by
+    // default, which costs nothing.
+    void setKeepLayout(bool keep) { m_keepLayout = keep; }
+    const QVector<AliasRemark> &remarks() const { return m_remarks; }
     QString errorString() const { return m_errorString; }
 
     // The alias the mail system finds for name (folded here), or null.
@@ -114,6 +133,8 @@ private:
     QTextCodec *m_codec;
     QVector<AliasEntry> m_entries;
     QVector<AliasProblem> m_problems;
+    QVector<AliasRemark> m_remarks;
+    bool m_keepLayout = false;
     QHash<QString, int> m_index;
     QString m_errorString;
 };

@@ -43,6 +43,7 @@ private slots:
     void symbolicLinks();
     void fileNameWithLineBreak();
     void ownerKept();
+    void importsAliasesFile();
 
 private:
     struct Run
@@ -290,6 +291,10 @@ void TestQuillet::usageErrors_data()
                                      << "stray argument \"table.csv\" after -r -";
     QTest::newRow("--check and -w") << QStringList{ "--check", "-r", "table.csv", "-w" }
                                     << "--check writes nothing; leave out -w";
+    QTest::newRow("--factor without --import") << QStringList{ "--factor", "-r", "table.csv", "-x" }
+                                               << "--factor needs --import FILE";
+    QTest::newRow("--import and -r") << QStringList{ "--import", "aliases", "-r", "table.csv" }
+                                     << "--import makes a table and converts nothing; leave out -r";
     QTest::newRow("--check without a table") << QStringList{ "--check", "-x" } << "--check needs a table: -r FILE";
     QTest::newRow("-o without -w") << QStringList{ "-r", "table.csv", "-o", "other", "-x" } << "-o needs -w or --check";
     QTest::newRow("-o and --output") << QStringList{ "-r", "table.csv", "-w", "-o", "a", "--output", "b", "-x" }
@@ -312,7 +317,8 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
-             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n").arg(problem));
+             QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+                            "       quillet --import FILE [--factor] [-o FILE]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
 
@@ -824,6 +830,39 @@ void TestQuillet::ownerKept()
 #else
     QSKIP("owners as on POSIX systems");
 #endif
+}
+
+// "--import" writes the table to standard output or, whole, to -o; a
+// table that would change what the mail system reads is written nowhere.
+void TestQuillet::importsAliasesFile()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("old")),
+                      "# staff\npostmaster: root\nAll: ann,\n  bob\nall: dup\n"));
+    const Run printed = run({ "--import", "old" }, environment(false));
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(printed.out, QByteArray("C,staff\nA,postmaster,root\nA,All,ann,bob\nA,all,dup\n"));
+    QVERIFY2(printed.err.startsWith("quillet: warning: old, line 5: \"all\" is already an alias on line 3"),
+             printed.err.constData());
+
+    const Run written = run({ "--import", "old", "-o", "table.csv", "--factor" }, environment(false));
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out, QByteArray());
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("table.csv"))), printed.out);
+    const Run converted = run({ "-r", "table.csv", "-w", "-x" }, environment(false));
+    QCOMPARE(converted.exitCode, 0);
+    QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).endsWith("All:\tann, bob\nall:\tdup\n"));
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("odd")), "a: b\nc: \"|/bin/x a,b\"\n"));
+    const Run refused = run({ "--import", "odd", "-o", "odd.csv" }, environment(false));
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.out, QByteArray());
+    QVERIFY2(refused.err.startsWith("quillet: odd, line 2: the member"), refused.err.constData());
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("odd.csv"))));
+
+    const Run itself = run({ "--import", "old", "-o", "./old" }, environment(false));
+    QCOMPARE(itself.exitCode, 1);
+    QVERIFY2(itself.err.startsWith("quillet: -o names the aliases file being imported"), itself.err.constData());
+    QVERIFY(readFile(dir->filePath(QStringLiteral("old"))).startsWith("# staff\n"));
 }
 
 QTEST_MAIN(TestQuillet)

@@ -1,0 +1,25 @@
+#ifndef ALIASFACTOR_H
+#define ALIASFACTOR_H
+
+#include "core/conversion.h"
+
+struct FactorResult
+{
+    int rules = 0;           // rule rows made
+    qint64 fieldsSaved = 0;  // fields the table has fewer, its rule rows counted
+};
+
+// Writes member lists that several alias rows of table share once, as a
+// rule row ("R", key, members...) placed before the first alias using it,
+// and lets the aliases use the key: identical lists first, then runs the
+// lists share at their start, at their end, or after a first member of
+// their own; a run in a rule made before becomes a rule of its own too
+// (rules nest), and a run already made a rule reuses its key. A rule is
+// made only when it makes the table shorter. Keys are made from the names
+// using them ("list:staff+sales", "head:staff+3more", "tail:...",
+// "part:...") and differ from every field of the table, since a rule
+// replaces a field equal to its key wherever it stands. The table converts
+// to the same lines as before.
+FactorResult factorMemberLists(Conversion::Table &table);
+
+#endif // ALIASFACTOR_H

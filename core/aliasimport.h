@@ -1,0 +1,66 @@
+#ifndef ALIASIMPORT_H
+#define ALIASIMPORT_H
+
+#include "core/conversion.h"
+#include "core/message.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+class AliasesFile;
+
+// Turns an existing aliases file into a CSV table that gives the mail
+// system the same map again: comment lines become "C" rows, runs of blank
+// lines an empty row, aliases "A" rows, in the file's order. Problems in
+// the file that the mail system lives with are warnings (it goes on as the
+// mail system does: a rejected line is left out, a later duplicate is kept
+// as a row, where it stays as harmless as it was). What a table can't carry
+// fails the import, naming the line; so does a table that, converted
+// again, would not give the mail system the same map, which is checked
+// before anything is handed out.
+//
+//     AliasImport import;
+//     if (import.read("/etc/aliases")) write(import.csv());
+//     for (const Message &m : import.takeMessages()) ...
+class AliasImport
+{
+    Q_DECLARE_TR_FUNCTIONS(AliasImport)
+
+public:
+    // Whether member lists that several aliases share become rules.
+    void setFactor(bool on) { factor = on; }
+
+    // Reads and imports the aliases file at path; false when it can't be
+    // read or imported (the messages say why; no table then).
+    bool read(const QString &path);
+    // The same for the text of an aliases file, which messages call name.
+    bool import(const QByteArray &text, const QString &name);
+
+    const Conversion::Table &rows() const { return table; }
+    // The table as CSV text in UTF-8, one line a row.
+    QByteArray csv() const;
+    // With factoring: one line on what it found.
+    QString factorSummary() const { return summary; }
+
+    // The warnings and errors since the last call, oldest first.
+    Messages takeMessages();
+
+private:
+    bool import(const AliasesFile &file, const QString &name);
+    void buildRows(const AliasesFile &file);
+    bool sameMapAgain(const AliasesFile &file);
+    void report(Message::Kind kind, int line, const QString &text);
+
+    QString fileName;
+    Conversion::Table table;
+    QString summary;
+    Messages messages;
+    bool factor = false;
+};
+
+// A row as a CSV line: fields holding a comma in double quotes. The
+// fields must hold no double quote, which no reader keeps.
+QString csvLine(const Conversion::Row &row);
+
+#endif // ALIASIMPORT_H
