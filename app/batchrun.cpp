@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -94,6 +95,13 @@ int check(const OptionStore &store)
     if (!refusal.isEmpty()) {
         print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
                               .arg(output, refusal));
+        return 1;
+    }
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": its folder %2 "
+                                                          "is missing or not writable\n")
+                              .arg(output, printable(folder.filePath())));
         return 1;
     }
     print(stdout, changes(output, AliasDiff::compare(target, conversion.lines())));

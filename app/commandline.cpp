@@ -213,6 +213,9 @@ QString usageError(const OptionStore &store, int argc, char **argv)
         const KnownOption *option = knownOption(name);
         if (!option)
             return tr("unknown option %1").arg(name);
+        // Only the first would count; the second was surely meant to.
+        if (store.allNames.count(name) > 1)
+            return tr("%1 is given twice").arg(name);
         if (readsStandardInputAt(store, i))
             continue;
         if (!option->takesValue) {

@@ -3,25 +3,47 @@
 
 #include <QFileInfo>
 
+#include <new>
+
+namespace {
+
+// Reading an aliases file takes many times its size in memory (a single
+// line of a million members, far more); the comparison is only a report,
+// so a larger old file, or memory running out, skips it.
+const qint64 maximumComparedSize = qint64(64) << 20;
+
+} // namespace
+
 AliasDiff AliasDiff::compare(const QString &path, const QStringList &lines)
 {
     AliasDiff diff;
-    if (!QFileInfo::exists(path))
+    const QFileInfo old(path);
+    if (!old.exists())
         return diff;
-    AliasesFile before;
-    if (!before.read(path)) {
-        diff.whySkipped = before.errorString();
+    if (old.size() > maximumComparedSize) {
+        diff.whySkipped = tr("the old file is larger than %1 MiB").arg(maximumComparedSize >> 20);
         return diff;
     }
-    // The new lines as the file will hold them.
-    QByteArray text;
-    for (const QString &line : lines) {
-        text += line.toUtf8();
-        text += '\n';
+    try {
+        AliasesFile before;
+        if (!before.read(path)) {
+            diff.whySkipped = before.errorString();
+            return diff;
+        }
+        // The new lines as the file will hold them.
+        QByteArray text;
+        for (const QString &line : lines) {
+            text += line.toUtf8();
+            text += '\n';
+        }
+        AliasesFile after;
+        after.parse(text);
+        return compare(before, after);
+    } catch (const std::bad_alloc &) {
+        diff = AliasDiff();
+        diff.whySkipped = tr("memory ran out");
+        return diff;
     }
-    AliasesFile after;
-    after.parse(text);
-    return compare(before, after);
 }
 
 AliasDiff AliasDiff::compare(const AliasesFile &before, const AliasesFile &after)

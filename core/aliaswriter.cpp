@@ -13,6 +13,8 @@
 #include <QScopedPointer>
 #include <QTextCodec>
 
+#include <new>
+
 namespace {
 
 // Writes text through the locale's codec, checking every write: a stream
@@ -136,31 +138,36 @@ bool Conversion::makeAliases(const QString &path)
     report(Message::Info, 0, QStringLiteral("** aliases"));
 
     if (error.isEmpty()) {
-        CheckedWriter out(&file);
-        out.writeLine(QStringLiteral("#"));
-        out.writeLine(QStringLiteral("#aliases made by quillet"));
-        // A file name may hold a line break; none may start a line here.
-        out.writeLine(QStringLiteral("#   from ") + printable(csvFileName));
-        out.writeLine(QStringLiteral("#   on   ")
-                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-        out.writeLine(QStringLiteral("#"));
-        SameLines sameLines(target);
-        out.startBody(&sameLines);
-        for (int i = 0; i < aliasLines.size(); ++i) {
-            if ((i & 0xfff) == 0)
-                progressed(Stage::Writing, i, aliasLines.size());
-            out.writeLine(aliasLines.at(i));
+        try {
+            CheckedWriter out(&file);
+            out.writeLine(QStringLiteral("#"));
+            out.writeLine(QStringLiteral("#aliases made by quillet"));
+            // A file name may hold a line break; none may start a line here.
+            out.writeLine(QStringLiteral("#   from ") + printable(csvFileName));
+            out.writeLine(QStringLiteral("#   on   ")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+            out.writeLine(QStringLiteral("#"));
+            SameLines sameLines(target);
+            out.startBody(&sameLines);
+            for (int i = 0; i < aliasLines.size(); ++i) {
+                if ((i & 0xfff) == 0)
+                    progressed(Stage::Writing, i, aliasLines.size());
+                out.writeLine(aliasLines.at(i));
+            }
+            // Without a commit the temporary file goes and the old file stays.
+            error = out.finish();
+            if (error.isEmpty()) {
+                QElapsedTimer comparing;
+                comparing.start();
+                changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, aliasLines);
+                qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
+            }
+            if (error.isEmpty() && !file.commit())
+                error = file.errorString();
+        } catch (const std::bad_alloc &) {
+            // Without a commit the old file stays.
+            error = tr("memory ran out");
         }
-        // Without a commit the temporary file goes and the old file stays.
-        error = out.finish();
-        if (error.isEmpty()) {
-            QElapsedTimer comparing;
-            comparing.start();
-            changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, aliasLines);
-            qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
-        }
-        if (error.isEmpty() && !file.commit())
-            error = file.errorString();
     }
 
     lastWriteFailed = !error.isEmpty();

@@ -34,7 +34,7 @@ void Conversion::expandRules()
     // so in a few passes; this bound is far beyond that.
     const int maxPasses = qMin(table.size(), 1000) + 10;
     int passes = 0;
-    int passTotal = 0;
+    qint64 passTotal = 0;
     QMap<int, QPair<QString, qint64>> replaced; // by rule row: its key, fields replaced
     // The work is in the rule rows, so progress counts them, pass by pass.
     const qint64 ruleRowTotal = progress ? std::count_if(table.cbegin(), table.cend(), FieldIndex::isRuleRow) : 0;

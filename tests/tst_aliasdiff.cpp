@@ -127,6 +127,15 @@ void TestAliasDiff::writeReportsChanges()
 void TestAliasDiff::unreadableOldFile()
 {
     const QString path = dir->filePath(QStringLiteral("aliases"));
+    // Reading a huge old file could take many times its size in memory.
+    {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(65) << 20)); // no blocks written
+    }
+    QCOMPARE(AliasDiff::compare(path, { "a:\tb" }).skipReason(), QStringLiteral("the old file is larger than 64 MiB"));
+    QVERIFY(QFile::remove(path));
+
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("aliases")));
     const AliasDiff diff = AliasDiff::compare(path, { "a:\tb" });
     QVERIFY(!diff.compared());

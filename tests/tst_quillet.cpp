@@ -280,6 +280,7 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("second word after -r") << QStringList{ "-r", "table.csv", "other.csv", "-w", "-x" }
                                           << "stray argument \"other.csv\" after -r table.csv";
     QTest::newRow("-r without a file") << QStringList{ "-r", "-w", "-x" } << "-r needs a file name";
+    QTest::newRow("-r twice") << QStringList{ "-r", "table.csv", "-r", "other.csv", "-w", "-x" } << "-r is given twice";
     QTest::newRow("--encoding without a name") << QStringList{ "-r", "table.csv", "--encoding", "-x" }
                                                << "--encoding needs an encoding name";
     QTest::newRow("unknown encoding") << QStringList{ "-r", "table.csv", "--encoding", "klingon", "-x" }
@@ -509,26 +510,32 @@ void TestQuillet::readsWithOptions()
 void TestQuillet::check_data()
 {
     QTest::addColumn<QByteArray>("csv"); // empty: no table at all
+    QTest::addColumn<QString>("output");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("summary");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("clean table") << QByteArray("R,team,ann,bob\nA,all,team\nC,lists\nA,postmaster,root\n") << 0
+    QTest::newRow("clean table") << QByteArray("R,team,ann,bob\nA,all,team\nC,lists\nA,postmaster,root\n") << "aliases" << 0
                                  << QByteArray("table.csv: aliases 2, comments 1, rules 1, warnings 0\n") << QByteArray();
-    QTest::newRow("warnings") << QByteArray("A,all,ann\nA\n") << 2
+    QTest::newRow("warnings") << QByteArray("A,all,ann\nA\n") << "aliases" << 2
                               << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 1\n")
                               << QByteArray("quillet: warning: CSV line 2 is an alias row without a name; it gives no line.\n");
-    QTest::newRow("missing table") << QByteArray() << 1 << QByteArray()
+    QTest::newRow("missing table") << QByteArray() << "aliases" << 1 << QByteArray()
                                    << QByteArray("quillet: Can't open table.csv as a CSV file to read.\n");
-    QTest::newRow("no alias line") << QByteArray("C,only a comment\n") << 1
+    QTest::newRow("no alias line") << QByteArray("C,only a comment\n") << "aliases" << 1
                                    << QByteArray("table.csv: aliases 0, comments 1, rules 0, warnings 0\n")
                                    << QByteArray("quillet: the table table.csv gave no alias line; "
                                                  "-w would leave \"aliases\" as it is\n");
+    QTest::newRow("no such folder") << QByteArray("A,all,ann\n") << "missing/aliases" << 1
+                                    << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 0\n")
+                                    << QByteArray("quillet: -w would not write \"missing/aliases\": its folder "
+                                                  "<dir>/missing is missing or not writable\n");
 }
 
 void TestQuillet::check()
 {
     QFETCH(QByteArray, csv);
+    QFETCH(QString, output);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, summary);
     QFETCH(QByteArray, err);
@@ -538,7 +545,8 @@ void TestQuillet::check()
     const QMap<QString, QByteArray> before = snapshot();
 
     // Without -x and without a display: no window either.
-    const Run result = run({ "--check", "-r", "table.csv" }, environment(false));
+    const Run result = run({ "--check", "-r", "table.csv", "-o", output }, environment(false));
+    err.replace("<dir>", dir->path().toUtf8());
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.out.startsWith(summary) && (summary.isEmpty() || result.out.count('\n') >= 1),
              result.out.constData());
