@@ -113,15 +113,24 @@ int Conversion::applyRule(int ruleRow, const QString &key, const Row &replacemen
         if (!fieldIndex.grow(found * (replacement.size() - 1)))
             return TooLarge;
 
-        // The kept fields move over: no reference counting for each of them.
-        QVector<QString> old = std::move(table[r]);
-        QVector<QString> &row = table[r];
-        row.reserve(old.size() + int(found) * (replacement.size() - 1));
-        for (QString &field : old) {
-            if (sameField(field, key))
-                row += replacement;
-            else
-                row.append(std::move(field));
+        if (replacement.size() == 1) {
+            // A rename, as rules that rewrite each other's keys make by the
+            // thousand: the row keeps its size and is changed in place.
+            for (QString &field : table[r]) {
+                if (sameField(field, key))
+                    field = replacement.first();
+            }
+        } else {
+            // The kept fields move over: no reference counting for each of them.
+            QVector<QString> old = std::move(table[r]);
+            QVector<QString> &row = table[r];
+            row.reserve(old.size() + int(found) * (replacement.size() - 1));
+            for (QString &field : old) {
+                if (sameField(field, key))
+                    row += replacement;
+                else
+                    row.append(std::move(field));
+            }
         }
         gain.addTo(r);
         count += found;
