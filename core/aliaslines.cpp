@@ -2,105 +2,9 @@
 #include "core/conversion.h"
 #include "core/tablechecks.h"
 
-#include <QHash>
+#include <vector>
 
 namespace {
-
-const QString aliasKind = QStringLiteral("A");
-const QString commentKind = QStringLiteral("C");
-const QString blankKind = QStringLiteral("B");
-const QString ruleKind = QStringLiteral("R");
-
-QString aliasLine(const QString &name, const Conversion::Row &row)
-{
-    // Sized once: large tables build millions of these.
-    int length = name.size() + 2;
-    for (int i = 2; i < row.size(); ++i)
-        length += row.at(i).size() + 2;
-    QString line;
-    line.reserve(length);
-    line += name;
-    line += QLatin1String(":\t");
-    for (int i = 2; i < row.size(); ++i) {
-        if (i > 2)
-            line += QLatin1String(", ");
-        line += row.at(i);
-    }
-    return line;
-}
-
-QString commentLine(const Conversion::Row &row)
-{
-    QString line = QStringLiteral("# ");
-    for (int i = 1; i < row.size(); ++i) {
-        line += row.at(i);
-        line += QLatin1Char(' ');
-    }
-    return line;
-}
-
-// Alias names told apart as the mail system tells them. A flat table of
-// hashes and rows: a large table adds a name for each of its aliases, and
-// the keys are compared only when their hashes agree.
-class NameRows
-{
-public:
-    explicit NameRows(const Conversion::Table &table) : table(table) {}
-
-    // The row of an earlier name with key, or -1 when there is none; then
-    // the name of row is remembered.
-    int add(const QString &key, int row)
-    {
-        if ((used + 1) * 2 > cells.size())
-            grow();
-        const uint hash = qHash(key);
-        for (int i = home(hash);; i = (i + 1) & mask) {
-            Cell &cell = cells[i];
-            if (cell.row < 0) {
-                cell = Cell{ hash, row };
-                ++used;
-                return -1;
-            }
-            if (cell.hash == hash && aliasNameKey(table.at(cell.row).at(1)) == key)
-                return cell.row;
-        }
-    }
-
-private:
-    struct Cell
-    {
-        uint hash = 0;
-        int row = -1;
-    };
-
-    // Names such as alias-0001, alias-0002... hash to neighbouring values;
-    // the top bits of a multiplied hash spread them over the whole table.
-    int home(uint hash) const { return int((hash * 2654435769u) >> shift); }
-
-    void grow()
-    {
-        QVector<Cell> old(qMax(1024, cells.size() * 2));
-        old.swap(cells);
-        mask = cells.size() - 1;
-        shift = 32;
-        for (int size = cells.size(); size > 1; size /= 2)
-            --shift;
-        for (const Cell &cell : qAsConst(old)) {
-            if (cell.row < 0)
-                continue;
-            int i = home(cell.hash);
-            while (cells.at(i).row >= 0)
-                i = (i + 1) & mask;
-            cells[i] = cell;
-        }
-    }
-
-    const Conversion::Table &table;
-    QVector<Cell> cells;
-    int used = 0;
-    int mask = 0;
-    int shift = 32;
-};
 
 QString separatorOption(QChar separator)
 {
@@ -121,58 +25,66 @@ QString separatorOption(QChar separator)
 // written as the table has it, with its name quoted where needed.
 void Conversion::makeLines()
 {
-    NameRows nameRows(table);
+    // By the number of a name's key: the row of the first alias with it.
+    std::vector<int> rowOfKey;
     bool separatorHinted = false;
     bool blank = false;
     for (int r = 0; r < table.size(); ++r) {
         if ((r & 0xfff) == 0)
             progressed(Stage::Building, r, table.size());
-        const Row &row = table.at(r);
+        const FieldRow &row = table.at(r);
         if (row.isEmpty())
             continue;
-        const QString &kind = row.at(0);
-        if (kind == aliasKind) {
+        const int kind = row.at(0);
+        if (kind == AliasKind) {
             if (row.size() < 2) {
                 warn(r + 1, tr("CSV line %1 is an alias row without a name; it gives no line.").arg(r + 1));
                 continue;
             }
-            const QString &name = row.at(1);
+            const int name = row.at(1);
             if (row.size() < 3) {
                 warn(r + 1, tr("CSV line %1: the alias %2 has no members (none given, or rules removed them); "
                                "it gives no line, since the mail system would reject it.")
-                                    .arg(r + 1).arg(fieldForMessage(name)));
+                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
                 continue;
             }
-            const unsigned traits = aliasNameTraits(name);
+            const unsigned traits = aliasNameTraits(pool.data(name), pool.size(name));
             if (traits & HoldsAt)
                 warn(r + 1, tr("CSV line %1: the alias name %2 holds \"@\", but the mail system takes local "
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
-                                    .arg(r + 1).arg(fieldForMessage(name)));
+                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
             if (traits & HoldsTab)
                 warn(r + 1, tr("CSV line %1: the alias name %2 holds a tab, which the mail system reads as a "
                                "space.")
-                                    .arg(r + 1).arg(fieldForMessage(name)));
-            const int first = nameRows.add(traits & NeedsFolding ? aliasNameKey(name) : name, r);
-            if (first >= 0)
+                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
+            // Equal keys are equal texts, so the pool numbers them alike.
+            const int key = traits & NeedsFolding ? pool.intern(aliasNameKey(pool.string(name)).toUtf8()) : name;
+            if (size_t(key) >= rowOfKey.size())
+                rowOfKey.resize(size_t(pool.count()), -1);
+            if (rowOfKey[size_t(key)] >= 0)
                 warn(r + 1, tr("CSV line %1: the alias %2 is to the mail system the alias of CSV line %3 "
                                "(names are compared without letter case); only the first takes effect.")
-                                    .arg(r + 1).arg(fieldForMessage(name)).arg(first + 1));
-            aliasLines.append(aliasLine(traits & NeedsQuotes ? quotedAliasName(name) : name, row));
+                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))).arg(rowOfKey[size_t(key)] + 1));
+            else
+                rowOfKey[size_t(key)] = r;
+            const int written = traits & NeedsQuotes ? pool.intern(quotedAliasName(pool.string(name)).toUtf8()) : name;
+            output.append(OutputLine{ r, written });
             ++aliasLineCount;
             blank = false;
-        } else if (kind == commentKind) {
-            aliasLines.append(commentLine(row));
+        } else if (kind == CommentKind) {
+            output.append(OutputLine{ r, OutputLine::Comment });
             ++commentLineCount;
             blank = false;
-        } else if (kind == blankKind) {
+        } else if (kind == BlankKind) {
             if (!blank)
-                aliasLines.append(QString());
+                output.append(OutputLine{ r, OutputLine::Blank });
             blank = true;
-        } else if (kind != ruleKind) {
+        } else if (kind != RuleKind) {
+            const QString kindText = pool.string(kind);
             QString text = tr("CSV line %1: the row kind %2 is none of R, A, C; the row gives nothing.")
-                                   .arg(r + 1).arg(fieldForMessage(kind));
-            const QChar guess = separatorGuess(kind, separator);
+                                   .arg(r + 1).arg(fieldForMessage(kindText));
+            const QChar guess = separatorGuess(kindText, separator);
             if (!guess.isNull() && !separatorHinted) {
                 separatorHinted = true;
                 text += QLatin1Char(' ');
@@ -183,8 +95,42 @@ void Conversion::makeLines()
             warn(r + 1, text);
         }
     }
-    messages.reserve(messages.size() + aliasLines.size());
-    for (const QString &line : qAsConst(aliasLines))
-        messages.append(Message{ Message::Line, 0, line });
+    // A log shows only its last lines; a large table's others would only
+    // take memory as text.
+    const int first = lineMessages < 0 ? 0 : qMax(0, output.size() - lineMessages);
+    messages.reserve(messages.size() + output.size() - first);
+    for (int i = first; i < output.size(); ++i)
+        messages.append(Message{ Message::Line, 0, lineText(output.at(i)) });
     reportWarnings();
+}
+
+// Appends the UTF-8 text of line, without its end: lines are made only
+// while they are written, in one reused buffer.
+void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
+{
+    if (line.name == OutputLine::Blank)
+        return;
+    const FieldRow &row = table.at(line.row);
+    if (line.name == OutputLine::Comment) {
+        bytes += "# ";
+        for (int i = 1; i < row.size(); ++i) {
+            bytes.append(pool.data(row.at(i)), pool.size(row.at(i)));
+            bytes += ' ';
+        }
+        return;
+    }
+    bytes.append(pool.data(line.name), pool.size(line.name));
+    bytes += ":\t";
+    for (int i = 2; i < row.size(); ++i) {
+        if (i > 2)
+            bytes += ", ";
+        bytes.append(pool.data(row.at(i)), pool.size(row.at(i)));
+    }
+}
+
+QString Conversion::lineText(const OutputLine &line) const
+{
+    QByteArray bytes;
+    appendLine(bytes, line);
+    return QString::fromUtf8(bytes);
 }

@@ -44,6 +44,18 @@ unsigned aliasNameTraits(QStringView name)
     return traits;
 }
 
+unsigned aliasNameTraits(const char *name, int size)
+{
+    unsigned traits = 0;
+    for (int i = 0; i < size; ++i) {
+        const uchar u = uchar(name[i]);
+        if (u >= 0x80)
+            return aliasNameTraits(QString::fromUtf8(name, size));
+        traits |= ascii.of[u];
+    }
+    return traits;
+}
+
 QString quotedAliasName(const QString &name)
 {
     if (!(aliasNameTraits(name) & NeedsQuotes))

@@ -16,6 +16,8 @@ enum AliasNameTrait : unsigned {
     HoldsTab = 8,         // which the mail system stores as a space
 };
 unsigned aliasNameTraits(QStringView name);
+// The same for a name as size bytes of UTF-8 at name.
+unsigned aliasNameTraits(const char *name, int size);
 
 // name as it stands before the colon of an alias line: unchanged when it
 // needs no quotes, otherwise in double quotes with \ and " escaped:

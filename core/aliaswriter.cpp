@@ -17,27 +17,35 @@
 
 namespace {
 
-// Writes text through the locale's codec, checking every write: a stream
-// would let a short write (a full disk) pass without a word, and put "?"
-// for a character the codec can't encode.
+// Writes lines of UTF-8 in the locale's encoding, checking every write: a
+// stream would let a short write (a full disk) pass without a word, and
+// put "?" for a character the encoding can't hold. In a UTF-8 locale the
+// bytes go out as they are.
 class CheckedWriter
 {
 public:
     explicit CheckedWriter(QFileDevice *file)
         : file(file),
-          codec(QTextCodec::codecForLocale()),
-          encoder(codec->makeEncoder(QTextCodec::IgnoreHeader))
+          codec(QTextCodec::codecForLocale())
     {
-        text.reserve(chunkSize + 1024);
+        if (codec->mibEnum() != utf8Mib)
+            encoder.reset(codec->makeEncoder(QTextCodec::IgnoreHeader));
+        text.reserve(chunkSize + (1 << 16));
     }
 
-    void writeLine(const QString &line)
+    // Where the next line goes: append it, then call lineDone().
+    QByteArray &buffer() { return text; }
+    void lineDone()
     {
-        text += line;
-        text += QLatin1Char('\n');
+        text += '\n';
         ++lineCount;
         if (text.size() >= chunkSize)
             writeOut();
+    }
+    void writeLine(const QString &line)
+    {
+        text += line.toUtf8();
+        lineDone();
     }
 
     // What follows is compared with the old file's lines.
@@ -63,22 +71,29 @@ public:
 private:
     void writeOut()
     {
-        if (failure.isEmpty()) {
-            const QByteArray bytes = encoder->fromUnicode(text);
-            if (encoder->hasFailure())
-                failure = unencodable();
-            else if (file->write(bytes) != bytes.size())
-                failure = Conversion::tr("a write failed or was cut short (is the disk full?)");
-            else if (sameLines)
-                sameLines->compare(bytes);
+        if (failure.isEmpty() && encoder) {
+            const QString wide = QString::fromUtf8(text);
+            const QByteArray bytes = encoder->fromUnicode(wide);
+            failure = encoder->hasFailure() ? unencodable(wide) : write(bytes);
+        } else if (failure.isEmpty()) {
+            failure = write(text);
         }
-        text.clear();
+        text.resize(0); // keeps its room
         firstLine = lineCount + 1;
+    }
+
+    QString write(const QByteArray &bytes)
+    {
+        if (file->write(bytes) != bytes.size())
+            return Conversion::tr("a write failed or was cut short (is the disk full?)");
+        if (sameLines)
+            sameLines->compare(bytes);
+        return QString();
     }
 
     // Names the first line of the text that holds a character the codec
     // can't encode, and the character.
-    QString unencodable() const
+    QString unencodable(const QString &text) const
     {
         const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
@@ -101,11 +116,12 @@ private:
                 .arg(QString::fromLatin1(codec->name()));
     }
 
+    static constexpr int utf8Mib = 106;
     static constexpr int chunkSize = 1 << 20;
     QFileDevice *file;
     QTextCodec *codec;
-    QScopedPointer<QTextEncoder> encoder;
-    QString text;
+    QScopedPointer<QTextEncoder> encoder; // for another encoding than UTF-8
+    QByteArray text;
     SameLines *sameLines = nullptr;
     int lineCount = 0;
     int firstLine = 1; // the file's line number of the first line of text
@@ -149,17 +165,18 @@ bool Conversion::makeAliases(const QString &path)
             out.writeLine(QStringLiteral("#"));
             SameLines sameLines(target);
             out.startBody(&sameLines);
-            for (int i = 0; i < aliasLines.size(); ++i) {
+            for (int i = 0; i < output.size(); ++i) {
                 if ((i & 0xfff) == 0)
-                    progressed(Stage::Writing, i, aliasLines.size());
-                out.writeLine(aliasLines.at(i));
+                    progressed(Stage::Writing, i, output.size());
+                appendLine(out.buffer(), output.at(i));
+                out.lineDone();
             }
             // Without a commit the temporary file goes and the old file stays.
             error = out.finish();
             if (error.isEmpty()) {
                 QElapsedTimer comparing;
                 comparing.start();
-                changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, aliasLines);
+                changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, lines());
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
             }
             if (error.isEmpty() && !file.commit())

@@ -29,7 +29,11 @@ bool Conversion::load(QIODevice *device, const QString &name)
     // Each load stands alone: a second one never repeats the rows or
     // lines of an earlier one.
     table.clear();
-    aliasLines.clear();
+    output.clear();
+    pool.clear();
+    // The kinds and the empty field have the same numbers in every load.
+    for (const char *text : { "R", "A", "C", "B", "" })
+        pool.intern(text, int(qstrlen(text)));
     aliasLineCount = 0;
     commentLineCount = 0;
     ruleRows = 0;
@@ -57,7 +61,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
         if (!lastLoadFailed) {
             progressed(Stage::Building, 0, 0);
             makeLines();
-            qCDebug(lcTiming, "build %d lines: %lld ms", aliasLines.size(), timer.restart());
+            qCDebug(lcTiming, "build %d lines: %lld ms", output.size(), timer.restart());
         }
     } catch (const std::bad_alloc &) {
         // failLoad frees the table before it builds its message.
@@ -85,6 +89,29 @@ QString Conversion::refusalReason() const
     return QString();
 }
 
+Conversion::Table Conversion::rows() const
+{
+    Table rows;
+    rows.reserve(table.size());
+    for (const FieldRow &fields : table) {
+        Row row;
+        row.reserve(fields.size());
+        for (const int field : fields)
+            row.append(pool.string(field));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList Conversion::lines() const
+{
+    QStringList texts;
+    texts.reserve(output.size());
+    for (const OutputLine &line : output)
+        texts.append(lineText(line));
+    return texts;
+}
+
 Messages Conversion::takeMessages()
 {
     Messages taken;
@@ -102,8 +129,9 @@ void Conversion::report(Message::Kind kind, int csvLine, const QString &text)
 void Conversion::failLoad(int csvLine, const QString &text)
 {
     lastLoadFailed = true;
-    Table().swap(table);
-    QStringList().swap(aliasLines);
+    FieldTable().swap(table);
+    QVector<OutputLine>().swap(output);
+    pool.clear();
     fieldIndex.clear();
     aliasLineCount = 0;
     reportWarnings();

@@ -2,6 +2,7 @@
 #define CONVERSION_H
 
 #include "core/fieldindex.h"
+#include "core/fieldpool.h"
 #include "core/message.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,12 @@ public:
     bool writeFailed() const { return lastWriteFailed; }
 
     const QString &fileName() const { return csvFileName; }
-    const Table &rows() const { return table; }
-    const QStringList &lines() const { return aliasLines; }
+    // The rows as the last load left them, rules expanded.
+    int rowCount() const { return table.size(); }
+    Table rows() const;
+    // The lines below the header that a write writes.
+    int lineCount() const { return output.size(); }
+    QStringList lines() const;
     // What the last load found: alias and comment lines, rule rows as
     // read, and warnings (also those past the ones shown).
     int aliasCount() const { return aliasLineCount; }
@@ -84,6 +89,9 @@ public:
     // Whether a load also reports, as details, how many fields each rule
     // replaced. Off by default.
     void setRuleDetails(bool on) { ruleDetails = on; }
+    // How many of the last lines a load reports as Line messages: all of
+    // them (-1, the default), none, or as many as a log shows.
+    void setLineMessages(int count) { lineMessages = count; }
 
     // The stages of a load and a write, as progress reports name them.
     enum class Stage { Reading, Expanding, Building, Writing };
@@ -94,15 +102,31 @@ public:
     void setProgress(Progress report) { progress = std::move(report); }
 
 private:
+    // Fields are numbers into the pool; these four and the empty field are
+    // the first, in every load.
+    enum Kind : int { RuleKind, AliasKind, CommentKind, BlankKind, EmptyField };
+    static bool isRuleRow(const FieldRow &row) { return row.size() >= 2 && row.at(0) == RuleKind; }
+
+    // A line below the header: an alias row with its name as written (in
+    // quotes where needed), a comment row, or a blank line.
+    struct OutputLine
+    {
+        enum : int { Comment = -1, Blank = -2 };
+        int row;
+        int name; // or Comment or Blank
+    };
+
     void readCsv(const QString &fname);
     void readCsv(QIODevice *device);
     void expandRules();
     bool expandDirectly();
     // With rule details on: for each rule row, its key and the fields it replaced.
-    void reportRuleDetails(const QMap<int, QPair<QString, qint64>> &replaced);
-    int applyRule(int ruleRow, const QString &key, const Row &replacement);
+    void reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced);
+    int applyRule(int ruleRow, int key, const FieldRow &replacement);
     void checkRows();
     void makeLines();
+    void appendLine(QByteArray &bytes, const OutputLine &line) const;
+    QString lineText(const OutputLine &line) const;
     QString refusalReason() const;
 
     void report(Message::Kind kind, int csvLine, const QString &text);
@@ -119,8 +143,9 @@ private:
     void reportWarnings();
 
     QString csvFileName;
-    Table table;
-    QStringList aliasLines;
+    FieldPool pool;
+    FieldTable table;
+    QVector<OutputLine> output;
     int aliasLineCount = 0;
     int commentLineCount = 0;
     int ruleRows = 0;
@@ -136,15 +161,9 @@ private:
     bool lastLoadFailed = false;
     bool lastWriteFailed = false;
     bool ruleDetails = false;
+    int lineMessages = -1;
     Progress progress;
 };
-
-// Takes the CSV field that starts at from into field and answers where the
-// next one starts, or -1 when the line ends first. Double quotes switch
-// quoting and are dropped; an unquoted separator ends the field; then the
-// whitespace around it goes:
-//     takeCsvField("\" Doe, Jane\" , ann", 0, field) gives "Doe, Jane" and 14.
-int takeCsvField(QStringView line, int from, QString &field, QChar separator = QLatin1Char(','));
 
 // The field separator a user names: one character, or "tab". False for
 // what can't separate fields (a double quote, a line end).

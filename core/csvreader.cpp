@@ -1,16 +1,21 @@
 #include "core/conversion.h"
-#include "core/fieldpool.h"
+#include "core/csvsplitter.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QScopedPointer>
 #include <QTextCodec>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-// Reads a table in chunks and hands out its lines, ended by LF, CRLF or a
-// lone CR (older spreadsheets on the Mac write those), in any mix. Stops at
-// the first thing that is no part of a text table, and at the limits.
+// Reads a table in chunks and hands out its lines as UTF-8, ended by LF,
+// CRLF or a lone CR (older spreadsheets on the Mac write those), in any
+// mix. A UTF-8 table is read as it stands, checked byte by byte; a table
+// in another encoding is decoded and handed out as UTF-8. Stops at the
+// first thing that is no part of a text table, and at the limits.
 class LineSource
 {
 public:
@@ -29,10 +34,10 @@ public:
     }
 
     Problem problem() const { return trouble; }
-    // Where the problem stands in the line being read (from 1), and the
-    // character found there.
+    // Where the problem stands in the line being read (from 1, counted in
+    // UTF-16 code units as editors count), and the character found there.
     int column() const { return badColumn; }
-    QChar character() const { return badChar; }
+    uint character() const { return badChar; }
     QTextCodec *encoding() const { return usedCodec; }
     bool encodingFromMark() const { return byteOrderMark; }
     // Whether the line last handed out holds printable ASCII only, without
@@ -41,34 +46,37 @@ public:
 
     // The next line, without its end; false at the end of the table or at
     // a problem.
-    bool next(QStringView &line)
+    bool next(const char *&line, int &size)
     {
         for (;;) {
             const int end = findLineEnd();
             if (trouble != None)
                 return false;
             if (end >= 0) {
-                if (end - start > limits.lineLength)
+                if (end - start - extraBytes > limits.lineLength)
                     return fail(LineTooLong);
-                line = QStringView(text).mid(start, end - start);
+                line = text.constData() + start;
+                size = end - start;
                 start = end + 1;
                 scanned = start;
-                skipLf = text.at(end) == QLatin1Char('\r');
+                skipLf = text.at(end) == '\r';
                 plain = !otherSeen;
                 otherSeen = false;
+                extraBytes = 0;
                 return true;
             }
-            if (text.size() - start > limits.lineLength)
+            if (scanned - start - extraBytes > limits.lineLength)
                 return fail(LineTooLong);
             if (!fill()) {
                 if (trouble != None)
                     return false;
                 // A character cut short by the end of the file.
-                if (decoder && decoder->needsMoreData())
-                    return fail(InvalidBytes, text.size());
+                if (scanned < text.size() || (decoder && decoder->needsMoreData()) || !heldBack.isEmpty())
+                    return fail(InvalidBytes, scanned);
                 if (start >= text.size())
                     return false;
-                line = QStringView(text).mid(start);
+                line = text.constData() + start;
+                size = text.size() - start;
                 start = scanned = text.size();
                 plain = !otherSeen;
                 return true;
@@ -78,65 +86,98 @@ public:
 
 private:
     // at: where in the text the problem stands, if anywhere.
-    bool fail(Problem problem, int at = -1)
+    bool fail(Problem problem, int at = -1, uint character = 0)
     {
         trouble = problem;
         if (at >= 0) {
-            badColumn = at - start + 1;
-            badChar = at < text.size() ? text.at(at) : QChar();
+            badColumn = QString::fromUtf8(text.constData() + start, at - start).size() + 1;
+            badChar = character;
         }
         return false;
     }
 
+    // The UTF-8 character at p, of at most available bytes: its size, 0
+    // when it is cut short there, -1 when the bytes are no character.
+    static int decode(const uchar *p, int available, uint &character)
+    {
+        const uchar lead = p[0];
+        int size;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            size = 2;
+            character = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            size = 3;
+            character = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            size = 4;
+            character = lead & 0x07;
+        } else {
+            return -1;
+        }
+        for (int k = 1; k < size; ++k) {
+            if (k >= available)
+                return 0;
+            if ((p[k] & 0xc0) != 0x80)
+                return -1;
+            character = character << 6 | (p[k] & 0x3f);
+            // Overlong forms, surrogates and what lies past U+10FFFF show
+            // in the first two bytes.
+            if (k == 1 && size == 3 && (character < 0x20 || (character >= 0x360 && character <= 0x37f)))
+                return -1;
+            if (k == 1 && size == 4 && (character < 0x10 || character > 0x10f))
+                return -1;
+        }
+        return size;
+    }
+
     // The end of the line at start, or -1 when the text holds none yet.
-    // Each character is looked at once, however many chunks a line spans.
+    // Each byte is looked at once, however many chunks a line spans.
     int findLineEnd()
     {
         if (skipLf && start < text.size()) {
-            if (text.at(start) == QLatin1Char('\n'))
+            if (text.at(start) == '\n')
                 scanned = ++start;
             skipLf = false;
         }
-        const QChar *data = text.constData();
+        const uchar *data = reinterpret_cast<const uchar *>(text.constData());
         const int size = text.size();
-        for (int i = scanned; i < size; ++i) {
-            const ushort u = data[i].unicode();
-            // Printable ASCII but the blank, almost every character of a table.
-            if (ushort(u - 0x21) < 0x5e)
+        int i = scanned;
+        while (i < size) {
+            const uchar u = data[i];
+            // Printable ASCII but the blank, almost every byte of a table.
+            if (uchar(u - 0x21) < 0x5e) {
+                ++i;
                 continue;
+            }
             if (u == '\n' || u == '\r')
                 return i;
             otherSeen = true;
-            if (u == ' ' || u == '\t')
+            if (u == ' ' || u == '\t') {
+                ++i;
                 continue;
-            if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) {
-                fail(ControlChar, i);
+            }
+            if (u < 0x80) {
+                fail(ControlChar, i, u);
                 return -1;
             }
-            if (u == QChar::ReplacementCharacter && replacementIsInvalid()) {
+            uint character = 0;
+            const int length = decode(data + i, size - i, character);
+            if (length == 0)
+                break; // the rest of the character comes with the next chunk
+            if (length < 0 || (character == QChar::ReplacementCharacter && replacementIsInvalid)) {
                 fail(InvalidBytes, i);
                 return -1;
             }
+            if (character <= 0x9f) {
+                fail(ControlChar, i, character);
+                return -1;
+            }
+            i += length;
+            // Bytes beyond the UTF-16 code units of the character.
+            extraBytes += length == 4 ? 2 : length - 1;
         }
-        scanned = size;
+        scanned = i;
         return -1;
-    }
-
-    // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
-    // decoders say when they did, so that a U+FFFD written as such in a
-    // UTF table passes (unless invalid bytes follow it in the same chunk:
-    // then it is the one named); other decoders give no word, and their
-    // encodings have no U+FFFD of their own.
-    bool replacementIsInvalid() const
-    {
-        switch (usedCodec->mibEnum()) {
-        case 106:                             // UTF-8
-        case 1013: case 1014: case 1015:      // UTF-16
-        case 1017: case 1018: case 1019:      // UTF-32
-            return decoder->hasFailure();
-        default:
-            return true;
-        }
     }
 
     // Appends the next chunk to what is left of the text; false at the end
@@ -147,7 +188,7 @@ private:
         qint64 got = file->read(bytes.data(), chunkSize);
         // A byte-order mark needs its first four bytes together, which a
         // pipe may hand over one at a time.
-        while (!decoder && got >= 0 && got < 4) {
+        while (!usedCodec && got >= 0 && got < 4) {
             const qint64 more = file->read(bytes.data() + got, chunkSize - got);
             if (more <= 0) {
                 if (more < 0)
@@ -168,20 +209,52 @@ private:
             return false;
         }
         bytes.resize(int(got));
-        if (!decoder) {
+        if (!usedCodec) {
             // A byte-order mark decides; otherwise the given codec.
             QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
             byteOrderMark = marked != nullptr;
             usedCodec = marked ? marked : codec;
-            decoder.reset(usedCodec->makeDecoder());
+            if (usedCodec->mibEnum() != utf8Mib)
+                decoder.reset(usedCodec->makeDecoder());
+            else if (byteOrderMark)
+                bytes.remove(0, 3);
         }
         text.remove(0, start);
         scanned -= start;
         start = 0;
-        text += decoder->toUnicode(bytes);
+        if (!decoder) {
+            text += bytes;
+            return true;
+        }
+        // A pair of surrogates split by the chunks is encoded whole.
+        QString decoded = heldBack + decoder->toUnicode(bytes);
+        heldBack.clear();
+        if (!decoded.isEmpty() && decoded.at(decoded.size() - 1).isHighSurrogate()) {
+            heldBack = decoded.right(1);
+            decoded.chop(1);
+        }
+        text += decoded.toUtf8();
+        replacementIsInvalid = decodersFailure();
         return true;
     }
 
+    // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
+    // decoders say when they did, so that a U+FFFD written as such in a
+    // UTF table passes (unless invalid bytes follow it in the same chunk:
+    // then it is the one named); other decoders give no word, and their
+    // encodings have no U+FFFD of their own.
+    bool decodersFailure() const
+    {
+        switch (usedCodec->mibEnum()) {
+        case 1013: case 1014: case 1015:      // UTF-16
+        case 1017: case 1018: case 1019:      // UTF-32
+            return decoder->hasFailure();
+        default:
+            return true;
+        }
+    }
+
+    static constexpr int utf8Mib = 106;
     static constexpr qint64 chunkSize = 1 << 20;
     QIODevice *file;
     QTextCodec *codec;
@@ -189,24 +262,31 @@ private:
     bool byteOrderMark = false;
     const Conversion::Limits &limits;
     QByteArray bytes;
-    QScopedPointer<QTextDecoder> decoder;
-    QString text;
+    QScopedPointer<QTextDecoder> decoder; // for a table that is not UTF-8
+    QString heldBack;
+    bool replacementIsInvalid = false;
+    QByteArray text; // UTF-8
     int start = 0;
     int scanned = 0; // text before it holds no line end
+    int extraBytes = 0; // in the line being scanned, bytes beyond its UTF-16 code units
     qint64 total = 0;
     bool skipLf = false;
     bool otherSeen = false; // in the line being scanned
     bool plain = true;
     Problem trouble = None;
     int badColumn = 0;
-    QChar badChar;
+    uint badChar = 0;
 };
 
-bool holdsWhitespace(QStringView text)
+bool holdsWhitespace(const char *text, int size)
 {
-    for (const QChar c : text) {
-        if (c.isSpace())
+    for (int i = 0; i < size; ++i) {
+        if (text[i] == ' ' || text[i] == '\t')
             return true;
+        if (uchar(text[i]) >= 0x80) {
+            const QString wide = QString::fromUtf8(text + i, size - i);
+            return std::any_of(wide.cbegin(), wide.cend(), [](QChar c) { return c.isSpace(); });
+        }
     }
     return false;
 }
@@ -237,19 +317,16 @@ void Conversion::readCsv(QIODevice *device)
         return;
     }
 
-    // Equal fields share one string: less memory for large tables, and
-    // rule expansion can tell equal fields by their shared data alone.
-    FieldPool pool;
-    const Row blankRow{ pool.shared(u"B"), QString(), QString() };
-
+    const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
     LineSource lines(device, codec, limits);
-    QStringView line;
-    QString field;
+    CsvSplitter split(separator);
+    const char *line = nullptr;
+    int size = 0;
     // Gathered here, then copied once at their final size: no row grows.
-    Row fields;
+    std::vector<int> fields;
     qint64 fieldCount = 0;
-    while (lines.next(line)) {
+    while (lines.next(line, size)) {
         if ((table.size() & 0xfff) == 0)
             progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
         if (table.size() >= limits.rows) {
@@ -259,19 +336,19 @@ void Conversion::readCsv(QIODevice *device)
         }
         fields.clear();
         bool blanks = false;
-        for (int next = 0; next >= 0 && next < line.size();) {
-            next = takeCsvField(line, next, field, separator);
-            if (field.isEmpty())
+        for (int next = 0; next >= 0 && next < size;) {
+            next = split.take(line, size, next);
+            if (split.size() == 0)
                 continue;
-            if (field.at(0) == QLatin1Char('#'))
+            if (split.data()[0] == '#')
                 break;
             // Members and rule fields with a blank are checked later, once
-            // rule keys are known; the field is in the cache now.
+            // rule keys are known.
             if (!lines.linePlain() && fields.size() >= 2 && !blanks)
-                blanks = holdsWhitespace(field);
-            fields.append(pool.shared(field));
+                blanks = holdsWhitespace(split.data(), split.size());
+            fields.push_back(pool.intern(split.data(), split.size()));
         }
-        fieldCount += fields.size();
+        fieldCount += qint64(fields.size());
         if (fieldCount > limits.fields) {
             failLoad(table.size() + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
                                                .arg(csvFileName).arg(limits.fields));
@@ -279,7 +356,7 @@ void Conversion::readCsv(QIODevice *device)
         }
         if (blanks)
             rowsWithBlanks.append(table.size());
-        table.append(fields.isEmpty() ? blankRow : Row(fields.cbegin(), fields.cend()));
+        table.append(fields.empty() ? blankRow : FieldRow(fields.cbegin(), fields.cend()));
     }
 
     const int csvLine = table.size() + 1;
@@ -308,7 +385,7 @@ void Conversion::readCsv(QIODevice *device)
         break;
     }
     case LineSource::ControlChar: {
-        const QString code = QString::number(lines.character().unicode(), 16).toUpper();
+        const QString code = QString::number(lines.character(), 16).toUpper();
         failLoad(csvLine, tr("Can't read %1: %2 holds the control character U+%3. Not a text table?")
                                   .arg(csvFileName, where, code.rightJustified(4, QLatin1Char('0'))));
         break;
@@ -323,43 +400,6 @@ void Conversion::readCsv(QIODevice *device)
                                   .arg(csvFileName, sizeText(limits.tableBytes)));
         break;
     }
-}
-
-int takeCsvField(QStringView line, int from, QString &field, QChar separator)
-{
-    field.resize(0); // keeps the buffer for the next field
-    const QChar *text = line.data();
-    bool quoted = false;
-    int run = from; // start of the text not yet appended
-    int next = -1;
-    for (int i = from; i < line.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('"')) {
-            field.append(text + run, i - run);
-            run = i + 1;
-            quoted = !quoted;
-        } else if (c == separator && !quoted) {
-            next = i + 1;
-            break;
-        }
-    }
-    field.append(text + run, (next < 0 ? int(line.size()) : next - 1) - run);
-
-    // Hand-typed tables put blanks after the separators, and spreadsheets
-    // export no-break spaces: the mail system would read a name with a
-    // leading blank as the rest of the line above.
-    const QChar *data = field.constData();
-    int end = field.size();
-    while (end > 0 && data[end - 1].isSpace())
-        --end;
-    int begin = 0;
-    while (begin < end && data[begin].isSpace())
-        ++begin;
-    if (end < field.size())
-        field.truncate(end);
-    if (begin > 0)
-        field.remove(0, begin);
-    return next;
 }
 
 bool separatorFromName(const QString &name, QChar *separator)

@@ -1,8 +1,6 @@
 #include "core/conversion.h"
 
-#include <QHash>
 #include <QMap>
-#include <QSet>
 
 namespace {
 
@@ -27,30 +25,28 @@ qint64 addSizes(qint64 a, qint64 b)
 // Answers false, with the table untouched, when the steps are needed.
 bool Conversion::expandDirectly()
 {
-    // The reader makes equal fields share their data, so a field's data
-    // names its text.
-    QHash<const QChar *, int> ruleOf; // key → index into rules
-    QVector<int> rules;               // rule rows
-    QSet<const QChar *> kinds;
+    QVector<int> ruleOf(pool.count(), -1); // by field: the index of its rule in rules
+    QVector<int> rules;                     // rule rows
+    QVector<bool> kinds(pool.count(), false);
     qint64 fields = 0;
     for (int r = 0; r < table.size(); ++r) {
-        const Row &row = table.at(r);
+        const FieldRow &row = table.at(r);
         if (row.isEmpty())
             return false;
         fields += row.size();
-        kinds.insert(row.at(0).constData());
-        if (!FieldIndex::isRuleRow(row))
+        kinds[row.at(0)] = true;
+        if (!isRuleRow(row))
             continue;
-        if (ruleOf.contains(row.at(1).constData()))
+        if (ruleOf.at(row.at(1)) >= 0)
             return false;
-        ruleOf.insert(row.at(1).constData(), rules.size());
+        ruleOf[row.at(1)] = rules.size();
         rules.append(r);
     }
-    for (auto it = ruleOf.cbegin(); it != ruleOf.cend(); ++it) {
-        if (kinds.contains(it.key()))
+    for (const int r : qAsConst(rules)) {
+        if (kinds.at(table.at(r).at(1)))
             return false;
     }
-    const auto ruleIndex = [&ruleOf](const QString &field) { return ruleOf.value(field.constData(), -1); };
+    const auto ruleIndex = [&ruleOf](int field) { return ruleOf.at(field); };
 
     // Depth first through the keys each replacement holds, without
     // recursion (chains may be long): the size of every expansion, and an
@@ -69,7 +65,7 @@ bool Conversion::expandDirectly()
         state[first] = Open;
         while (!stack.isEmpty()) {
             Step &step = stack.last();
-            const Row &row = table.at(rules.at(step.rule));
+            const FieldRow &row = table.at(rules.at(step.rule));
             if (step.field == row.size()) {
                 const int done = step.rule;
                 state[done] = Done;
@@ -100,8 +96,8 @@ bool Conversion::expandDirectly()
     // The steps stop a table that grows past the limit; so does this.
     qint64 finalFields = 0;
     for (int r = 0; r < table.size(); ++r) {
-        const Row &row = table.at(r);
-        const int own = FieldIndex::isRuleRow(row) ? 1 : -1;
+        const FieldRow &row = table.at(r);
+        const int own = isRuleRow(row) ? 1 : -1;
         for (int f = 0; f < row.size(); ++f) {
             const int used = f == own ? -1 : ruleIndex(row.at(f));
             finalFields = addSizes(finalFields, used < 0 ? 1 : size.at(used));
@@ -113,15 +109,15 @@ bool Conversion::expandDirectly()
     // The fields each rule replaces are where its key stands in the table
     // as read: the rows that others' expansions give it hold no key.
     if (ruleDetails) {
-        QMap<int, QPair<QString, qint64>> replaced;
+        QMap<int, QPair<int, qint64>> replaced;
         for (int r = 0; r < table.size(); ++r) {
-            const Row &row = table.at(r);
-            const int own = FieldIndex::isRuleRow(row) ? 1 : -1;
+            const FieldRow &row = table.at(r);
+            const int own = isRuleRow(row) ? 1 : -1;
             for (int f = 0; f < row.size(); ++f) {
                 const int used = f == own ? -1 : ruleIndex(row.at(f));
                 if (used < 0)
                     continue;
-                QPair<QString, qint64> &count = replaced[rules.at(used)];
+                QPair<int, qint64> &count = replaced[rules.at(used)];
                 count.first = row.at(f);
                 ++count.second;
             }
@@ -131,7 +127,7 @@ bool Conversion::expandDirectly()
 
     // Rules first, each after those it uses, so that a rule row's
     // replacement is its key's full expansion; then every other row.
-    const auto expanded = [&](const Row &row, int from) {
+    const auto expanded = [&](const FieldRow &row, int from) {
         qint64 length = from;
         bool changed = false;
         for (int f = from; f < row.size(); ++f) {
@@ -141,14 +137,14 @@ bool Conversion::expandDirectly()
         }
         if (!changed)
             return row;
-        Row result;
+        FieldRow result;
         result.reserve(int(length));
         for (int f = 0; f < row.size(); ++f) {
             const int used = f < from ? -1 : ruleIndex(row.at(f));
             if (used < 0) {
                 result.append(row.at(f));
             } else {
-                const Row &rule = table.at(rules.at(used));
+                const FieldRow &rule = table.at(rules.at(used));
                 for (int i = 2; i < rule.size(); ++i)
                     result.append(rule.at(i));
             }
@@ -158,7 +154,7 @@ bool Conversion::expandDirectly()
     for (int rule : qAsConst(order))
         table[rules.at(rule)] = expanded(table.at(rules.at(rule)), 2);
     for (int r = 0; r < table.size(); ++r) {
-        if (!FieldIndex::isRuleRow(table.at(r)))
+        if (!isRuleRow(table.at(r)))
             table[r] = expanded(table.at(r), 0);
     }
     return true;

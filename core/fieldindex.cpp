@@ -12,24 +12,18 @@ const qint64 growthFactor = 100;
 // New keys are rare; a table that makes many of them is indexed whole.
 const int maximumScans = 16;
 
-const QString ruleKind = QStringLiteral("R");
-
 } // namespace
 
-bool FieldIndex::isRuleRow(const Row &row)
-{
-    return row.size() >= 2 && row.at(0) == ruleKind;
-}
-
-void FieldIndex::build(const Table &table)
+void FieldIndex::build(const FieldTable &table, const QVector<int> &ruleRows, int fieldCount)
 {
     clear();
-    for (const Row &row : table) {
-        fieldCount += row.size();
-        if (isRuleRow(row))
-            rowsOf.insert(row.at(1), QVector<int>());
-    }
-    fieldLimit = limitFor(fieldCount);
+    rowsOf.resize(fieldCount);
+    followed.resize(fieldCount);
+    for (const FieldRow &row : table)
+        this->fieldCount += row.size();
+    for (const int r : ruleRows)
+        followed[table.at(r).at(1)] = true;
+    fieldLimit = limitFor(this->fieldCount);
     addRows(table);
 }
 
@@ -40,23 +34,26 @@ qint64 FieldIndex::limitFor(qint64 fields)
 
 void FieldIndex::clear()
 {
-    rowsOf.clear();
+    QVector<QVector<int>>().swap(rowsOf);
+    QVector<bool>().swap(followed);
     everyValue = false;
     scans = 0;
     fieldCount = 0;
     fieldLimit = 0;
 }
 
-void FieldIndex::follow(const QString &key, const Table &table)
+void FieldIndex::follow(int key, const FieldTable &table)
 {
-    if (everyValue || rowsOf.contains(key))
+    if (followed.at(key))
         return;
     if (++scans > maximumScans) {
-        rowsOf.clear();
+        std::fill(rowsOf.begin(), rowsOf.end(), QVector<int>());
+        std::fill(followed.begin(), followed.end(), true);
         everyValue = true;
         addRows(table);
         return;
     }
+    followed[key] = true;
     QVector<int> &rows = rowsOf[key];
     for (int r = 0; r < table.size(); ++r) {
         if (table.at(r).contains(key))
@@ -64,44 +61,35 @@ void FieldIndex::follow(const QString &key, const Table &table)
     }
 }
 
-QVector<int> *FieldIndex::rowsOfValue(const QString &value)
-{
-    if (everyValue)
-        return &rowsOf[value];
-    const auto it = rowsOf.find(value);
-    return it == rowsOf.end() ? nullptr : &*it;
-}
-
-void FieldIndex::addRows(const Table &table)
+void FieldIndex::addRows(const FieldTable &table)
 {
     for (int r = 0; r < table.size(); ++r) {
-        for (const QString &field : table.at(r)) {
-            QVector<int> *rows = rowsOfValue(field);
-            if (rows && (rows->isEmpty() || rows->constLast() != r))
-                rows->append(r);
+        for (const int field : table.at(r)) {
+            if (!followed.at(field))
+                continue;
+            QVector<int> &rows = rowsOf[field];
+            if (rows.isEmpty() || rows.constLast() != r)
+                rows.append(r);
         }
     }
 }
 
-QVector<int> FieldIndex::rowsWith(const QString &key) const
+QVector<int> FieldIndex::rowsWith(int key)
 {
-    // A row is listed once per time it gained the key, so it may stand twice.
-    QVector<int> rows = rowsOf.value(key);
-    std::sort(rows.begin(), rows.end());
+    // Rows join a list in ascending order within each rule, so a list is
+    // mostly sorted already; a row that gained the key twice stands twice.
+    QVector<int> &rows = rowsOf[key];
+    if (!std::is_sorted(rows.cbegin(), rows.cend()))
+        std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
-void FieldIndex::setRows(const QString &key, const QVector<int> &rows)
-{
-    rowsOf.insert(key, rows);
-}
-
-FieldIndex::Gain FieldIndex::rowsGaining(const Row &fields)
+FieldIndex::Gain FieldIndex::rowsGaining(const FieldRow &fields)
 {
     Gain gain;
-    for (const QString &field : fields) {
-        QVector<int> *rows = rowsOfValue(field);
+    for (const int field : fields) {
+        QVector<int> *rows = followed.at(field) ? &rowsOf[field] : nullptr;
         if (rows && !gain.lists.contains(rows))
             gain.lists.append(rows);
     }

@@ -1,9 +1,11 @@
 #ifndef FIELDINDEX_H
 #define FIELDINDEX_H
 
-#include <QHash>
-#include <QString>
 #include <QVector>
+
+// A row of a table as the numbers of its fields' texts (see FieldPool).
+using FieldRow = QVector<int>;
+using FieldTable = QVector<FieldRow>;
 
 // Where the rule keys stand in a table, so that a rule visits only the rows
 // that hold its key instead of the whole table. Only keys are followed: a
@@ -14,22 +16,17 @@
 class FieldIndex
 {
 public:
-    using Row = QVector<QString>;
-    using Table = QVector<Row>;
-
-    // A rule row: "R", its key, then its replacement (which may be empty).
-    static bool isRuleRow(const Row &row);
-
-    // Follows the key of every rule row of table.
-    void build(const Table &table);
+    // Follows the keys, the second fields of the rule rows given, in a
+    // table whose fields are numbers below fieldCount.
+    void build(const FieldTable &table, const QVector<int> &ruleRows, int fieldCount);
     void clear();
 
     // Makes sure that key is followed, scanning table if it is new.
-    void follow(const QString &key, const Table &table);
+    void follow(int key, const FieldTable &table);
     // The rows that hold a followed key, each once, in ascending order.
-    QVector<int> rowsWith(const QString &key) const;
+    QVector<int> rowsWith(int key);
     // key now stands in the given rows only.
-    void setRows(const QString &key, const QVector<int> &rows);
+    void setRows(int key, const QVector<int> &rows) { rowsOf[key] = rows; }
 
     // The lists that a row gaining fields must join: rowsGaining(fields)
     // once, then addTo(row) for each row. Valid until the next call that
@@ -43,7 +40,7 @@ public:
         friend class FieldIndex;
         QVector<QVector<int> *> lists;
     };
-    Gain rowsGaining(const Row &fields);
+    Gain rowsGaining(const FieldRow &fields);
 
     // How many fields a table that started with fields may grow to.
     static qint64 limitFor(qint64 fields);
@@ -53,11 +50,10 @@ public:
     qint64 limit() const { return fieldLimit; }
 
 private:
-    // The list of rows for value, or null when value is not followed.
-    QVector<int> *rowsOfValue(const QString &value);
-    void addRows(const Table &table);
+    void addRows(const FieldTable &table);
 
-    QHash<QString, QVector<int>> rowsOf;
+    QVector<QVector<int>> rowsOf; // by field
+    QVector<bool> followed;       // by field
     bool everyValue = false;
     int scans = 0;
     qint64 fieldCount = 0;

@@ -2,49 +2,55 @@
 
 #include <QHash>
 
-QString FieldPool::shared(QStringView text)
+#include <cstring>
+#include <limits>
+#include <new>
+
+int FieldPool::intern(const char *text, int length)
 {
-    // A null string cannot be told from a free cell; empty ones are cheap.
-    if (text.isEmpty())
-        return text.toString();
-    if ((used + 1) * 2 > cells.size())
+    if ((count() + 1) * 2 > int(cells.size()))
         grow();
-    const uint hash = qHash(text, qGlobalQHashSeed());
-    const int mask = cells.size() - 1;
+    const uint hash = qHashBits(text, size_t(length), qGlobalQHashSeed());
+    const int mask = int(cells.size()) - 1;
     for (int i = home(hash);; i = (i + 1) & mask) {
         Cell &cell = cells[i];
-        if (cell.text.isNull()) {
-            cell.hash = hash;
-            cell.text = text.toString();
-            ++used;
-            return cell.text;
+        if (cell.id < 0) {
+            if (block.size() + size_t(length) > std::numeric_limits<quint32>::max())
+                throw std::bad_alloc();
+            block.insert(block.end(), text, text + length);
+            starts.push_back(quint32(block.size()));
+            cell = Cell{ hash, count() - 1 };
+            return cell.id;
         }
-        if (cell.hash == hash && QStringView(cell.text) == text)
-            return cell.text;
+        if (cell.hash == hash && size(cell.id) == length && std::memcmp(data(cell.id), text, size_t(length)) == 0)
+            return cell.id;
     }
 }
 
-// Fields such as "alias-0001", "alias-0002"... can hash to neighbouring
-// values; spreading them over the whole table keeps the probe runs short.
-int FieldPool::home(uint hash) const
+void FieldPool::clear()
 {
-    return int((hash * 2654435769u) >> shift);
+    std::vector<char>().swap(block);
+    starts.assign(1, 0);
+    std::vector<Cell>().swap(cells);
+    shift = 32;
 }
 
+// Fields such as "alias-0001", "alias-0002"... can hash to neighbouring
+// values; the top bits of a multiplied hash spread them over the array.
 void FieldPool::grow()
 {
-    QVector<Cell> old(cells.isEmpty() ? 1 << 10 : cells.size() * 2);
+    std::vector<Cell> old(cells.empty() ? size_t(1) << 12 : cells.size() * 2);
     old.swap(cells);
     shift = 32;
-    for (int size = cells.size(); size > 1; size /= 2)
+    for (size_t size = cells.size(); size > 1; size /= 2)
         --shift;
-    const int mask = cells.size() - 1;
-    for (Cell &cell : old) {
-        if (cell.text.isNull())
+    const int mask = int(cells.size()) - 1;
+    for (const Cell &cell : old) {
+        if (cell.id < 0)
             continue;
         int i = home(cell.hash);
-        while (!cells.at(i).text.isNull())
+        while (cells[i].id >= 0)
             i = (i + 1) & mask;
-        cells[i] = std::move(cell);
+        cells[i] = cell;
     }
 }

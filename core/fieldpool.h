@@ -1,31 +1,50 @@
 #ifndef FIELDPOOL_H
 #define FIELDPOOL_H
 
+#include <QByteArray>
 #include <QString>
-#include <QStringView>
-#include <QVector>
 
-// One shared string per distinct field text, so that equal fields share
-// their data. Kept in one open-addressed array rather than a QSet: a large
-// table looks up millions of fields, and each lookup then costs about one
-// cache miss instead of a walk through separately allocated nodes.
+#include <vector>
+
+// The distinct field texts of a table, as UTF-8, each under a number. A
+// table holds the numbers: its rows are small, equal fields are equal
+// numbers, and a rule finds its key without reading text. The texts lie
+// end to end in one block, and the numbers are found through one
+// open-addressed array: a large table looks up millions of fields, and
+// each lookup then costs about one cache miss.
+//
+//     FieldPool pool;
+//     const int id = pool.intern("ann", 3);   // the same id for every "ann"
+//     pool.string(id)                         // "ann"
 class FieldPool
 {
 public:
-    // The pooled string equal to text, pooled now if it is new.
-    QString shared(QStringView text);
+    // The number of the text of size bytes at data, which is added now if
+    // it is new. Throws std::bad_alloc when the pool is full.
+    int intern(const char *data, int size);
+    int intern(const QByteArray &text) { return intern(text.constData(), text.size()); }
+
+    const char *data(int id) const { return block.data() + starts[id]; }
+    int size(int id) const { return int(starts[id + 1] - starts[id]); }
+    QString string(int id) const { return QString::fromUtf8(data(id), size(id)); }
+    QByteArray bytes(int id) const { return QByteArray(data(id), size(id)); }
+    // How many texts the pool holds; their numbers are 0 up to it.
+    int count() const { return int(starts.size()) - 1; }
+
+    void clear();
 
 private:
     struct Cell
     {
         uint hash = 0;
-        QString text; // null while the cell is free
+        int id = -1; // -1 while the cell is free
     };
-    int home(uint hash) const;
+    int home(uint hash) const { return int((hash * 2654435769u) >> shift); }
     void grow();
 
-    QVector<Cell> cells;
-    int used = 0;
+    std::vector<char> block;
+    std::vector<quint32> starts{ 0 }; // text n is from starts[n] to starts[n + 1]
+    std::vector<Cell> cells;
     int shift = 32; // 32 - log2 of the number of cells
 };
 

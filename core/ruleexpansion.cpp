@@ -10,14 +10,6 @@ enum : int {
     TooLarge = -2,     // the table would pass its field limit
 };
 
-// The reader makes equal fields share their data, and expansion only copies
-// fields, so two fields are equal exactly when they share it. Comparing so
-// touches no string data: large tables are compared at memory speed.
-bool sameField(const QString &a, const QString &b)
-{
-    return a.isSharedWith(b);
-}
-
 } // namespace
 
 // Substitutes every rule row ("R", key, replacement...) into all other rows,
@@ -29,26 +21,32 @@ void Conversion::expandRules()
 {
     if (expandDirectly())
         return;
-    fieldIndex.build(table);
+    QVector<int> ruleRowList;
+    for (int r = 0; r < table.size(); ++r) {
+        if (isRuleRow(table.at(r)))
+            ruleRowList.append(r);
+    }
+    fieldIndex.build(table, ruleRowList, pool.count());
     // Rules rewrite each other within a pass, so a table that settles does
     // so in a few passes; this bound is far beyond that.
     const int maxPasses = qMin(table.size(), 1000) + 10;
     int passes = 0;
     qint64 passTotal = 0;
-    QMap<int, QPair<QString, qint64>> replaced; // by rule row: its key, fields replaced
-    // The work is in the rule rows, so progress counts them, pass by pass.
-    const qint64 ruleRowTotal = progress ? std::count_if(table.cbegin(), table.cend(), FieldIndex::isRuleRow) : 0;
+    QMap<int, QPair<int, qint64>> replaced; // by rule row: its key, fields replaced
+    // The work is in the rule rows, so progress counts them, pass by pass
+    // (rules that rewrite kinds may change how many there are).
+    const qint64 ruleRowTotal = ruleRowList.size();
     do {
         ++passes;
         passTotal = 0;
         qint64 rulesDone = 0;
         for (int i = 0; i < table.size(); ++i) {
-            const QVector<QString> &row = table.at(i);
-            if (!FieldIndex::isRuleRow(row))
+            const FieldRow &row = table.at(i);
+            if (!isRuleRow(row))
                 continue;
             if ((rulesDone++ & 0xff) == 0)
                 progressed(Stage::Expanding, rulesDone - 1, ruleRowTotal);
-            const QString key = row.at(1);
+            const int key = row.at(1);
             fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));
             QString problem;
@@ -60,7 +58,7 @@ void Conversion::expandRules()
                 problem = tr("never settles: the rules keep changing each other");
             if (!problem.isEmpty()) {
                 const QString message = tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
-                                                .arg(key).arg(i + 1).arg(problem);
+                                                .arg(pool.string(key)).arg(i + 1).arg(problem);
                 failLoad(i + 1, message);
                 break;
             }
@@ -77,20 +75,20 @@ void Conversion::expandRules()
     reportRuleDetails(replaced);
 }
 
-void Conversion::reportRuleDetails(const QMap<int, QPair<QString, qint64>> &replaced)
+void Conversion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced)
 {
     for (auto rule = replaced.cbegin(); rule != replaced.cend(); ++rule) {
         const QString line = QString::number(rule.key() + 1);
         report(Message::Detail, rule.key() + 1,
-               rule->second == 1 ? tr("Rule \"%1\" from CSV line %2 replaced 1 field.").arg(rule->first, line)
+               rule->second == 1 ? tr("Rule \"%1\" from CSV line %2 replaced 1 field.").arg(pool.string(rule->first), line)
                                  : tr("Rule \"%1\" from CSV line %2 replaced %3 fields.")
-                                           .arg(rule->first, line, QString::number(rule->second)));
+                                           .arg(pool.string(rule->first), line, QString::number(rule->second)));
     }
 }
 
 // Replaces every field equal to key, in every row but the rule's own, by
 // the fields of replacement, and answers how many fields it replaced.
-int Conversion::applyRule(int ruleRow, const QString &key, const Row &replacement)
+int Conversion::applyRule(int ruleRow, int key, const FieldRow &replacement)
 {
     QVector<int> rows = fieldIndex.rowsWith(key);
     rows.removeOne(ruleRow);
@@ -103,8 +101,8 @@ int Conversion::applyRule(int ruleRow, const QString &key, const Row &replacemen
         // Each row is counted just before it is rebuilt, while it is in the
         // cache, and no row grows past the field limit.
         qint64 found = 0;
-        for (const QString &field : table.at(r))
-            found += sameField(field, key);
+        for (const int field : table.at(r))
+            found += field == key;
         if (found == 0)
             continue;
         // Each replaced key would come back with the replacement, for ever.
@@ -116,20 +114,19 @@ int Conversion::applyRule(int ruleRow, const QString &key, const Row &replacemen
         if (replacement.size() == 1) {
             // A rename, as rules that rewrite each other's keys make by the
             // thousand: the row keeps its size and is changed in place.
-            for (QString &field : table[r]) {
-                if (sameField(field, key))
+            for (int &field : table[r]) {
+                if (field == key)
                     field = replacement.first();
             }
         } else {
-            // The kept fields move over: no reference counting for each of them.
-            QVector<QString> old = std::move(table[r]);
-            QVector<QString> &row = table[r];
+            const FieldRow old = std::move(table[r]);
+            FieldRow &row = table[r];
             row.reserve(old.size() + int(found) * (replacement.size() - 1));
-            for (QString &field : old) {
-                if (sameField(field, key))
+            for (const int field : old) {
+                if (field == key)
                     row += replacement;
                 else
-                    row.append(std::move(field));
+                    row.append(field);
             }
         }
         gain.addTo(r);

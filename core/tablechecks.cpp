@@ -1,7 +1,7 @@
 #include "core/tablechecks.h"
 #include "core/conversion.h"
 
-#include <QHash>
+#include <vector>
 
 namespace {
 
@@ -61,77 +61,65 @@ QString fieldForMessage(QStringView field)
     return QLatin1Char('"') + field.left(most - 3).toString() + QLatin1String("...\"");
 }
 
-namespace {
-
-// The reader makes equal fields share their data, so a field equals a
-// rule key exactly when it shares the key's data: the lookup reads no text.
-const void *dataOf(const QString &field)
-{
-    return const_cast<QString &>(field).data_ptr();
-}
-
-} // namespace
-
 // Checks on the rows as written, before the expansion changes them without
 // a word: rules that rewrite what their author can't have meant them to,
 // and fields that hold a blank where a comma was meant.
 void Conversion::checkRows()
 {
-    static const QString kinds[] = { QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"),
-                                      QStringLiteral("B") };
-    QHash<const void *, int> firstRuleOf; // key to the row of its first rule
+    std::vector<int> firstRuleOf(size_t(pool.count()), -1); // by key: the row of its first rule
     for (int r = 0; r < table.size(); ++r) {
-        const Row &row = table.at(r);
-        if (!FieldIndex::isRuleRow(row))
+        const FieldRow &row = table.at(r);
+        if (!isRuleRow(row))
             continue;
         ++ruleRows;
-        const QString &key = row.at(1);
-        if (std::find(std::begin(kinds), std::end(kinds), key) != std::end(kinds))
+        const int key = row.at(1);
+        if (key <= BlankKind)
             warn(r + 1, tr("CSV line %1: the rule key %2 is a row kind: the rule rewrites the kind of "
                            "every row of that kind.")
-                                .arg(r + 1).arg(fieldForMessage(key)));
-        const auto first = firstRuleOf.constFind(dataOf(key));
-        if (first == firstRuleOf.constEnd()) {
-            firstRuleOf.insert(dataOf(key), r);
+                                .arg(r + 1).arg(fieldForMessage(pool.string(key))));
+        const int first = firstRuleOf[size_t(key)];
+        if (first < 0) {
+            firstRuleOf[size_t(key)] = r;
             continue;
         }
         warn(r + 1, tr("CSV line %1: the rule key %2 is also the key of the rule on CSV line %3, which "
                        "rewrites this rule's key: this rule does not apply as written.")
-                            .arg(r + 1).arg(fieldForMessage(key)).arg(*first + 1));
+                            .arg(r + 1).arg(fieldForMessage(pool.string(key))).arg(first + 1));
     }
 
-    const QString aliasKind = QStringLiteral("A");
-    if (!firstRuleOf.isEmpty()) {
+    if (ruleRows > 0) {
         for (int r = 0; r < table.size(); ++r) {
-            const Row &row = table.at(r);
-            if (row.size() < 2 || row.at(0) != aliasKind)
+            const FieldRow &row = table.at(r);
+            if (row.size() < 2 || row.at(0) != AliasKind)
                 continue;
-            const auto rule = firstRuleOf.constFind(dataOf(row.at(1)));
-            if (rule != firstRuleOf.constEnd())
+            const int rule = firstRuleOf[size_t(row.at(1))];
+            if (rule >= 0)
                 warn(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
                                "replaces the name too.")
-                                    .arg(r + 1).arg(fieldForMessage(row.at(1))).arg(*rule + 1));
+                                    .arg(r + 1).arg(fieldForMessage(pool.string(row.at(1)))).arg(rule + 1));
         }
     }
 
     // Members, and the fields of rules that become members; a rule key
     // among them stands for its fields and is none.
     for (const int r : qAsConst(rowsWithBlanks)) {
-        const Row &row = table.at(r);
-        const bool alias = row.at(0) == aliasKind;
-        if (!alias && !FieldIndex::isRuleRow(row))
+        const FieldRow &row = table.at(r);
+        const bool alias = row.at(0) == AliasKind;
+        if (!alias && !isRuleRow(row))
             continue;
         for (int i = 2; i < row.size(); ++i) {
-            if (!memberHoldsBlank(row.at(i)) || firstRuleOf.contains(dataOf(row.at(i))))
+            if (firstRuleOf[size_t(row.at(i))] >= 0 || !memberHoldsBlank(pool.string(row.at(i))))
                 continue;
+            const QString field = fieldForMessage(pool.string(row.at(i)));
+            const QString name = fieldForMessage(pool.string(row.at(1)));
             if (alias)
                 warn(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
                                "It is written as it stands.")
-                                    .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
+                                    .arg(r + 1).arg(field, name));
             else
                 warn(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
                                "It is written as it stands.")
-                                    .arg(r + 1).arg(fieldForMessage(row.at(i)), fieldForMessage(row.at(1))));
+                                    .arg(r + 1).arg(field, name));
         }
     }
 }

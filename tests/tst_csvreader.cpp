@@ -1,4 +1,6 @@
 #include "core/conversion.h"
+#include "core/csvsplitter.h"
+#include "core/fieldpool.h"
 #include "testsupport.h"
 
 #include <QTextCodec>
@@ -26,7 +28,7 @@ private slots:
     void limits();
     void withinLimits();
     void secondLoadStartsAfresh();
-    void equalFieldsShareData();
+    void equalFieldsOneNumber();
 
 private:
     QTemporaryDir dir;
@@ -58,16 +60,18 @@ void TestCsvReader::takeField_data()
 void TestCsvReader::takeField()
 {
     QFETCH(QString, line);
-    QString field = QStringLiteral("stale");
-    const int next = takeCsvField(line, 0, field);
-    QTEST(field, "field");
-    QTEST(next < 0 ? QString() : line.mid(next), "rest");
+    const QByteArray bytes = line.toUtf8();
+    CsvSplitter split;
+    split.take("\"stale\"", 7, 0); // a field from the buffer before
+    const int next = split.take(bytes.constData(), bytes.size(), 0);
+    QTEST(QString::fromUtf8(split.field()), "field");
+    QTEST(next < 0 ? QString() : QString::fromUtf8(bytes.mid(next)), "rest");
     QVERIFY(next != 0);
 
     // The same field found further into a line.
-    const QString longer = QStringLiteral("x,") + line;
-    QCOMPARE(takeCsvField(longer, 2, field), next < 0 ? -1 : next + 2);
-    QTEST(field, "field");
+    const QByteArray longer = "x," + bytes;
+    QCOMPARE(split.take(longer.constData(), longer.size(), 2), next < 0 ? -1 : next + 2);
+    QTEST(QString::fromUtf8(split.field()), "field");
 }
 
 void TestCsvReader::readRows_data()
@@ -453,34 +457,36 @@ void TestCsvReader::secondLoadStartsAfresh()
     QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("one:\ta") });
 }
 
-// Rule expansion tells equal fields by their shared data, so the reader
-// must make every equal pair share, quoted or not, however many there are.
-void TestCsvReader::equalFieldsShareData()
+// Rule expansion and the checks tell equal fields by their numbers, so
+// the pool must give equal texts one number and different texts different
+// ones, however many there are and whatever their hashes.
+void TestCsvReader::equalFieldsOneNumber()
 {
-    QByteArray csv;
-    const int count = 3000;
+    FieldPool pool;
+    const int count = 30000;
+    const auto text = [](int i) { return "m" + QByteArray::number(i); };
+    QVector<int> ids;
     for (int i = 0; i < count; ++i)
-        csv += "A,n" + QByteArray::number(i) + ",\"m" + QByteArray::number(i) + "\",B\n";
-    for (int i = 0; i < count; ++i)
-        csv += "X,m" + QByteArray::number(i) + ",n" + QByteArray::number(i) + "\n\n";
-    const QString path = dir.filePath(QStringLiteral("shared.csv"));
-    QVERIFY(writeFile(path, csv));
-
-    Conversion conversion;
-    conversion.load(path);
-    const Table rows = conversion.rows();
-    QCOMPARE(rows.size(), 3 * count);
-    const QString &blank = rows.at(count + 1).at(0);
-    QCOMPARE(blank, QStringLiteral("B"));
-    for (int i = 0; i < count; ++i) {
-        const QVector<QString> &alias = rows.at(i);
-        const QVector<QString> &other = rows.at(count + 2 * i);
-        QVERIFY(alias.at(1).isSharedWith(other.at(2)));
-        QVERIFY(alias.at(2).isSharedWith(other.at(1)));
-        QVERIFY(!alias.at(1).isSharedWith(alias.at(2)));
-        QVERIFY(alias.at(3).isSharedWith(blank));
-        QVERIFY(other.at(0).isSharedWith(rows.at(count).at(0)));
+        ids.append(pool.intern(text(i)));
+    QCOMPARE(pool.count(), count);
+    for (int i = count - 1; i >= 0; --i) {
+        QCOMPARE(pool.intern(text(i)), ids.at(i));
+        QCOMPARE(pool.bytes(ids.at(i)), text(i));
     }
+    // Texts that are prefixes of each other, and the empty one.
+    const int empty = pool.intern(QByteArray());
+    QVERIFY(empty != pool.intern("m1\0", 3));
+    QCOMPARE(pool.intern("", 0), empty);
+    QCOMPARE(pool.size(empty), 0);
+    QCOMPARE(pool.string(pool.intern(QString::fromUtf8("\u00e9").toUtf8())), QString::fromUtf8("\u00e9"));
+
+    // Read from a table, a quoted rule key is the unquoted one.
+    QByteArray csv = "R,\"k\",m\nA,n,k\n";
+    QBuffer file(&csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Conversion conversion;
+    QVERIFY(conversion.load(&file, QStringLiteral("t.csv")));
+    QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("n:\tm") });
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

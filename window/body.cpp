@@ -187,7 +187,7 @@ void Body::makeAliases()
         outcome->messages = core.takeMessages();
         outcome->summary = outcome->ok
                 ? tr("Wrote %1: lines %2 below the header, aliases %3, time %4")
-                          .arg(nativePath(path), QString::number(core.lines().size()),
+                          .arg(nativePath(path), QString::number(core.lineCount()),
                                QString::number(core.aliasCount()), duration(ms))
                 : tr("%1 was not written; the old file is unchanged.").arg(nativePath(path));
     }, [this, outcome] { showOutcome(*outcome); });
@@ -211,7 +211,7 @@ void Body::reload()
 QString Body::loadSummary(const QString &fname, qint64 ms) const
 {
     return tr("Loaded %1: rows %2, aliases %3, comments %4, rules %5, warnings %6, time %7")
-            .arg(nativePath(fname), QString::number(core.rows().size()), QString::number(core.aliasCount()),
+            .arg(nativePath(fname), QString::number(core.rowCount()), QString::number(core.aliasCount()),
                  QString::number(core.commentCount()), QString::number(core.ruleCount()),
                  QString::number(core.warningCount()), duration(ms));
 }
