@@ -35,6 +35,8 @@ void printProblems(const Messages &messages)
 // "-" is standard input, as in most tools; "./-" is a file of that name.
 bool load(Conversion &conversion, const OptionStore &store)
 {
+    // Nothing shows the lines of a batch run.
+    conversion.setLineMessages(0);
     conversion.setEncoding(encodingArgument(store));
     conversion.setSeparator(separatorArgument(store));
     const QString table = tableArgument(store);

@@ -2,6 +2,7 @@
 #include "core/conversion.h"
 #include "core/tablechecks.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,7 +43,7 @@ void Conversion::makeLines()
                 continue;
             }
             const int name = row.at(1);
-            if (row.size() < 3) {
+            if (expandedSize(row) < 3) {
                 warn(r + 1, tr("CSV line %1: the alias %2 has no members (none given, or rules removed them); "
                                "it gives no line, since the mail system would reject it.")
                                     .arg(r + 1).arg(fieldForMessage(pool.string(name))));
@@ -121,11 +122,53 @@ void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
     }
     bytes.append(pool.data(line.name), pool.size(line.name));
     bytes += ":\t";
-    for (int i = 2; i < row.size(); ++i) {
-        if (i > 2)
+    bool first = true;
+    const auto append = [&](int member) {
+        if (!first)
             bytes += ", ";
-        bytes.append(pool.data(row.at(i)), pool.size(row.at(i)));
+        first = false;
+        bytes.append(pool.data(member), pool.size(member));
+    };
+    for (int i = 2; i < row.size(); ++i) {
+        const int rule = keyRows.isEmpty() ? -1 : keyRows.at(row.at(i));
+        if (rule < 0) {
+            append(row.at(i));
+            continue;
+        }
+        const FieldRow &expansion = table.at(rule);
+        for (int k = 2; k < expansion.size(); ++k)
+            append(expansion.at(k));
     }
+}
+
+int Conversion::expandedSize(const FieldRow &row) const
+{
+    if (keyRows.isEmpty() || !(row.size() >= 2 && row.at(0) == AliasKind))
+        return row.size();
+    int size = 2;
+    for (int i = 2; i < row.size(); ++i) {
+        const int rule = keyRows.at(row.at(i));
+        size += rule < 0 ? 1 : table.at(rule).size() - 2;
+    }
+    return size;
+}
+
+FieldRow Conversion::expandedRow(int r) const
+{
+    const FieldRow &row = table.at(r);
+    if (expandedSize(row) == row.size() && std::none_of(row.cbegin(), row.cend(), [this](int field) {
+            return !keyRows.isEmpty() && keyRows.at(field) >= 0;
+        }))
+        return row;
+    FieldRow expanded = row.mid(0, 2);
+    for (int i = 2; i < row.size(); ++i) {
+        const int rule = keyRows.at(row.at(i));
+        if (rule < 0)
+            expanded.append(row.at(i));
+        else
+            expanded += table.at(rule).mid(2);
+    }
+    return expanded;
 }
 
 QString Conversion::lineText(const OutputLine &line) const

@@ -30,6 +30,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
     // lines of an earlier one.
     table.clear();
     output.clear();
+    keyRows.clear();
     pool.clear();
     // The kinds and the empty field have the same numbers in every load.
     for (const char *text : { "R", "A", "C", "B", "" })
@@ -93,7 +94,8 @@ Conversion::Table Conversion::rows() const
 {
     Table rows;
     rows.reserve(table.size());
-    for (const FieldRow &fields : table) {
+    for (int r = 0; r < table.size(); ++r) {
+        const FieldRow fields = expandedRow(r);
         Row row;
         row.reserve(fields.size());
         for (const int field : fields)
@@ -131,6 +133,7 @@ void Conversion::failLoad(int csvLine, const QString &text)
     lastLoadFailed = true;
     FieldTable().swap(table);
     QVector<OutputLine>().swap(output);
+    QVector<int>().swap(keyRows);
     pool.clear();
     fieldIndex.clear();
     aliasLineCount = 0;

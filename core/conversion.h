@@ -125,6 +125,10 @@ private:
     int applyRule(int ruleRow, int key, const FieldRow &replacement);
     void checkRows();
     void makeLines();
+    // An alias row as expanded: its members are expanded as they are read
+    // where keyRows says so.
+    FieldRow expandedRow(int row) const;
+    int expandedSize(const FieldRow &row) const;
     void appendLine(QByteArray &bytes, const OutputLine &line) const;
     QString lineText(const OutputLine &line) const;
     QString refusalReason() const;
@@ -146,6 +150,10 @@ private:
     FieldPool pool;
     FieldTable table;
     QVector<OutputLine> output;
+    // By field: the row of the rule whose key it is, when alias rows are
+    // expanded as they are read; empty when the table holds every row
+    // expanded.
+    QVector<int> keyRows;
     int aliasLineCount = 0;
     int commentLineCount = 0;
     int ruleRows = 0;

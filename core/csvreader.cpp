@@ -223,7 +223,9 @@ private:
         scanned -= start;
         start = 0;
         if (!decoder) {
-            text += bytes;
+            // Copied, not shared: both buffers keep their memory from chunk
+            // to chunk, and fresh memory costs a page fault per page.
+            text.append(bytes.constData(), bytes.size());
             return true;
         }
         // A pair of surrogates split by the chunks is encoded whole.

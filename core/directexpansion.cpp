@@ -22,6 +22,10 @@ qint64 addSizes(qint64 a, qint64 b)
 // its full expansion, which this computes directly. Chains and stars of
 // thousands of rules cost what their result costs.
 //
+// Alias rows, the bulk of a table, are left as read when their kind and
+// name are no key: their members are expanded only as they are read (see
+// keyRows), which spares memory the size of the expanded table.
+//
 // Answers false, with the table untouched, when the steps are needed.
 bool Conversion::expandDirectly()
 {
@@ -153,9 +157,14 @@ bool Conversion::expandDirectly()
     };
     for (int rule : qAsConst(order))
         table[rules.at(rule)] = expanded(table.at(rules.at(rule)), 2);
+    keyRows.fill(-1, pool.count());
+    for (int r : qAsConst(rules))
+        keyRows[table.at(r).at(1)] = r;
     for (int r = 0; r < table.size(); ++r) {
-        if (!isRuleRow(table.at(r)))
-            table[r] = expanded(table.at(r), 0);
+        const FieldRow &row = table.at(r);
+        const bool lazy = row.size() >= 2 && row.at(0) == AliasKind && ruleIndex(row.at(1)) < 0;
+        if (!lazy && !isRuleRow(row))
+            table[r] = expanded(row, 0);
     }
     return true;
 }

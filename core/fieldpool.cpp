@@ -6,11 +6,38 @@
 #include <limits>
 #include <new>
 
+namespace {
+
+// A hash of eight bytes at a time. Qt's own hash of bytes keeps little of
+// a long text's start, and fields such as "ann.berg@example.org" and
+// "bob.berg@example.org" end alike. Seeded as QHash is, so that no table
+// can be made to collide on purpose for every run.
+uint hashOf(const char *text, size_t size)
+{
+    const quint64 multiplier = 0x9e3779b97f4a7c15ull;
+    quint64 h = (quint64(qGlobalQHashSeed()) << 32 ^ size) * multiplier;
+    while (size >= 8) {
+        quint64 word;
+        std::memcpy(&word, text, 8);
+        h = (h ^ word) * multiplier;
+        h ^= h >> 29;
+        text += 8;
+        size -= 8;
+    }
+    quint64 word = 0;
+    std::memcpy(&word, text, size);
+    h = (h ^ word) * multiplier;
+    h ^= h >> 32;
+    return uint(h);
+}
+
+} // namespace
+
 int FieldPool::intern(const char *text, int length)
 {
     if ((count() + 1) * 2 > int(cells.size()))
         grow();
-    const uint hash = qHashBits(text, size_t(length), qGlobalQHashSeed());
+    const uint hash = hashOf(text, size_t(length));
     const int mask = int(cells.size()) - 1;
     for (int i = home(hash);; i = (i + 1) & mask) {
         Cell &cell = cells[i];
