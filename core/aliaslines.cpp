@@ -122,23 +122,37 @@ void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
     }
     bytes.append(pool.data(line.name), pool.size(line.name));
     bytes += ":\t";
-    bool first = true;
-    const auto append = [&](int member) {
-        if (!first)
-            bytes += ", ";
-        first = false;
-        bytes.append(pool.data(member), pool.size(member));
-    };
+    const int start = bytes.size();
     for (int i = 2; i < row.size(); ++i) {
         const int rule = keyRows.isEmpty() ? -1 : keyRows.at(row.at(i));
-        if (rule < 0) {
-            append(row.at(i));
+        if (rule >= 0) {
+            const QByteArray &members = writtenRule(rule);
+            if (!members.isEmpty()) {
+                if (bytes.size() > start)
+                    bytes += ", ";
+                bytes += members;
+            }
             continue;
         }
-        const FieldRow &expansion = table.at(rule);
-        for (int k = 2; k < expansion.size(); ++k)
-            append(expansion.at(k));
+        if (bytes.size() > start)
+            bytes += ", ";
+        bytes.append(pool.data(row.at(i)), pool.size(row.at(i)));
     }
+}
+
+const QByteArray &Conversion::writtenRule(int rule) const
+{
+    auto it = writtenRules.find(rule);
+    if (it != writtenRules.end())
+        return *it;
+    QByteArray members;
+    const FieldRow &expansion = table.at(rule);
+    for (int k = 2; k < expansion.size(); ++k) {
+        if (k > 2)
+            members += ", ";
+        members.append(pool.data(expansion.at(k)), pool.size(expansion.at(k)));
+    }
+    return *writtenRules.insert(rule, members);
 }
 
 int Conversion::expandedSize(const FieldRow &row) const

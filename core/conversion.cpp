@@ -31,6 +31,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
     table.clear();
     output.clear();
     keyRows.clear();
+    writtenRules.clear();
     pool.clear();
     // The kinds and the empty field have the same numbers in every load.
     for (const char *text : { "R", "A", "C", "B", "" })
@@ -134,6 +135,7 @@ void Conversion::failLoad(int csvLine, const QString &text)
     FieldTable().swap(table);
     QVector<OutputLine>().swap(output);
     QVector<int>().swap(keyRows);
+    writtenRules.clear();
     pool.clear();
     fieldIndex.clear();
     aliasLineCount = 0;

@@ -6,6 +6,7 @@
 #include "core/message.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QIODevice>
 #include <QMap>
 #include <QPair>
@@ -130,6 +131,7 @@ private:
     FieldRow expandedRow(int row) const;
     int expandedSize(const FieldRow &row) const;
     void appendLine(QByteArray &bytes, const OutputLine &line) const;
+    const QByteArray &writtenRule(int rule) const;
     QString lineText(const OutputLine &line) const;
     QString refusalReason() const;
 
@@ -154,6 +156,9 @@ private:
     // expanded as they are read; empty when the table holds every row
     // expanded.
     QVector<int> keyRows;
+    // By rule row: the members of its expansion as written, made on first
+    // use; most aliases name a few lists that thousands of others name too.
+    mutable QHash<int, QByteArray> writtenRules;
     int aliasLineCount = 0;
     int commentLineCount = 0;
     int ruleRows = 0;

@@ -319,6 +319,8 @@ void Conversion::readCsv(QIODevice *device)
         return;
     }
 
+    if (!device->isSequential())
+        pool.reserve(device->size());
     const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
     LineSource lines(device, codec, limits);
@@ -327,6 +329,8 @@ void Conversion::readCsv(QIODevice *device)
     int size = 0;
     // Gathered here, then copied once at their final size: no row grows.
     std::vector<int> fields;
+    std::vector<FieldPool::Text> texts;
+    std::vector<int> ids;
     qint64 fieldCount = 0;
     while (lines.next(line, size)) {
         if ((table.size() & 0xfff) == 0)
@@ -337,6 +341,7 @@ void Conversion::readCsv(QIODevice *device)
             return;
         }
         fields.clear();
+        texts.clear();
         bool blanks = false;
         for (int next = 0; next >= 0 && next < size;) {
             next = split.take(line, size, next);
@@ -348,7 +353,22 @@ void Conversion::readCsv(QIODevice *device)
             // rule keys are known.
             if (!lines.linePlain() && fields.size() >= 2 && !blanks)
                 blanks = holdsWhitespace(split.data(), split.size());
-            fields.push_back(pool.intern(split.data(), split.size()));
+            // Fields in the line are numbered all together below; a field
+            // without its quotes is in the splitter's buffer, which the
+            // next field reuses.
+            const bool inLine = split.data() >= line && split.data() < line + size;
+            fields.push_back(inLine ? -1 : pool.intern(split.data(), split.size()));
+            if (inLine)
+                texts.push_back(FieldPool::Text{ split.data(), split.size() });
+        }
+        if (!texts.empty()) {
+            ids.resize(texts.size());
+            pool.intern(texts.data(), int(texts.size()), ids.data());
+            auto id = ids.cbegin();
+            for (int &field : fields) {
+                if (field < 0)
+                    field = *id++;
+            }
         }
         fieldCount += qint64(fields.size());
         if (fieldCount > limits.fields) {

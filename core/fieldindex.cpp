@@ -24,7 +24,7 @@ void FieldIndex::build(const FieldTable &table, const QVector<int> &ruleRows, in
     for (const int r : ruleRows)
         followed[table.at(r).at(1)] = true;
     fieldLimit = limitFor(this->fieldCount);
-    addRows(table);
+    addTable(table);
 }
 
 qint64 FieldIndex::limitFor(qint64 fields)
@@ -50,7 +50,7 @@ void FieldIndex::follow(int key, const FieldTable &table)
         std::fill(rowsOf.begin(), rowsOf.end(), QVector<int>());
         std::fill(followed.begin(), followed.end(), true);
         everyValue = true;
-        addRows(table);
+        addTable(table);
         return;
     }
     followed[key] = true;
@@ -61,7 +61,7 @@ void FieldIndex::follow(int key, const FieldTable &table)
     }
 }
 
-void FieldIndex::addRows(const FieldTable &table)
+void FieldIndex::addTable(const FieldTable &table)
 {
     for (int r = 0; r < table.size(); ++r) {
         for (const int field : table.at(r)) {
@@ -74,33 +74,22 @@ void FieldIndex::addRows(const FieldTable &table)
     }
 }
 
-QVector<int> FieldIndex::rowsWith(int key)
+void FieldIndex::addRows(const FieldRow &fields, const std::vector<int> &rows)
 {
-    // Rows join a list in ascending order within each rule, so a list is
-    // mostly sorted already; a row that gained the key twice stands twice.
-    QVector<int> &rows = rowsOf[key];
-    if (!std::is_sorted(rows.cbegin(), rows.cend()))
-        std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
-}
-
-FieldIndex::Gain FieldIndex::rowsGaining(const FieldRow &fields)
-{
-    Gain gain;
+    // Each list once, however often its field stands in fields.
+    QVector<int> lists;
     for (const int field : fields) {
-        QVector<int> *rows = followed.at(field) ? &rowsOf[field] : nullptr;
-        if (rows && !gain.lists.contains(rows))
-            gain.lists.append(rows);
+        if (followed.at(field))
+            lists.append(field);
     }
-    return gain;
-}
-
-void FieldIndex::Gain::addTo(int row)
-{
-    for (QVector<int> *rows : qAsConst(lists)) {
-        if (rows->isEmpty() || rows->constLast() != row)
-            rows->append(row);
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (const int field : qAsConst(lists)) {
+        QVector<int> &list = rowsOf[field];
+        QVector<int> merged(list.size() + int(rows.size()));
+        merged.erase(std::set_union(list.cbegin(), list.cend(), rows.cbegin(), rows.cend(), merged.begin()),
+                     merged.end());
+        list.swap(merged);
     }
 }
 

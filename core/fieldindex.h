@@ -3,12 +3,15 @@
 
 #include <QVector>
 
+#include <vector>
+
 // A row of a table as the numbers of its fields' texts (see FieldPool).
 using FieldRow = QVector<int>;
 using FieldTable = QVector<FieldRow>;
 
 // Where the rule keys stand in a table, so that a rule visits only the rows
-// that hold its key instead of the whole table. Only keys are followed: a
+// that hold its key instead of the whole table. Each list of rows is kept
+// in ascending order, without repeats. Only keys are followed: a
 // value that becomes a key later is looked up by one scan of the table, or,
 // once that has happened often, every value is followed from then on.
 // Also keeps the count of fields against a limit, since rules can make a
@@ -24,23 +27,12 @@ public:
     // Makes sure that key is followed, scanning table if it is new.
     void follow(int key, const FieldTable &table);
     // The rows that hold a followed key, each once, in ascending order.
-    QVector<int> rowsWith(int key);
+    // Valid until the next call that changes the index.
+    const QVector<int> &rowsWith(int key) const { return rowsOf.at(key); }
     // key now stands in the given rows only.
     void setRows(int key, const QVector<int> &rows) { rowsOf[key] = rows; }
-
-    // The lists that a row gaining fields must join: rowsGaining(fields)
-    // once, then addTo(row) for each row. Valid until the next call that
-    // changes the index.
-    class Gain
-    {
-    public:
-        void addTo(int row);
-
-    private:
-        friend class FieldIndex;
-        QVector<QVector<int> *> lists;
-    };
-    Gain rowsGaining(const FieldRow &fields);
+    // The given rows (ascending) now hold fields too.
+    void addRows(const FieldRow &fields, const std::vector<int> &rows);
 
     // How many fields a table that started with fields may grow to.
     static qint64 limitFor(qint64 fields);
@@ -50,7 +42,7 @@ public:
     qint64 limit() const { return fieldLimit; }
 
 private:
-    void addRows(const FieldTable &table);
+    void addTable(const FieldTable &table);
 
     QVector<QVector<int>> rowsOf; // by field
     QVector<bool> followed;       // by field

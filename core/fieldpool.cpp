@@ -31,13 +31,57 @@ uint hashOf(const char *text, size_t size)
     return uint(h);
 }
 
+// A hint that p is read soon.
+inline void prefetch(const void *p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    Q_UNUSED(p);
+#endif
+}
+
 } // namespace
 
 int FieldPool::intern(const char *text, int length)
 {
-    if ((count() + 1) * 2 > int(cells.size()))
+    makeRoom(1);
+    return intern(text, length, hashOf(text, size_t(length)));
+}
+
+void FieldPool::intern(const Text *texts, int count, int *ids)
+{
+    const int batch = 32;
+    uint hashes[batch];
+    for (int first = 0; first < count; first += batch) {
+        const int n = qMin(batch, count - first);
+        const Text *text = texts + first;
+        makeRoom(n);
+        // The cells, then the texts they point to, then the comparisons.
+        for (int i = 0; i < n; ++i) {
+            hashes[i] = hashOf(text[i].data, size_t(text[i].size));
+            prefetch(&cells[size_t(home(hashes[i]))]);
+        }
+        for (int i = 0; i < n; ++i) {
+            const Cell &cell = cells[size_t(home(hashes[i]))];
+            if (cell.id >= 0 && cell.hash == hashes[i])
+                prefetch(block.data() + starts[size_t(cell.id)]);
+        }
+        for (int i = 0; i < n; ++i)
+            ids[first + i] = intern(text[i].data, text[i].size, hashes[i]);
+    }
+}
+
+// At most three quarters full: probe runs stay short with a hash that
+// spreads, and fewer cells are fewer pages to touch.
+void FieldPool::makeRoom(int more)
+{
+    while ((count() + more) * qint64(4) > qint64(cells.size()) * 3)
         grow();
-    const uint hash = hashOf(text, size_t(length));
+}
+
+int FieldPool::intern(const char *text, int length, uint hash)
+{
     const int mask = int(cells.size()) - 1;
     for (int i = home(hash);; i = (i + 1) & mask) {
         Cell &cell = cells[i];
@@ -60,6 +104,11 @@ void FieldPool::clear()
     starts.assign(1, 0);
     std::vector<Cell>().swap(cells);
     shift = 32;
+}
+
+void FieldPool::reserve(qint64 bytes)
+{
+    block.reserve(size_t(qBound(qint64(0), bytes, qint64(std::numeric_limits<quint32>::max()))));
 }
 
 // Fields such as "alias-0001", "alias-0002"... can hash to neighbouring

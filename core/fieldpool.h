@@ -24,6 +24,16 @@ public:
     int intern(const char *data, int size);
     int intern(const QByteArray &text) { return intern(text.constData(), text.size()); }
 
+    // The numbers of many texts at once: ids[i] for texts[i]. Faster than
+    // one by one on a large table, where most lookups wait for memory: the
+    // memory is fetched for all of them together.
+    struct Text
+    {
+        const char *data;
+        int size;
+    };
+    void intern(const Text *texts, int count, int *ids);
+
     const char *data(int id) const { return block.data() + starts[id]; }
     int size(int id) const { return int(starts[id + 1] - starts[id]); }
     QString string(int id) const { return QString::fromUtf8(data(id), size(id)); }
@@ -32,6 +42,9 @@ public:
     int count() const { return int(starts.size()) - 1; }
 
     void clear();
+    // Room for texts of about this many bytes in all. Room not taken costs
+    // address space only, where growing past it would copy every text.
+    void reserve(qint64 bytes);
 
 private:
     struct Cell
@@ -40,6 +53,9 @@ private:
         int id = -1; // -1 while the cell is free
     };
     int home(uint hash) const { return int((hash * 2654435769u) >> shift); }
+    int intern(const char *data, int size, uint hash);
+    // Makes room for more texts without growing the cells.
+    void makeRoom(int more);
     void grow();
 
     std::vector<char> block;

@@ -2,6 +2,9 @@
 
 #include <QMap>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // What applyRule answers instead of a count when it must stop.
@@ -90,37 +93,39 @@ void Conversion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced
 // the fields of replacement, and answers how many fields it replaced.
 int Conversion::applyRule(int ruleRow, int key, const FieldRow &replacement)
 {
-    QVector<int> rows = fieldIndex.rowsWith(key);
-    rows.removeOne(ruleRow);
-    if (rows.isEmpty())
-        return 0;
+    const QVector<int> &rows = fieldIndex.rowsWith(key);
     const bool bringsKeyBack = replacement.contains(key);
-    FieldIndex::Gain gain = fieldIndex.rowsGaining(replacement);
+    // A rename, as rules that rewrite each other's keys make by the
+    // thousand: rows keep their size and are changed in place.
+    const bool rename = replacement.size() == 1 && !bringsKeyBack;
+    std::vector<int> changed;
+    changed.reserve(size_t(rows.size()));
     qint64 count = 0;
-    for (int r : qAsConst(rows)) {
-        // Each row is counted just before it is rebuilt, while it is in the
-        // cache, and no row grows past the field limit.
-        qint64 found = 0;
-        for (const int field : table.at(r))
-            found += field == key;
-        if (found == 0)
+    FieldRow *rowData = table.data();
+    for (const int r : rows) {
+        if (r == ruleRow)
             continue;
-        // Each replaced key would come back with the replacement, for ever.
-        if (bringsKeyBack)
-            return NeverSettles;
-        if (!fieldIndex.grow(found * (replacement.size() - 1)))
-            return TooLarge;
-
-        if (replacement.size() == 1) {
-            // A rename, as rules that rewrite each other's keys make by the
-            // thousand: the row keeps its size and is changed in place.
-            for (int &field : table[r]) {
-                if (field == key)
-                    field = replacement.first();
+        FieldRow &row = rowData[r];
+        qint64 found = 0;
+        if (rename) {
+            for (int *field = row.data(), *end = field + row.size(); field != end; ++field) {
+                if (*field == key) {
+                    *field = replacement.first();
+                    ++found;
+                }
             }
         } else {
-            const FieldRow old = std::move(table[r]);
-            FieldRow &row = table[r];
+            // Each row is counted just before it is rebuilt, while it is in
+            // the cache, and no row grows past the field limit.
+            found = std::count(row.cbegin(), row.cend(), key);
+            if (found == 0)
+                continue;
+            // Each replaced key would come back with the replacement, for ever.
+            if (bringsKeyBack)
+                return NeverSettles;
+            if (!fieldIndex.grow(found * (replacement.size() - 1)))
+                return TooLarge;
+            const FieldRow old = std::move(row);
             row.reserve(old.size() + int(found) * (replacement.size() - 1));
             for (const int field : old) {
                 if (field == key)
@@ -129,10 +134,14 @@ int Conversion::applyRule(int ruleRow, int key, const FieldRow &replacement)
                     row.append(field);
             }
         }
-        gain.addTo(r);
-        count += found;
+        if (found > 0) {
+            changed.push_back(r);
+            count += found;
+        }
     }
-    if (count > 0)
+    if (count > 0) {
+        fieldIndex.addRows(replacement, changed);
         fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
+    }
     return int(count);
 }
