@@ -106,7 +106,7 @@ int check(const OptionStore &store)
                               .arg(output, printable(folder.filePath())));
         return 1;
     }
-    print(stdout, changes(output, AliasDiff::compare(target, conversion.lines())));
+    print(stdout, changes(output, conversion.changesTo(target)));
     return conversion.warningCount() > 0 ? 2 : 0;
 }
 

@@ -2,6 +2,7 @@
 #include "core/aliasesfile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <new>
 
@@ -9,12 +10,80 @@ namespace {
 
 // Reading an aliases file takes many times its size in memory (a single
 // line of a million members, far more); the comparison is only a report,
-// so a larger old file, or memory running out, skips it.
+// so a larger file, or memory running out, skips it.
 const qint64 maximumComparedSize = qint64(64) << 20;
+
+// A report of a whole new table lists the first changes only.
+const int maximumDetails = 1000;
 
 } // namespace
 
-AliasDiff AliasDiff::compare(const QString &path, const QStringList &lines)
+// Compares the new lines with the old file piece by piece: only the names
+// of the new file are kept, not its aliases.
+class AliasDiff::Comparison
+{
+public:
+    explicit Comparison(const AliasesFile &before) : before(before) {}
+
+    void take(const AliasesFile &piece)
+    {
+        for (const AliasEntry &entry : piece.entries()) {
+            // Only the first of two equal names counts.
+            if (entry.duplicate || seen.contains(entry.name))
+                continue;
+            seen.insert(entry.name);
+            const AliasEntry *old = before.find(entry.name);
+            if (!old)
+                note(added, tr("+ %1: %2").arg(entry.name, entry.value));
+            else if (old->value != entry.value)
+                note(changed, tr("~ %1: %2 -> %3").arg(entry.name, old->value, entry.value));
+        }
+    }
+
+    AliasDiff finish()
+    {
+        for (const AliasEntry &entry : before.entries()) {
+            if (!entry.duplicate && !seen.contains(before.foldedName(entry.name)))
+                note(removed, tr("- %1: %2").arg(entry.name, entry.value));
+        }
+        AliasDiff diff;
+        diff.wasCompared = true;
+        diff.addedCount = added.count;
+        diff.removedCount = removed.count;
+        diff.changedCount = changed.count;
+        diff.changes = added.listed + removed.listed + changed.listed;
+        const int unlisted = added.count + removed.count + changed.count - diff.changes.size();
+        if (unlisted > 0)
+            diff.changes.append(unlisted == 1 ? tr("1 more change is not listed.")
+                                              : tr("%1 more changes are not listed.").arg(unlisted));
+        return diff;
+    }
+
+private:
+    struct Changes
+    {
+        int count = 0;
+        QStringList listed;
+    };
+
+    void note(Changes &changes, const QString &text)
+    {
+        ++changes.count;
+        if (listedCount < maximumDetails) {
+            changes.listed.append(text);
+            ++listedCount;
+        }
+    }
+
+    const AliasesFile &before;
+    QSet<QString> seen;
+    Changes added;
+    Changes removed;
+    Changes changed;
+    int listedCount = 0;
+};
+
+AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 newSize)
 {
     AliasDiff diff;
     const QFileInfo old(path);
@@ -24,21 +93,32 @@ AliasDiff AliasDiff::compare(const QString &path, const QStringList &lines)
         diff.whySkipped = tr("the old file is larger than %1 MiB").arg(maximumComparedSize >> 20);
         return diff;
     }
+    const QString newTooLarge = tr("the new file is larger than %1 MiB").arg(maximumComparedSize >> 20);
+    if (newSize > maximumComparedSize) {
+        diff.whySkipped = newTooLarge;
+        return diff;
+    }
     try {
         AliasesFile before;
         if (!before.read(path)) {
             diff.whySkipped = before.errorString();
             return diff;
         }
-        // The new lines as the file will hold them.
-        QByteArray text;
-        for (const QString &line : lines) {
-            text += line.toUtf8();
-            text += '\n';
+        // The new lines never continue each other (none starts with a
+        // blank), so each piece reads as it would in the whole file.
+        Comparison comparison(before);
+        AliasesFile piece;
+        qint64 size = 0;
+        for (QByteArray text = pieces(); !text.isEmpty(); text = pieces()) {
+            size += text.size();
+            if (size > maximumComparedSize) {
+                diff.whySkipped = newTooLarge;
+                return diff;
+            }
+            piece.parse(text);
+            comparison.take(piece);
         }
-        AliasesFile after;
-        after.parse(text);
-        return compare(before, after);
+        return comparison.finish();
     } catch (const std::bad_alloc &) {
         diff = AliasDiff();
         diff.whySkipped = tr("memory ran out");
@@ -46,31 +126,18 @@ AliasDiff AliasDiff::compare(const QString &path, const QStringList &lines)
     }
 }
 
-AliasDiff AliasDiff::compare(const AliasesFile &before, const AliasesFile &after)
+AliasDiff AliasDiff::compare(const QString &path, const QStringList &lines)
 {
-    AliasDiff diff;
-    diff.wasCompared = true;
-    QStringList added;
-    QStringList changed;
-    for (const AliasEntry &entry : after.entries()) {
-        if (entry.duplicate)
-            continue;
-        const AliasEntry *old = before.find(entry.name);
-        if (!old)
-            added.append(tr("+ %1: %2").arg(entry.name, entry.value));
-        else if (old->value != entry.value)
-            changed.append(tr("~ %1: %2 -> %3").arg(entry.name, old->value, entry.value));
+    QByteArray text;
+    for (const QString &line : lines) {
+        text += line.toUtf8();
+        text += '\n';
     }
-    QStringList removed;
-    for (const AliasEntry &entry : before.entries()) {
-        if (!entry.duplicate && !after.find(entry.name))
-            removed.append(tr("- %1: %2").arg(entry.name, entry.value));
-    }
-    diff.addedCount = added.size();
-    diff.removedCount = removed.size();
-    diff.changedCount = changed.size();
-    diff.changes = added + removed + changed;
-    return diff;
+    return compare(path, [&text] {
+        QByteArray piece;
+        piece.swap(text);
+        return piece;
+    });
 }
 
 AliasDiff AliasDiff::unchanged()

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class AliasesFile;
 
 // What replacing an aliases file changes for the mail system: the aliases
@@ -23,12 +25,17 @@ class AliasDiff
     Q_DECLARE_TR_FUNCTIONS(AliasDiff)
 
 public:
+    // The lines meant to replace a file, as UTF-8 bytes, each ended by a
+    // line break: a few whole lines a call, then an empty array.
+    using Pieces = std::function<QByteArray()>;
+
     // Compares the aliases file at path with the lines meant to replace
-    // it. No file at path gives no comparison; a file that can't be read
-    // gives none either, and says why.
+    // it. No file at path gives no comparison; a file that can't be read,
+    // or either file past the size compared, gives none either, and says
+    // why. newSize, when known, is the size of all pieces: a new file past
+    // the size compared is then never read.
+    static AliasDiff compare(const QString &path, const Pieces &pieces, qint64 newSize = -1);
     static AliasDiff compare(const QString &path, const QStringList &lines);
-    // Compares two files already read.
-    static AliasDiff compare(const AliasesFile &before, const AliasesFile &after);
     // The comparison of a file with the very same lines.
     static AliasDiff unchanged();
 
@@ -43,7 +50,8 @@ public:
 
     QString summary() const;
     // One line per name: added, then removed, then changed ones, each in
-    // its file's order.
+    // its file's order; past the first thousand, a line that counts the
+    // rest.
     const QStringList &details() const { return changes; }
 
     // What the log shows: the summary, then each name as a detail; or that
@@ -51,6 +59,8 @@ public:
     Messages messages() const;
 
 private:
+    class Comparison;
+
     bool wasCompared = false;
     QString whySkipped;
     int addedCount = 0;

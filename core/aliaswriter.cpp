@@ -55,6 +55,9 @@ public:
         sameLines = old;
     }
 
+    // How many bytes followed the header.
+    qint64 bodySize() const { return bodyBytes; }
+
     // Writes what is left and flushes the file; answers why that failed,
     // or an empty string.
     QString finish()
@@ -86,8 +89,10 @@ private:
     {
         if (file->write(bytes) != bytes.size())
             return Conversion::tr("a write failed or was cut short (is the disk full?)");
-        if (sameLines)
+        if (sameLines) {
             sameLines->compare(bytes);
+            bodyBytes += bytes.size();
+        }
         return QString();
     }
 
@@ -123,12 +128,26 @@ private:
     QScopedPointer<QTextEncoder> encoder; // for another encoding than UTF-8
     QByteArray text;
     SameLines *sameLines = nullptr;
+    qint64 bodyBytes = 0;
     int lineCount = 0;
     int firstLine = 1; // the file's line number of the first line of text
     QString failure;
 };
 
 } // namespace
+
+AliasDiff Conversion::changesTo(const QString &path, qint64 size) const
+{
+    int next = 0;
+    return AliasDiff::compare(path, [this, &next] {
+        QByteArray piece;
+        while (next < output.size() && piece.size() < (1 << 20)) {
+            appendLine(piece, output.at(next++));
+            piece += '\n';
+        }
+        return piece;
+    }, size);
+}
 
 // Writes path (by default "aliases" in the working directory): a five-line
 // header, then the lines of the last load. The file is replaced whole or
@@ -176,7 +195,7 @@ bool Conversion::makeAliases(const QString &path)
             if (error.isEmpty()) {
                 QElapsedTimer comparing;
                 comparing.start();
-                changes = sameLines.allSame() ? AliasDiff::unchanged() : AliasDiff::compare(target, lines());
+                changes = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(target, out.bodySize());
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
             }
             if (error.isEmpty() && !file.commit())

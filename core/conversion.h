@@ -1,6 +1,7 @@
 #ifndef CONVERSION_H
 #define CONVERSION_H
 
+#include "core/aliasdiff.h"
 #include "core/fieldindex.h"
 #include "core/fieldpool.h"
 #include "core/message.h"
@@ -64,6 +65,10 @@ public:
     // Writes the header and the lines to path, replacing the file whole or
     // not at all. Refuses when there is nothing a load made to write.
     bool makeAliases(const QString &path = QStringLiteral("aliases"));
+
+    // What writing the lines to the aliases file at path would change;
+    // size, when known, is theirs.
+    AliasDiff changesTo(const QString &path, qint64 size = -1) const;
 
     // Whether a write would be refused before it starts.
     bool canWrite() const;
