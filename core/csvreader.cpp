@@ -280,6 +280,52 @@ private:
     uint badChar = 0;
 };
 
+// Rows read but not yet in the table: their fields are numbered together,
+// a few thousand at a time, since a lookup in the pool of a large table
+// mostly waits for memory, which is then fetched for all of them at once.
+class RowBatch
+{
+public:
+    int rows() const { return int(rowEnds.size()); }
+    bool full() const { return spans.size() >= 4096; }
+
+    void addField(const char *data, int size)
+    {
+        spans.push_back(Span{ bytes.size(), size });
+        bytes.insert(bytes.end(), data, data + size);
+    }
+    void endRow() { rowEnds.push_back(int(spans.size())); }
+
+    void flushInto(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
+    {
+        texts.clear();
+        for (const Span &span : spans)
+            texts.push_back(FieldPool::Text{ bytes.data() + span.start, span.size });
+        ids.resize(texts.size());
+        pool.intern(texts.data(), int(texts.size()), ids.data());
+        int from = 0;
+        for (const int end : rowEnds) {
+            table.append(end == from ? blankRow : FieldRow(ids.cbegin() + from, ids.cbegin() + end));
+            from = end;
+        }
+        spans.clear();
+        bytes.clear();
+        rowEnds.clear();
+    }
+
+private:
+    struct Span
+    {
+        size_t start;
+        int size;
+    };
+    std::vector<char> bytes;
+    std::vector<Span> spans;
+    std::vector<int> rowEnds; // where each row's fields end in spans
+    std::vector<FieldPool::Text> texts;
+    std::vector<int> ids;
+};
+
 bool holdsWhitespace(const char *text, int size)
 {
     for (int i = 0; i < size; ++i) {
@@ -327,21 +373,18 @@ void Conversion::readCsv(QIODevice *device)
     CsvSplitter split(separator);
     const char *line = nullptr;
     int size = 0;
-    // Gathered here, then copied once at their final size: no row grows.
-    std::vector<int> fields;
-    std::vector<FieldPool::Text> texts;
-    std::vector<int> ids;
+    RowBatch batch;
     qint64 fieldCount = 0;
     while (lines.next(line, size)) {
-        if ((table.size() & 0xfff) == 0)
+        const int row = table.size() + batch.rows();
+        if ((row & 0xfff) == 0)
             progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
-        if (table.size() >= limits.rows) {
-            failLoad(table.size() + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
-                                               .arg(csvFileName).arg(limits.rows));
+        if (row >= limits.rows) {
+            failLoad(row + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
+                                      .arg(csvFileName).arg(limits.rows));
             return;
         }
-        fields.clear();
-        texts.clear();
+        int fields = 0;
         bool blanks = false;
         for (int next = 0; next >= 0 && next < size;) {
             next = split.take(line, size, next);
@@ -351,35 +394,24 @@ void Conversion::readCsv(QIODevice *device)
                 break;
             // Members and rule fields with a blank are checked later, once
             // rule keys are known.
-            if (!lines.linePlain() && fields.size() >= 2 && !blanks)
+            if (!lines.linePlain() && fields >= 2 && !blanks)
                 blanks = holdsWhitespace(split.data(), split.size());
-            // Fields in the line are numbered all together below; a field
-            // without its quotes is in the splitter's buffer, which the
-            // next field reuses.
-            const bool inLine = split.data() >= line && split.data() < line + size;
-            fields.push_back(inLine ? -1 : pool.intern(split.data(), split.size()));
-            if (inLine)
-                texts.push_back(FieldPool::Text{ split.data(), split.size() });
+            batch.addField(split.data(), split.size());
+            ++fields;
         }
-        if (!texts.empty()) {
-            ids.resize(texts.size());
-            pool.intern(texts.data(), int(texts.size()), ids.data());
-            auto id = ids.cbegin();
-            for (int &field : fields) {
-                if (field < 0)
-                    field = *id++;
-            }
-        }
-        fieldCount += qint64(fields.size());
+        batch.endRow();
+        fieldCount += fields;
         if (fieldCount > limits.fields) {
-            failLoad(table.size() + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
-                                               .arg(csvFileName).arg(limits.fields));
+            failLoad(row + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
+                                      .arg(csvFileName).arg(limits.fields));
             return;
         }
         if (blanks)
-            rowsWithBlanks.append(table.size());
-        table.append(fields.empty() ? blankRow : FieldRow(fields.cbegin(), fields.cend()));
+            rowsWithBlanks.append(row);
+        if (batch.full())
+            batch.flushInto(pool, table, blankRow);
     }
+    batch.flushInto(pool, table, blankRow);
 
     const int csvLine = table.size() + 1;
     const QString where = tr("CSV line %1, column %2").arg(csvLine).arg(lines.column());
