@@ -42,6 +42,8 @@ private slots:
     void changeSummary_data();
     void changeSummary();
     void logSignalReachesThePane();
+    void largeTableFillsThePaneOnly_data();
+    void largeTableFillsThePaneOnly();
     void growingWindow();
 
 private:
@@ -285,6 +287,41 @@ void TestWindow::looks()
              qPrintable(file));
     QVERIFY(file.contains(QStringLiteral(": accent:\tj\u00fcrgen@example.org\n")));
     QVERIFY(file.contains(QStringLiteral(": Error: ")));
+}
+
+// A load hands the pane only the lines it keeps; the log file, when it is
+// written, still takes every line.
+void TestWindow::largeTableFillsThePaneOnly_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("pane only") << false;
+    QTest::newRow("with the log file") << true;
+}
+
+void TestWindow::largeTableFillsThePaneOnly()
+{
+    QFETCH(bool, toFile);
+    InDirectory in(dir.path());
+    const QString logFile = dir.filePath(QStringLiteral("large.dat"));
+    QFile::remove(logFile);
+    const int aliases = 5000;
+    QByteArray csv;
+    for (int i = 0; i < aliases; ++i)
+        csv += "A,a" + QByteArray::number(i) + ",m" + QByteArray::number(i) + "\n";
+    QVERIFY(writeFile(QStringLiteral("large.csv"), csv));
+    Body body;
+    body.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->setText(logFile);
+    body.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->setChecked(toFile);
+    QVERIFY(load(body, QStringLiteral("large.csv")));
+
+    const QStringList shown = shownLines(displayOf(body), false);
+    const int maxLines = displayOf(body)->maximumBlockCount();
+    QVERIFY(maxLines > 0 && maxLines < aliases);
+    QCOMPARE(shown.size(), maxLines);
+    QVERIFY2(shown.at(shown.size() - 2).endsWith(QStringLiteral("|a4999:\tm4999")), qPrintable(shown.at(shown.size() - 2)));
+    QVERIFY(shown.last().contains(QStringLiteral("Loaded ")));
+    const QString file = QString::fromUtf8(readFile(logFile));
+    QCOMPARE(file.count(QStringLiteral(":\tm")), toFile ? aliases : 0);
 }
 
 void TestWindow::verbose_data()

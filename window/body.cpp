@@ -156,13 +156,16 @@ void Body::csvFileSelected(const QString &fname)
 {
     lastTable = fname;
     const bool details = Log->isVerbose();
+    // The pane keeps its last lines only; the log file takes them all.
+    const int lineMessages = Log->isWritingToFile() ? -1 : Log->maxLines();
     const auto outcome = std::make_shared<Outcome>();
-    worker.run([this, fname, details, outcome] {
+    worker.run([this, fname, details, lineMessages, outcome] {
         progressStage = int(Conversion::Stage::Reading);
         progressPercent = -1;
         QElapsedTimer timer;
         timer.start();
         core.setRuleDetails(details);
+        core.setLineMessages(lineMessages);
         outcome->ok = core.load(fname);
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();

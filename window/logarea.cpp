@@ -80,6 +80,11 @@ bool LogArea::isVerbose() const
     return Verbose->isChecked();
 }
 
+bool LogArea::isWritingToFile() const
+{
+    return IsWriteTo->isChecked();
+}
+
 void LogArea::log(const QString &msg, const QColor c)
 {
     QTextCharFormat format;

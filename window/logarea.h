@@ -26,6 +26,8 @@ public:
 
     // Whether "Verbose" is ticked: callers show their details only then.
     bool isVerbose() const;
+    // Whether messages also go to the log file.
+    bool isWritingToFile() const;
 
     // Logs many messages as one batch: one stamp on the display, the log
     // file opened once, and only the messages that stay on the display

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QtMath>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -52,6 +53,15 @@ void LogView::appendLines(const QVector<Line> &lines)
             end.insertBlock();
         end.insertText(line.stamp, stampFormat);
         end.insertText(line.text, line.format);
+    }
+    // The block limit would cut the top by walking a cursor over every line
+    // it drops, laying each of them out first; cut here, inside the edit,
+    // where nothing is laid out.
+    const int dropped = document()->blockCount() - maximumBlockCount();
+    if (maximumBlockCount() > 0 && dropped > 0) {
+        QTextCursor top(document());
+        top.setPosition(document()->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
+        top.removeSelectedText();
     }
     end.endEditBlock();
 
