@@ -17,6 +17,7 @@ cleanly and keep the old aliases file. A run past its time limit is killed
 and shown as a timeout. The exit status is 1 when an output is wrong or a
 reference fails its check against the pass-by-pass steps."""
 import argparse
+import json
 import os
 import platform
 import re
@@ -55,8 +56,12 @@ RULE_SET_SECONDS = {"chain-10k": (0.5, "well under 1 s"),
                     "one-key-10k": (0.5, "well under 1 s"),
                     "chain-100k": (5.0, "a few seconds"),
                     "doubling-40": (5.0, "fails cleanly within seconds")}
-WINDOW_GOALS = ["In the window: the 100k table loaded, log pane filled, in under 0.5 s",
-                "In the window: the pane's 2000 lines inserted in under 30 ms"]
+# The window goals, measured by windowbench (bench/windowbench.cpp) on the
+# 100k table with shared members: its JSON key, the limit, the unit.
+WINDOW_GOALS = [("In the window: the 100k table loaded, log pane filled, in under 0.5 s",
+                 "load_median_s", 0.5, "s"),
+                ("In the window: the pane's 2000 lines inserted in under 30 ms",
+                 "insert_median_ms", 30.0, "ms")]
 
 STAGE_LINE = re.compile(r"^quillet\.timing: (.+): (\d+(?:\.\d+)?) ms\s*$", re.M)
 NUMBER = re.compile(r"[\d.,]+")
@@ -416,7 +421,7 @@ def exact(r):
     return not r["timed_out"] and r["exits"] == [0] and r["same"] is True
 
 
-def goal_rows(results, timeout):
+def goal_rows(results, timeout, window):
     """Rows of the goals table: goal, measured, ratio, met."""
     rows = []
 
@@ -476,9 +481,26 @@ def goal_rows(results, timeout):
             share = "%.1f× the limit" % (r["ours"] / limit)
         rows.append((goal, measured, share,
                      yes(exact(r) and r["ours"] is not None and r["ours"] <= limit)))
-    for goal in WINDOW_GOALS:
-        rows.append((goal, "measured by the window benchmark", "–", "–"))
+    for goal, key, limit, unit in WINDOW_GOALS:
+        if window is None:
+            rows.append((goal, "not run", "–", "–"))
+            continue
+        value = window[key]
+        rows.append((goal, "%.*f %s (median of %d)" % (2 if unit == "s" else 1, value, unit,
+                                                      len(window[key.replace("median_", "")])),
+                     "%.2f of the limit" % (value / limit), yes(value <= limit)))
     return rows
+
+
+def measure_window(windowbench, table, timeout):
+    """The window benchmark's medians, or None when it can't run."""
+    try:
+        done = subprocess.run([windowbench, table], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=timeout, check=True)
+        return json.loads(done.stdout)
+    except (OSError, subprocess.SubprocessError, ValueError) as e:
+        print("(window benchmark failed: %s)" % e, file=sys.stderr, flush=True)
+        return None
 
 
 def main():
@@ -499,6 +521,8 @@ def main():
                              "is killed")
     parser.add_argument("--python-timeout", type=float, default=30,
                         help="seconds before the Python conversion of a rule set is killed")
+    parser.add_argument("--windowbench", help="the window benchmark executable (default: windowbench "
+                        "next to quillet); it runs when the 100k table with shared members does")
     args = parser.parse_args()
 
     def choose(text, known, what):
@@ -540,6 +564,17 @@ def main():
                         args.timeout if case.expected is None else args.python_timeout)
         results[case.name] = r
         print(row_of(r, args.timeout, args.python_timeout), flush=True)
+    window = None
+    if "shared-100k" in results:
+        windowbench = args.windowbench or os.path.join(os.path.dirname(quillet), "windowbench")
+        window = measure_window(windowbench, results["shared-100k"]["case"].table, args.timeout)
+        if window:
+            print()
+            print("Window (windowbench, each load in a fresh process): 100k table loaded, pane filled: "
+                  "%s s; 2000 lines inserted into a full pane: %s ms"
+                  % (", ".join("%.3f" % t for t in window["load_s"]),
+                     ", ".join("%.1f" % t for t in window["insert_ms"])))
+
     notes = ["%s: quillet said: %s" % (r["case"].label, r["message"].replace("|", "\\|"))
              for r in results.values() if r["message"]]
     notes += ["%s: the Python conversion differs from the exact result" % r["case"].label
@@ -583,7 +618,7 @@ def main():
     print()
     print("| goal | measured | ratio | met |")
     print("|---|---|---|---|")
-    for row in goal_rows(results, args.timeout):
+    for row in goal_rows(results, args.timeout, window):
         print("| %s | %s | %s | %s |" % row)
 
     wrong = [r["case"].label for r in results.values()

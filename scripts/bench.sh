@@ -7,5 +7,5 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh python3
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target quillet -j2 >/dev/null
+cmake --build build --target quillet windowbench -j2 >/dev/null
 python3 bench/run.py build/quillet "$@"
