@@ -1,3 +1,4 @@
+#include "core/bytescan.h"
 #include "core/conversion.h"
 #include "core/csvsplitter.h"
 
@@ -143,6 +144,15 @@ private:
         const int size = text.size();
         int i = scanned;
         while (i < size) {
+            // Printable ASCII but the blank, eight bytes at a time.
+            while (i + 8 <= size) {
+                const quint64 word = ByteScan::load(reinterpret_cast<const char *>(data) + i);
+                if ((ByteScan::below(word, 0x21) | ByteScan::equal(word, 0x7f) | (word & ByteScan::highs)) != 0)
+                    break;
+                i += 8;
+            }
+            if (i == size)
+                break;
             const uchar u = data[i];
             // Printable ASCII but the blank, almost every byte of a table.
             if (uchar(u - 0x21) < 0x5e) {

@@ -1,4 +1,5 @@
 #include "core/csvsplitter.h"
+#include "core/bytescan.h"
 
 #include <QString>
 #include <QVector>
@@ -42,8 +43,22 @@ int CsvSplitter::take(const char *line, int size, int from)
 
     // Most fields hold no quote and are taken as they stand in the line.
     int i = from;
-    while (i < size && line[i] != '"' && !separatorAt(i))
-        ++i;
+    for (;;) {
+        while (i + 8 <= size) {
+            const quint64 word = ByteScan::load(line + i);
+            const quint64 found = ByteScan::equal(word, '"') | ByteScan::equal(word, uchar(first));
+            if (found) {
+                i += ByteScan::first(found);
+                break;
+            }
+            i += 8;
+        }
+        while (i < size && line[i] != '"' && line[i] != first)
+            ++i;
+        if (i == size || line[i] == '"' || separatorAt(i))
+            break;
+        ++i; // the first byte of a longer separator, alone
+    }
     int next = -1;
     if (i == size || line[i] != '"') {
         if (i < size)
