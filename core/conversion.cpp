@@ -19,6 +19,13 @@ QString counted(int n, const char *one, const char *many)
 
 } // namespace
 
+void Conversion::startPool(FieldPool &pool)
+{
+    pool.clear();
+    for (const char *text : { "R", "A", "C", "B", "" })
+        pool.intern(text, int(qstrlen(text)));
+}
+
 bool Conversion::load(const QString &fname)
 {
     return load(nullptr, fname);
@@ -32,10 +39,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
     output.clear();
     keyRows.clear();
     writtenRules.clear();
-    pool.clear();
-    // The kinds and the empty field have the same numbers in every load.
-    for (const char *text : { "R", "A", "C", "B", "" })
-        pool.intern(text, int(qstrlen(text)));
+    startPool(pool);
     aliasLineCount = 0;
     commentLineCount = 0;
     ruleRows = 0;

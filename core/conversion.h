@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QFile;
 class QTextCodec;
 
 // One conversion of a CSV table into the lines of an "aliases" file: the
@@ -34,6 +35,11 @@ class Conversion
 public:
     using Row = QVector<QString>;
     using Table = QVector<Row>;
+
+    // Fields are numbers into a pool of their texts; the row kinds and the
+    // empty field are the first, in every pool that startPool starts.
+    enum Kind : int { RuleKind, AliasKind, CommentKind, BlankKind, EmptyField };
+    static void startPool(FieldPool &pool);
 
     // What a load refuses, so that it ends with a message long before
     // memory runs out. Measured, once read and built: a short alias row
@@ -108,9 +114,6 @@ public:
     void setProgress(Progress report) { progress = std::move(report); }
 
 private:
-    // Fields are numbers into the pool; these four and the empty field are
-    // the first, in every load.
-    enum Kind : int { RuleKind, AliasKind, CommentKind, BlankKind, EmptyField };
     static bool isRuleRow(const FieldRow &row) { return row.size() >= 2 && row.at(0) == RuleKind; }
 
     // A line below the header: an alias row with its name as written (in
@@ -124,6 +127,7 @@ private:
 
     void readCsv(const QString &fname);
     void readCsv(QIODevice *device);
+    bool readHalves(QFile &file);
     void expandRules();
     bool expandDirectly();
     // With rule details on: for each rule row, its key and the fields it replaced.

@@ -8,6 +8,9 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,6 +36,12 @@ public:
         : file(file), codec(codec), limits(limits)
     {
     }
+
+    // Reads at most bytes of the device.
+    void limitTo(qint64 bytes) { budget = bytes; }
+    // The device is read from within a UTF-8 table, where no byte-order
+    // mark is looked for.
+    void startWithin() { usedCodec = QTextCodec::codecForMib(utf8Mib); }
 
     Problem problem() const { return trouble; }
     // Where the problem stands in the line being read (from 1, counted in
@@ -194,12 +203,15 @@ private:
     // or at a problem.
     bool fill()
     {
-        bytes.resize(int(chunkSize));
-        qint64 got = file->read(bytes.data(), chunkSize);
+        const qint64 want = budget < 0 ? chunkSize : qMin(chunkSize, budget - total);
+        if (want <= 0)
+            return false;
+        bytes.resize(int(want));
+        qint64 got = file->read(bytes.data(), want);
         // A byte-order mark needs its first four bytes together, which a
         // pipe may hand over one at a time.
         while (!usedCodec && got >= 0 && got < 4) {
-            const qint64 more = file->read(bytes.data() + got, chunkSize - got);
+            const qint64 more = file->read(bytes.data() + got, want - got);
             if (more <= 0) {
                 if (more < 0)
                     got = -1;
@@ -282,6 +294,7 @@ private:
     int scanned = 0; // text before it holds no line end
     int extraBytes = 0; // in the line being scanned, bytes beyond its UTF-16 code units
     qint64 total = 0;
+    qint64 budget = -1;
     bool skipLf = false;
     bool otherSeen = false; // in the line being scanned
     bool plain = true;
@@ -354,45 +367,35 @@ QString sizeText(qint64 bytes)
     return QLocale::c().formattedDataSize(bytes, 0);
 }
 
-} // namespace
-
-void Conversion::readCsv(const QString &fname)
+// How the rows of a table were read, or where reading stopped.
+struct RowsRead
 {
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failLoad(0, tr("Can't open %1 as a CSV file to read.").arg(fname));
-        return;
-    }
-    readCsv(&file);
-}
+    enum Stop { End, Problem, TooManyRows, TooManyFields };
+    Stop stop = End;
+    int row = 0; // where it stopped
+    qint64 fields = 0;
+};
 
-void Conversion::readCsv(QIODevice *device)
+// Reads the rows of lines into table, their fields numbered in pool, until
+// the end, a problem of the lines, or the limits; rows after the second
+// field of which a field holds a blank go to blankRows.
+RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &limits, FieldPool &pool,
+                  FieldTable &table, QVector<int> &blankRows, const std::function<void()> &progressed)
 {
-    // A file known to be too large is refused before it is read.
-    if (!device->isSequential() && device->size() > limits.tableBytes) {
-        failLoad(0, tr("Can't read %1: the table is larger than %2, the limit for a table.")
-                            .arg(csvFileName, sizeText(limits.tableBytes)));
-        return;
-    }
-
-    if (!device->isSequential())
-        pool.reserve(device->size());
-    const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
-    QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
-    LineSource lines(device, codec, limits);
+    const FieldRow blankRow{ Conversion::BlankKind, Conversion::EmptyField, Conversion::EmptyField };
     CsvSplitter split(separator);
     const char *line = nullptr;
     int size = 0;
     RowBatch batch;
-    qint64 fieldCount = 0;
+    RowsRead read;
     while (lines.next(line, size)) {
         const int row = table.size() + batch.rows();
-        if ((row & 0xfff) == 0)
-            progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
+        if ((row & 0xfff) == 0 && progressed)
+            progressed();
         if (row >= limits.rows) {
-            failLoad(row + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
-                                      .arg(csvFileName).arg(limits.rows));
-            return;
+            read.stop = RowsRead::TooManyRows;
+            read.row = row;
+            return read;
         }
         int fields = 0;
         bool blanks = false;
@@ -410,18 +413,167 @@ void Conversion::readCsv(QIODevice *device)
             ++fields;
         }
         batch.endRow();
-        fieldCount += fields;
-        if (fieldCount > limits.fields) {
-            failLoad(row + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
-                                      .arg(csvFileName).arg(limits.fields));
-            return;
+        read.fields += fields;
+        if (read.fields > limits.fields) {
+            read.stop = RowsRead::TooManyFields;
+            read.row = row;
+            return read;
         }
         if (blanks)
-            rowsWithBlanks.append(row);
+            blankRows.append(row);
         if (batch.full())
             batch.flushInto(pool, table, blankRow);
     }
     batch.flushInto(pool, table, blankRow);
+    read.stop = lines.problem() == LineSource::None ? RowsRead::End : RowsRead::Problem;
+    read.row = table.size();
+    return read;
+}
+
+// A table this large is read in two halves at once, when it is a file in
+// UTF-8: the work is in the lookups of the fields, which two cores halve.
+const qint64 halvedSize = qint64(8) << 20;
+
+// Where the second half of the file starts: after the first line end past
+// its middle; -1 when there is none near it.
+qint64 secondHalf(QFile &file)
+{
+    const qint64 middle = file.size() / 2;
+    if (!file.seek(middle))
+        return -1;
+    const QByteArray near = file.read(1 << 16);
+    const int end = near.indexOf('\n');
+    return end < 0 ? -1 : middle + end + 1;
+}
+
+// The second half of a table: its rows and fields, numbered apart.
+struct Half
+{
+    FieldPool pool;
+    FieldTable rows;
+    QVector<int> blankRows;
+    RowsRead read;
+    bool failed = true;
+};
+
+void readSecondHalf(const QString &fname, qint64 from, QChar separator, const Conversion::Limits &limits, Half *half)
+{
+    try {
+        QFile file(fname);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+            return;
+        Conversion::startPool(half->pool);
+        LineSource lines(&file, nullptr, limits);
+        lines.startWithin();
+        half->read = readRows(lines, separator, limits, half->pool, half->rows, half->blankRows, {});
+        half->failed = half->read.stop != RowsRead::End;
+    } catch (const std::bad_alloc &) {
+        half->failed = true;
+    }
+}
+
+} // namespace
+
+void Conversion::readCsv(const QString &fname)
+{
+    QFile file(fname);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failLoad(0, tr("Can't open %1 as a CSV file to read.").arg(fname));
+        return;
+    }
+    if (!file.isSequential() && file.size() >= halvedSize && file.size() <= limits.tableBytes) {
+        if (readHalves(file))
+            return;
+        file.seek(0);
+    }
+    readCsv(&file);
+}
+
+// Reads the first half of file here and the second on a thread of its own,
+// then numbers the second half's fields as the first's. False, with
+// nothing read, when the table is no UTF-8 text or either half stops
+// early: the whole table is then read in one piece, which finds the place
+// and the words for what stopped it.
+bool Conversion::readHalves(QFile &file)
+{
+    QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
+    const QByteArray start = file.peek(4);
+    QTextCodec *marked = QTextCodec::codecForUtfText(start, nullptr);
+    if ((marked ? marked : codec)->mibEnum() != 106)
+        return false;
+    const qint64 from = secondHalf(file);
+    if (from < 0 || !file.seek(0))
+        return false;
+
+    Half half;
+    std::thread second(readSecondHalf, file.fileName(), from, separator, limits, &half);
+    LineSource lines(&file, codec, limits);
+    lines.limitTo(from);
+    pool.reserve(file.size());
+    RowsRead read;
+    try {
+        read = readRows(lines, separator, limits, pool, table, rowsWithBlanks,
+                        [&] { progressed(Stage::Reading, file.pos(), file.size()); });
+    } catch (const std::bad_alloc &) {
+        read.stop = RowsRead::Problem;
+    }
+    second.join();
+    if (read.stop != RowsRead::End || half.failed || table.size() + qint64(half.rows.size()) > limits.rows
+        || read.fields + half.read.fields > limits.fields) {
+        table.clear();
+        rowsWithBlanks.clear();
+        startPool(pool);
+        return false;
+    }
+
+    // The second half's numbers as the first's, all looked up at once.
+    std::vector<FieldPool::Text> texts;
+    texts.reserve(size_t(half.pool.count()));
+    for (int id = 0; id < half.pool.count(); ++id)
+        texts.push_back(FieldPool::Text{ half.pool.data(id), half.pool.size(id) });
+    std::vector<int> ids(texts.size());
+    pool.intern(texts.data(), int(texts.size()), ids.data());
+    const int offset = table.size();
+    table.reserve(offset + half.rows.size());
+    for (FieldRow &row : half.rows) {
+        for (int &field : row)
+            field = ids[size_t(field)];
+        table.append(std::move(row));
+    }
+    for (const int row : qAsConst(half.blankRows))
+        rowsWithBlanks.append(offset + row);
+    return true;
+}
+
+void Conversion::readCsv(QIODevice *device)
+{
+    // A file known to be too large is refused before it is read.
+    if (!device->isSequential() && device->size() > limits.tableBytes) {
+        failLoad(0, tr("Can't read %1: the table is larger than %2, the limit for a table.")
+                            .arg(csvFileName, sizeText(limits.tableBytes)));
+        return;
+    }
+
+    if (!device->isSequential())
+        pool.reserve(device->size());
+    QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
+    LineSource lines(device, codec, limits);
+    const RowsRead read = readRows(lines, separator, limits, pool, table, rowsWithBlanks, [&] {
+        progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
+    });
+    switch (read.stop) {
+    case RowsRead::End:
+    case RowsRead::Problem:
+        break;
+    case RowsRead::TooManyRows:
+        failLoad(read.row + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
+                                       .arg(csvFileName).arg(limits.rows));
+        return;
+    case RowsRead::TooManyFields:
+        failLoad(read.row + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
+                                       .arg(csvFileName).arg(limits.fields));
+        return;
+    }
 
     const int csvLine = table.size() + 1;
     const QString where = tr("CSV line %1, column %2").arg(csvLine).arg(lines.column());

@@ -29,6 +29,8 @@ private slots:
     void withinLimits();
     void secondLoadStartsAfresh();
     void equalFieldsOneNumber();
+    void readInHalves_data();
+    void readInHalves();
 
 private:
     QTemporaryDir dir;
@@ -487,6 +489,56 @@ void TestCsvReader::equalFieldsOneNumber()
     Conversion conversion;
     QVERIFY(conversion.load(&file, QStringLiteral("t.csv")));
     QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("n:\tm") });
+}
+
+// A large file is read in two halves at once; what it reads must be what
+// one piece gives, problems and their line numbers too.
+void TestCsvReader::readInHalves_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("late");
+    QTest::addColumn<bool>("loads");
+
+    QTest::newRow("table") << QByteArray() << QByteArray() << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf") << QByteArray() << true;
+    QTest::newRow("control character late") << QByteArray() << QByteArray("A,x\x01y,z\n") << false;
+    QTest::newRow("invalid UTF-8 late") << QByteArray() << QByteArray("A,x\xe9,z\n") << false;
+}
+
+void TestCsvReader::readInHalves()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, late);
+    QFETCH(bool, loads);
+    QByteArray csv = start + "R,staff,ann,\"bob, jr\"\r\nC,a comment\n";
+    for (int i = 0; csv.size() < (9 << 20); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        csv += "A,a" + n + ",staff, m" + n + "@example.org ,\"q" + n + "\",m" + QByteArray::number(i / 3)
+                + (i % 7 == 0 ? "\r\n\n" : i % 5 == 0 ? "\r" : "\n");
+        if (i == 150000)
+            csv += late;
+    }
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    QVERIFY(writeFile(path, csv));
+
+    Conversion halves;
+    QCOMPARE(halves.load(path), loads);
+    Conversion onePiece;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(onePiece.load(&file, path), loads);
+    const Messages halvesSaid = halves.takeMessages();
+    const Messages onePieceSaid = onePiece.takeMessages();
+    QCOMPARE(halvesSaid.size(), onePieceSaid.size());
+    for (int i = 0; i < halvesSaid.size(); ++i) {
+        QCOMPARE(halvesSaid.at(i).text, onePieceSaid.at(i).text);
+        QCOMPARE(halvesSaid.at(i).csvLine, onePieceSaid.at(i).csvLine);
+    }
+    QVERIFY(halves.rows() == onePiece.rows());
+    if (loads) {
+        QVERIFY(halves.rowCount() > 200000);
+        QCOMPARE(halves.rows().last().at(0), QStringLiteral("A"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)
