@@ -1,6 +1,7 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/importrun.h"
+#include "app/heaptuning.h"
 #include "app/optionstore.h"
 #include "window/body.h"
 
@@ -23,6 +24,10 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // Runs without a window are one pass over a table, often a large one.
+    if (options.contains(QStringLiteral("--import")) || options.contains(QStringLiteral("-x"))
+        || options.contains(QStringLiteral("--check")))
+        tuneHeapForOnePass();
     if (options.contains(QStringLiteral("--import"))) {
         QCoreApplication app(argc, argv);
         return runImport(options);

@@ -15,6 +15,10 @@
 
 #include <new>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace {
 
 // Writes lines of UTF-8 in the locale's encoding, checking every write: a
@@ -89,11 +93,26 @@ private:
     {
         if (file->write(bytes) != bytes.size())
             return Conversion::tr("a write failed or was cut short (is the disk full?)");
+        startWriteback();
         if (sameLines) {
             sameLines->compare(bytes);
             bodyBytes += bytes.size();
         }
         return QString();
+    }
+
+    // The file is synced to the disk before it replaces the old one; the
+    // disk starts on what is written while the rest is made, so that the
+    // sync finds little left to do.
+    void startWriteback()
+    {
+#ifdef Q_OS_LINUX
+        if (!file->flush())
+            return;
+        const qint64 end = file->pos();
+        ::sync_file_range(file->handle(), writtenBack, end - writtenBack, SYNC_FILE_RANGE_WRITE);
+        writtenBack = end;
+#endif
     }
 
     // Names the first line of the text that holds a character the codec
@@ -129,6 +148,7 @@ private:
     QByteArray text;
     SameLines *sameLines = nullptr;
     qint64 bodyBytes = 0;
+    qint64 writtenBack = 0;
     int lineCount = 0;
     int firstLine = 1; // the file's line number of the first line of text
     QString failure;

@@ -16,7 +16,6 @@
 
 #include <functional>
 
-class QFile;
 class QTextCodec;
 
 // One conversion of a CSV table into the lines of an "aliases" file: the
@@ -127,7 +126,6 @@ private:
 
     void readCsv(const QString &fname);
     void readCsv(QIODevice *device);
-    bool readHalves(QFile &file);
     void expandRules();
     bool expandDirectly();
     // With rule details on: for each rule row, its key and the fields it replaced.

@@ -8,7 +8,11 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -36,12 +40,6 @@ public:
         : file(file), codec(codec), limits(limits)
     {
     }
-
-    // Reads at most bytes of the device.
-    void limitTo(qint64 bytes) { budget = bytes; }
-    // The device is read from within a UTF-8 table, where no byte-order
-    // mark is looked for.
-    void startWithin() { usedCodec = QTextCodec::codecForMib(utf8Mib); }
 
     Problem problem() const { return trouble; }
     // Where the problem stands in the line being read (from 1, counted in
@@ -203,9 +201,7 @@ private:
     // or at a problem.
     bool fill()
     {
-        const qint64 want = budget < 0 ? chunkSize : qMin(chunkSize, budget - total);
-        if (want <= 0)
-            return false;
+        const qint64 want = chunkSize;
         bytes.resize(int(want));
         qint64 got = file->read(bytes.data(), want);
         // A byte-order mark needs its first four bytes together, which a
@@ -294,7 +290,6 @@ private:
     int scanned = 0; // text before it holds no line end
     int extraBytes = 0; // in the line being scanned, bytes beyond its UTF-16 code units
     qint64 total = 0;
-    qint64 budget = -1;
     bool skipLf = false;
     bool otherSeen = false; // in the line being scanned
     bool plain = true;
@@ -349,6 +344,89 @@ private:
     std::vector<int> ids;
 };
 
+// Numbers the fields of batches of rows on a thread of its own while the
+// next batch is read: on a large table, reading and numbering take about
+// as long each. Two batches wait at most.
+class Numbering
+{
+public:
+    Numbering(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
+        : pool(pool), table(table), blankRow(blankRow), thread(&Numbering::run, this)
+    {
+    }
+    ~Numbering() { stop(); }
+
+    // Hands batch over, and gives back an empty one to fill next.
+    void hand(RowBatch &batch)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return waiting.size() < 2; });
+        waiting.push_back(std::move(batch));
+        batch = RowBatch();
+        if (!spare.empty()) {
+            batch = std::move(spare.back());
+            spare.pop_back();
+        }
+        changed.notify_all();
+    }
+
+    // Waits until every batch handed over is in the table. Throws
+    // std::bad_alloc when memory ran out on the way.
+    void finish()
+    {
+        stop();
+        if (failed)
+            throw std::bad_alloc();
+    }
+
+private:
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            RowBatch batch;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return !waiting.empty() || done; });
+                if (waiting.empty())
+                    return;
+                batch = std::move(waiting.front());
+                waiting.pop_front();
+            }
+            try {
+                if (!failed)
+                    batch.flushInto(pool, table, blankRow);
+            } catch (const std::bad_alloc &) {
+                failed = true;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            spare.push_back(std::move(batch));
+            changed.notify_all();
+        }
+    }
+
+    FieldPool &pool;
+    FieldTable &table;
+    const FieldRow &blankRow;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<RowBatch> waiting;
+    std::vector<RowBatch> spare;
+    bool done = false;
+    std::atomic<bool> failed{ false };
+    std::thread thread; // last: it starts once the rest is made
+};
+
 bool holdsWhitespace(const char *text, int size)
 {
     for (int i = 0; i < size; ++i) {
@@ -387,9 +465,9 @@ RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &
     const char *line = nullptr;
     int size = 0;
     RowBatch batch;
+    Numbering numbering(pool, table, blankRow);
     RowsRead read;
-    while (lines.next(line, size)) {
-        const int row = table.size() + batch.rows();
+    for (int row = 0; lines.next(line, size); ++row) {
         if ((row & 0xfff) == 0 && progressed)
             progressed();
         if (row >= limits.rows) {
@@ -422,54 +500,13 @@ RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &
         if (blanks)
             blankRows.append(row);
         if (batch.full())
-            batch.flushInto(pool, table, blankRow);
+            numbering.hand(batch);
     }
-    batch.flushInto(pool, table, blankRow);
+    numbering.hand(batch);
+    numbering.finish();
     read.stop = lines.problem() == LineSource::None ? RowsRead::End : RowsRead::Problem;
     read.row = table.size();
     return read;
-}
-
-// A table this large is read in two halves at once, when it is a file in
-// UTF-8: the work is in the lookups of the fields, which two cores halve.
-const qint64 halvedSize = qint64(8) << 20;
-
-// Where the second half of the file starts: after the first line end past
-// its middle; -1 when there is none near it.
-qint64 secondHalf(QFile &file)
-{
-    const qint64 middle = file.size() / 2;
-    if (!file.seek(middle))
-        return -1;
-    const QByteArray near = file.read(1 << 16);
-    const int end = near.indexOf('\n');
-    return end < 0 ? -1 : middle + end + 1;
-}
-
-// The second half of a table: its rows and fields, numbered apart.
-struct Half
-{
-    FieldPool pool;
-    FieldTable rows;
-    QVector<int> blankRows;
-    RowsRead read;
-    bool failed = true;
-};
-
-void readSecondHalf(const QString &fname, qint64 from, QChar separator, const Conversion::Limits &limits, Half *half)
-{
-    try {
-        QFile file(fname);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-            return;
-        Conversion::startPool(half->pool);
-        LineSource lines(&file, nullptr, limits);
-        lines.startWithin();
-        half->read = readRows(lines, separator, limits, half->pool, half->rows, half->blankRows, {});
-        half->failed = half->read.stop != RowsRead::End;
-    } catch (const std::bad_alloc &) {
-        half->failed = true;
-    }
 }
 
 } // namespace
@@ -481,68 +518,7 @@ void Conversion::readCsv(const QString &fname)
         failLoad(0, tr("Can't open %1 as a CSV file to read.").arg(fname));
         return;
     }
-    if (!file.isSequential() && file.size() >= halvedSize && file.size() <= limits.tableBytes) {
-        if (readHalves(file))
-            return;
-        file.seek(0);
-    }
     readCsv(&file);
-}
-
-// Reads the first half of file here and the second on a thread of its own,
-// then numbers the second half's fields as the first's. False, with
-// nothing read, when the table is no UTF-8 text or either half stops
-// early: the whole table is then read in one piece, which finds the place
-// and the words for what stopped it.
-bool Conversion::readHalves(QFile &file)
-{
-    QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
-    const QByteArray start = file.peek(4);
-    QTextCodec *marked = QTextCodec::codecForUtfText(start, nullptr);
-    if ((marked ? marked : codec)->mibEnum() != 106)
-        return false;
-    const qint64 from = secondHalf(file);
-    if (from < 0 || !file.seek(0))
-        return false;
-
-    Half half;
-    std::thread second(readSecondHalf, file.fileName(), from, separator, limits, &half);
-    LineSource lines(&file, codec, limits);
-    lines.limitTo(from);
-    pool.reserve(file.size());
-    RowsRead read;
-    try {
-        read = readRows(lines, separator, limits, pool, table, rowsWithBlanks,
-                        [&] { progressed(Stage::Reading, file.pos(), file.size()); });
-    } catch (const std::bad_alloc &) {
-        read.stop = RowsRead::Problem;
-    }
-    second.join();
-    if (read.stop != RowsRead::End || half.failed || table.size() + qint64(half.rows.size()) > limits.rows
-        || read.fields + half.read.fields > limits.fields) {
-        table.clear();
-        rowsWithBlanks.clear();
-        startPool(pool);
-        return false;
-    }
-
-    // The second half's numbers as the first's, all looked up at once.
-    std::vector<FieldPool::Text> texts;
-    texts.reserve(size_t(half.pool.count()));
-    for (int id = 0; id < half.pool.count(); ++id)
-        texts.push_back(FieldPool::Text{ half.pool.data(id), half.pool.size(id) });
-    std::vector<int> ids(texts.size());
-    pool.intern(texts.data(), int(texts.size()), ids.data());
-    const int offset = table.size();
-    table.reserve(offset + half.rows.size());
-    for (FieldRow &row : half.rows) {
-        for (int &field : row)
-            field = ids[size_t(field)];
-        table.append(std::move(row));
-    }
-    for (const int row : qAsConst(half.blankRows))
-        rowsWithBlanks.append(offset + row);
-    return true;
 }
 
 void Conversion::readCsv(QIODevice *device)

@@ -29,8 +29,8 @@ private slots:
     void withinLimits();
     void secondLoadStartsAfresh();
     void equalFieldsOneNumber();
-    void readInHalves_data();
-    void readInHalves();
+    void manyBatches_data();
+    void manyBatches();
 
 private:
     QTemporaryDir dir;
@@ -491,54 +491,58 @@ void TestCsvReader::equalFieldsOneNumber()
     QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("n:\tm") });
 }
 
-// A large file is read in two halves at once; what it reads must be what
-// one piece gives, problems and their line numbers too.
-void TestCsvReader::readInHalves_data()
+// A large table is read in batches, numbered on a thread of their own
+// while the next is read: every row arrives, in order, and a problem late
+// in the table still names its line.
+void TestCsvReader::manyBatches_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("late");
-    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("problem");
 
-    QTest::newRow("table") << QByteArray() << QByteArray() << true;
-    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf") << QByteArray() << true;
-    QTest::newRow("control character late") << QByteArray() << QByteArray("A,x\x01y,z\n") << false;
-    QTest::newRow("invalid UTF-8 late") << QByteArray() << QByteArray("A,x\xe9,z\n") << false;
+    QTest::newRow("table") << QByteArray() << QByteArray() << QString();
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf") << QByteArray() << QString();
+    QTest::newRow("control character late")
+            << QByteArray() << QByteArray("A,x\x01y,z\n")
+            << "Can't read t.csv: CSV line %1, column 4 holds the control character U+0001. Not a text table?";
 }
 
-void TestCsvReader::readInHalves()
+void TestCsvReader::manyBatches()
 {
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, late);
-    QFETCH(bool, loads);
-    QByteArray csv = start + "R,staff,ann,\"bob, jr\"\r\nC,a comment\n";
-    for (int i = 0; csv.size() < (9 << 20); ++i) {
+    QFETCH(QString, problem);
+    const int aliases = 100000;
+    QByteArray csv = start + "R,staff,ann,\"bob, jr\"\r\n";
+    int lines = 1;
+    int lateLine = 0;
+    for (int i = 0; i < aliases; ++i) {
         const QByteArray n = QByteArray::number(i);
-        csv += "A,a" + n + ",staff, m" + n + "@example.org ,\"q" + n + "\",m" + QByteArray::number(i / 3)
+        csv += "A,a" + n + ",staff, m" + n + "@example.org ,m" + QByteArray::number(i / 3)
                 + (i % 7 == 0 ? "\r\n\n" : i % 5 == 0 ? "\r" : "\n");
-        if (i == 150000)
+        lines += i % 7 == 0 ? 2 : 1;
+        if (i == aliases * 3 / 4 && !late.isEmpty()) {
             csv += late;
+            lateLine = ++lines;
+        }
     }
-    const QString path = dir.filePath(QStringLiteral("large.csv"));
-    QVERIFY(writeFile(path, csv));
-
-    Conversion halves;
-    QCOMPARE(halves.load(path), loads);
-    Conversion onePiece;
-    QFile file(path);
+    QBuffer file(&csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(onePiece.load(&file, path), loads);
-    const Messages halvesSaid = halves.takeMessages();
-    const Messages onePieceSaid = onePiece.takeMessages();
-    QCOMPARE(halvesSaid.size(), onePieceSaid.size());
-    for (int i = 0; i < halvesSaid.size(); ++i) {
-        QCOMPARE(halvesSaid.at(i).text, onePieceSaid.at(i).text);
-        QCOMPARE(halvesSaid.at(i).csvLine, onePieceSaid.at(i).csvLine);
+    Conversion conversion;
+    QCOMPARE(conversion.load(&file, QStringLiteral("t.csv")), problem.isEmpty());
+    const Messages messages = conversion.takeMessages();
+    if (!problem.isEmpty()) {
+        QCOMPARE(messages.last().text, problem.arg(lateLine));
+        QCOMPARE(messages.last().csvLine, lateLine);
+        return;
     }
-    QVERIFY(halves.rows() == onePiece.rows());
-    if (loads) {
-        QVERIFY(halves.rowCount() > 200000);
-        QCOMPARE(halves.rows().last().at(0), QStringLiteral("A"));
-    }
+    const Table rows = conversion.rows();
+    QCOMPARE(rows.size(), lines);
+    QCOMPARE(rows.at(0), QVector<QString>({ "R", "staff", "ann", "bob, jr" }));
+    QCOMPARE(rows.at(1), QVector<QString>({ "A", "a0", "ann", "bob, jr", "m0@example.org", "m0" }));
+    QCOMPARE(rows.at(2), QVector<QString>({ "B", "", "" }));
+    QCOMPARE(rows.last(), QVector<QString>({ "A", "a99999", "ann", "bob, jr", "m99999@example.org", "m33333" }));
+    QCOMPARE(conversion.aliasCount(), aliases);
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)
