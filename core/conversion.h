@@ -42,10 +42,10 @@ public:
 
     // What a load refuses, so that it ends with a message long before
     // memory runs out. Measured, once read and built: a short alias row
-    // costs about 240 bytes, a field of its own about 130, and a table like
-    // the benchmark's ten times its CSV size; so a table within the limits
-    // takes at most about 11 GB before its rules make it grow (which the
-    // expansion limits on its own).
+    // costs about 110 bytes, a field of its own about 35 more than its
+    // text, and a table like the benchmark's about its CSV size; so a table
+    // within the limits takes at most about 6 GB before its rules make it
+    // grow (which the expansion limits on its own).
     struct Limits
     {
         qint64 tableBytes = qint64(1) << 30; // 1 GiB of CSV text

@@ -15,6 +15,7 @@ private slots:
     void compare();
     void writeReportsChanges();
     void unreadableOldFile();
+    void largeNewFile();
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -148,6 +149,33 @@ void TestAliasDiff::unreadableOldFile()
 
     QVERIFY(!AliasDiff::compare(dir->filePath(QStringLiteral("missing")), { "a:\tb" }).compared());
     QVERIFY(AliasDiff::compare(dir->filePath(QStringLiteral("missing")), { "a:\tb" }).messages().isEmpty());
+}
+
+// The new lines are read piece by piece, a whole new table lists only its
+// first changes, and a new file past the size compared is not read.
+void TestAliasDiff::largeNewFile()
+{
+    const QString path = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(path, "a1: old\ngone: x\n"));
+    int next = 0;
+    const int count = 1500;
+    const auto pieces = [&next] {
+        QByteArray piece;
+        for (int end = next + 100; next < count && next < end; ++next)
+            piece += "a" + QByteArray::number(next) + ":\tm" + QByteArray::number(next) + "\n";
+        return piece;
+    };
+    const AliasDiff diff = AliasDiff::compare(path, pieces);
+    QCOMPARE(diff.summary(), QStringLiteral("+1499 added, -1 removed, ~1 changed"));
+    QCOMPARE(diff.details().size(), 1001);
+    QCOMPARE(diff.details().first(), QStringLiteral("+ a0: m0"));
+    QCOMPARE(diff.details().last(), QStringLiteral("501 more changes are not listed."));
+
+    next = 0;
+    const AliasDiff skipped = AliasDiff::compare(path, pieces, (qint64(64) << 20) + 1);
+    QVERIFY(!skipped.compared());
+    QCOMPARE(skipped.skipReason(), QStringLiteral("the new file is larger than 64 MiB"));
+    QCOMPARE(next, 0);
 }
 
 QTEST_GUILESS_MAIN(TestAliasDiff)
