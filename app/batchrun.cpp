@@ -116,7 +116,9 @@ int runBatch(const OptionStore &store)
 {
     if (store.contains(QStringLiteral("--check")))
         return check(store);
-    Conversion conversion;
+    // Left to the end of the process (see main): freeing a large table
+    // piece by piece takes longer than writing it.
+    Conversion &conversion = *new Conversion;
     bool ok = true;
     if (store.contains(QStringLiteral("-r"))) {
         ok = load(conversion, store) && ok;

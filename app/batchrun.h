@@ -8,7 +8,8 @@ class OptionStore;
 // errors on standard error and, for "--check", its summary on standard
 // output, and answers the exit code: 0 when every action succeeded, 1 when
 // a load or a write failed or was refused, and for "--check" 2 when the
-// load warned.
+// load warned. The table stays in memory: the caller ends the process
+// right after, which frees it at once.
 int runBatch(const OptionStore &store);
 
 #endif // BATCHRUN_H

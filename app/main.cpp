@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
@@ -34,7 +35,11 @@ int main(int argc, char **argv)
     }
     if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))) {
         QCoreApplication app(argc, argv);
-        return runBatch(options);
+        const int code = runBatch(options);
+        // The table's memory goes with the process, at once.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
     }
 
     // The window remembers its size, place and folder under this name.
