@@ -1,12 +1,16 @@
 #ifndef HEAPTUNING_H
 #define HEAPTUNING_H
 
-// Sets the C library's heap up for one pass over a table: memory, once
-// taken, is kept and reused rather than given back and taken afresh. A
-// run over a large table frees and takes large blocks as its tables grow,
-// and on virtual machines each first touch of a fresh page costs several
-// microseconds: a fifth of a run, measured. Does nothing where the C
-// library offers no such settings.
-void tuneHeapForOnePass();
+#include <QtGlobal>
+
+// Sets the C library's heap up for one pass over a table of about
+// tableBytes: memory, once taken, is kept and reused, and the heap takes
+// its room at once, in large memory pages where the system offers them on
+// request. On virtual machines each first touch of a fresh small page
+// costs several microseconds, and a run over a large table touches
+// hundreds of megabytes: with large pages the 100k-alias benchmark table
+// converts in two thirds of the time. Does nothing where the C library
+// offers no such settings.
+void tuneHeapForOnePass(qint64 tableBytes);
 
 #endif // HEAPTUNING_H

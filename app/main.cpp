@@ -6,6 +6,7 @@
 #include "window/body.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,11 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // Runs without a window are one pass over a table, often a large one.
-    if (options.contains(QStringLiteral("--import")) || options.contains(QStringLiteral("-x"))
-        || options.contains(QStringLiteral("--check")))
-        tuneHeapForOnePass();
+    // Runs without a window are one pass over a file, often a large one.
+    if (options.contains(QStringLiteral("--import")))
+        tuneHeapForOnePass(QFileInfo(options.value(QStringLiteral("--import"), QString())).size());
+    else if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check")))
+        tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
     if (options.contains(QStringLiteral("--import"))) {
         QCoreApplication app(argc, argv);
         return runImport(options);
