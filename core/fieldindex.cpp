@@ -93,6 +93,35 @@ void FieldIndex::addRows(const FieldRow &fields, const std::vector<int> &rows)
     }
 }
 
+void FieldIndex::renameRows(int key, int value, int ownRow, bool ownHoldsKey)
+{
+    QVector<int> moved;
+    moved.swap(rowsOf[key]);
+    if (ownHoldsKey)
+        rowsOf[key] = QVector<int>{ ownRow };
+    if (!followed.at(value))
+        return;
+    const auto own = std::lower_bound(moved.begin(), moved.end(), ownRow);
+    if (own != moved.end() && *own == ownRow)
+        moved.erase(own);
+    QVector<int> &list = rowsOf[value];
+    // Most often the value stood only where the key did, or in the rule's
+    // own row: the key's list is then the value's, with no merging.
+    const bool within = std::all_of(list.cbegin(), list.cend(), [&moved, ownRow](int row) {
+        return row == ownRow || std::binary_search(moved.cbegin(), moved.cend(), row);
+    });
+    if (within && list.size() <= 4) {
+        if (list.contains(ownRow))
+            moved.insert(std::lower_bound(moved.begin(), moved.end(), ownRow), ownRow);
+        list.swap(moved);
+        return;
+    }
+    QVector<int> merged(list.size() + moved.size());
+    merged.erase(std::set_union(list.cbegin(), list.cend(), moved.cbegin(), moved.cend(), merged.begin()),
+                 merged.end());
+    list.swap(merged);
+}
+
 bool FieldIndex::grow(qint64 fields)
 {
     if (fieldCount + fields > fieldLimit)

@@ -11,7 +11,8 @@ using FieldTable = QVector<FieldRow>;
 
 // Where the rule keys stand in a table, so that a rule visits only the rows
 // that hold its key instead of the whole table. Each list of rows is kept
-// in ascending order, without repeats. Only keys are followed: a
+// in ascending order, without repeats; a list may name a row that no
+// longer holds its value, which costs a look and nothing else. Only keys are followed: a
 // value that becomes a key later is looked up by one scan of the table, or,
 // once that has happened often, every value is followed from then on.
 // Also keeps the count of fields against a limit, since rules can make a
@@ -33,6 +34,9 @@ public:
     void setRows(int key, const QVector<int> &rows) { rowsOf[key] = rows; }
     // The given rows (ascending) now hold fields too.
     void addRows(const FieldRow &fields, const std::vector<int> &rows);
+    // Every row that held key but ownRow now holds value instead, and key
+    // stands in ownRow only, if anywhere.
+    void renameRows(int key, int value, int ownRow, bool ownHoldsKey);
 
     // How many fields a table that started with fields may grow to.
     static qint64 limitFor(qint64 fields);

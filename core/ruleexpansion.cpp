@@ -99,7 +99,8 @@ int Conversion::applyRule(int ruleRow, int key, const FieldRow &replacement)
     // thousand: rows keep their size and are changed in place.
     const bool rename = replacement.size() == 1 && !bringsKeyBack;
     std::vector<int> changed;
-    changed.reserve(size_t(rows.size()));
+    if (!rename)
+        changed.reserve(size_t(rows.size()));
     qint64 count = 0;
     FieldRow *rowData = table.data();
     for (const int r : rows) {
@@ -134,14 +135,18 @@ int Conversion::applyRule(int ruleRow, int key, const FieldRow &replacement)
                     row.append(field);
             }
         }
-        if (found > 0) {
+        if (found > 0 && !rename)
             changed.push_back(r);
-            count += found;
-        }
+        count += found;
     }
-    if (count > 0) {
+    if (count == 0)
+        return 0;
+    const bool ownHoldsKey = table.at(ruleRow).contains(key);
+    if (rename) {
+        fieldIndex.renameRows(key, replacement.first(), ruleRow, ownHoldsKey);
+    } else {
         fieldIndex.addRows(replacement, changed);
-        fieldIndex.setRows(key, table.at(ruleRow).contains(key) ? QVector<int>{ ruleRow } : QVector<int>());
+        fieldIndex.setRows(key, ownHoldsKey ? QVector<int>{ ruleRow } : QVector<int>());
     }
     return int(count);
 }
