@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ void tuneHeapForOnePass(qint64 tableBytes)
     // One heap for all threads, large blocks from it too, never trimmed.
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, int(heapBlock));
-    mallopt(M_TRIM_THRESHOLD, int(maximumRoom));
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
     // Grows the heap to its room by taking and giving back blocks, which
     // touches none of its pages, then advises the whole of it at once: the
