@@ -2,7 +2,6 @@
 #include "core/conversion.h"
 #include "core/tablechecks.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -124,7 +123,7 @@ void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
     bytes += ":\t";
     const int start = bytes.size();
     for (int i = 2; i < row.size(); ++i) {
-        const int rule = keyRows.isEmpty() ? -1 : keyRows.at(row.at(i));
+        const int rule = keyRowOf(row.at(i));
         if (rule >= 0) {
             const QByteArray &members = writtenRule(rule);
             if (!members.isEmpty()) {
@@ -157,11 +156,11 @@ const QByteArray &Conversion::writtenRule(int rule) const
 
 int Conversion::expandedSize(const FieldRow &row) const
 {
-    if (keyRows.isEmpty() || !(row.size() >= 2 && row.at(0) == AliasKind))
+    if (keyRows.isEmpty() || row.size() < 2 || row.at(0) != AliasKind)
         return row.size();
     int size = 2;
     for (int i = 2; i < row.size(); ++i) {
-        const int rule = keyRows.at(row.at(i));
+        const int rule = keyRowOf(row.at(i));
         size += rule < 0 ? 1 : table.at(rule).size() - 2;
     }
     return size;
@@ -170,13 +169,11 @@ int Conversion::expandedSize(const FieldRow &row) const
 FieldRow Conversion::expandedRow(int r) const
 {
     const FieldRow &row = table.at(r);
-    if (expandedSize(row) == row.size() && std::none_of(row.cbegin(), row.cend(), [this](int field) {
-            return !keyRows.isEmpty() && keyRows.at(field) >= 0;
-        }))
+    if (keyRows.isEmpty() || row.size() < 2 || row.at(0) != AliasKind)
         return row;
     FieldRow expanded = row.mid(0, 2);
     for (int i = 2; i < row.size(); ++i) {
-        const int rule = keyRows.at(row.at(i));
+        const int rule = keyRowOf(row.at(i));
         if (rule < 0)
             expanded.append(row.at(i));
         else

@@ -136,6 +136,9 @@ private:
     // An alias row as expanded: its members are expanded as they are read
     // where keyRows says so.
     FieldRow expandedRow(int row) const;
+    // The row of the rule whose key field is, while alias rows are expanded
+    // as they are read; -1 otherwise.
+    int keyRowOf(int field) const { return keyRows.isEmpty() ? -1 : keyRows.at(field); }
     int expandedSize(const FieldRow &row) const;
     void appendLine(QByteArray &bytes, const OutputLine &line) const;
     const QByteArray &writtenRule(int rule) const;
