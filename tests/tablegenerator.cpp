@@ -47,3 +47,25 @@ Table generateRuleTable(quint32 seed)
     }
     return table;
 }
+
+Table generateRenameTable(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    static const QStringList words = { "k", "m0", "m1", "m2", "m3", "ann", "A", "X" };
+
+    Table table;
+    const int rows = 1 + random.bounded(14);
+    for (int r = 0; r < rows; ++r) {
+        QVector<QString> row;
+        const int kind = random.bounded(7);
+        if (kind < 4)
+            row = { QStringLiteral("R") };
+        else
+            row = { kind == 6 ? words.at(random.bounded(words.size())) : QStringLiteral("A"), QStringLiteral("n%1").arg(r) };
+        const int fields = kind < 4 ? 2 : random.bounded(4);
+        for (int f = 0; f < fields; ++f)
+            row.append(words.at(random.bounded(words.size())));
+        table.append(row);
+    }
+    return table;
+}

@@ -13,4 +13,9 @@ Table generateTable(quint32 seed);
 // key given twice or a rule that leads back to itself.
 Table generateRuleTable(quint32 seed);
 
+// Tables whose rules each rename one word to another (R,key,value), over a
+// few words given as keys again and again, leading back to each other and
+// now and then to a row kind or to themselves.
+Table generateRenameTable(quint32 seed);
+
 #endif // TABLEGENERATOR_H

@@ -127,23 +127,25 @@ void TestRuleExpansion::neverSettles()
 // exactly where they never end.
 void TestRuleExpansion::sameAsPlainSteps_data()
 {
-    QTest::addColumn<bool>("ruleTables");
+    QTest::addColumn<int>("shape");
     QTest::addColumn<int>("minimumEndless");
 
     // Fields that are row kinds and rule keys at once: mostly the steps.
-    QTest::newRow("kinds as keys") << false << 100;
+    QTest::newRow("kinds as keys") << 0 << 100;
     // Keys that are no kind: mostly the direct expansion.
-    QTest::newRow("nested rules") << true << 10;
+    QTest::newRow("nested rules") << 1 << 10;
+    // Renames only, keys given again and again: the renaming of names.
+    QTest::newRow("renames") << 2 << 10;
 }
 
 void TestRuleExpansion::sameAsPlainSteps()
 {
-    QFETCH(bool, ruleTables);
+    QFETCH(int, shape);
     QFETCH(int, minimumEndless);
     int counts[3] = {};
     Conversion conversion;
     for (quint32 seed = 1; seed <= 3000; ++seed) {
-        const Table table = ruleTables ? generateRuleTable(seed) : generateTable(seed);
+        const Table table = shape == 0 ? generateTable(seed) : shape == 1 ? generateRuleTable(seed) : generateRenameTable(seed);
         const PlainExpansion plain = expandPlainly(table, 500);
         ++counts[plain.outcome];
         if (plain.outcome == PlainExpansion::GaveUp)
