@@ -128,6 +128,9 @@ private:
     void readCsv(QIODevice *device);
     void expandRules();
     bool expandDirectly();
+    bool expandRenames();
+    // Ends a load at a rule that can't be applied.
+    void failRule(int ruleRow, int key, const QString &problem);
     // With rule details on: for each rule row, its key and the fields it replaced.
     void reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced);
     int applyRule(int ruleRow, int key, const FieldRow &replacement);

@@ -22,7 +22,7 @@ enum : int {
 // first turns the second rule into R,y,a,b and then the alias into A,n,a,b.
 void Conversion::expandRules()
 {
-    if (expandDirectly())
+    if (expandDirectly() || expandRenames())
         return;
     QVector<int> ruleRowList;
     for (int r = 0; r < table.size(); ++r) {
@@ -60,9 +60,7 @@ void Conversion::expandRules()
             else if (count > 0 && passes >= maxPasses)
                 problem = tr("never settles: the rules keep changing each other");
             if (!problem.isEmpty()) {
-                const QString message = tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
-                                                .arg(pool.string(key)).arg(i + 1).arg(problem);
-                failLoad(i + 1, message);
+                failRule(i, key, problem);
                 break;
             }
             passTotal += count;
@@ -76,6 +74,12 @@ void Conversion::expandRules()
     if (lastLoadFailed)
         return;
     reportRuleDetails(replaced);
+}
+
+void Conversion::failRule(int ruleRow, int key, const QString &problem)
+{
+    failLoad(ruleRow + 1, tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
+                                  .arg(pool.string(key)).arg(ruleRow + 1).arg(problem));
 }
 
 void Conversion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced)
