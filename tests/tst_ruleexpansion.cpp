@@ -16,6 +16,8 @@ private slots:
     void sameAsPlainSteps_data();
     void sameAsPlainSteps();
     void manyKeysMadeByRules();
+    void ruleDetails_data();
+    void ruleDetails();
 
 private:
     bool load(Conversion &conversion, const Table &table);
@@ -184,6 +186,41 @@ void TestRuleExpansion::manyKeysMadeByRules()
     QVERIFY(load(conversion, table));
     QVERIFY(!conversion.loadFailed());
     QCOMPARE(textOf(conversion.rows()), textOf(plain.table));
+}
+
+// Each way of expanding counts the fields each rule replaced as the steps
+// do, pass after pass.
+void TestRuleExpansion::ruleDetails_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QStringList>("details");
+
+    QTest::newRow("keys given once")
+            << "R|team|ann|bob\nA|all|team|carl\nA|x|team"
+            << QStringList{ "Rule \"team\" from CSV line 1 replaced 2 fields." };
+    QTest::newRow("renames of one key")
+            << "R|k|m0\nR|k|m1\nA|a|k|x"
+            << QStringList{ "Rule \"k\" from CSV line 1 replaced 2 fields.",
+                            "Rule \"m0\" from CSV line 2 replaced 2 fields." };
+    QTest::newRow("one key, longer lists")
+            << "R|k|p|q\nR|k|m\nA|n|k"
+            << QStringList{ "Rule \"k\" from CSV line 1 replaced 2 fields.",
+                            "Rule \"p\" from CSV line 2 replaced 2 fields." };
+}
+
+void TestRuleExpansion::ruleDetails()
+{
+    QFETCH(QString, rows);
+    Conversion conversion;
+    conversion.setRuleDetails(true);
+    QVERIFY(load(conversion, tableOf(rows)));
+    QVERIFY(!conversion.loadFailed());
+    QStringList details;
+    for (const Message &message : conversion.takeMessages()) {
+        if (message.kind == Message::Detail)
+            details.append(message.text);
+    }
+    QTEST(details, "details");
 }
 
 QTEST_GUILESS_MAIN(TestRuleExpansion)
