@@ -30,7 +30,7 @@ public:
     }
     int valueOf(int node) { return label[size_t(find(node))]; }
     // How many cells hold value.
-    qint64 cellsWith(int value) { return root[size_t(value)] < 0 ? 0 : cells[size_t(root[size_t(value)])]; }
+    qint64 cellsWith(int value) const { return cells[size_t(root[size_t(value)])]; }
 
     // A node of its own for one cell that holds value and must keep it.
     int setApart(int value)
@@ -43,18 +43,13 @@ public:
         return node;
     }
 
-    // Every cell that holds from now holds to, but the one node kept (or
-    // none, -1), which now alone holds from.
+    // Every cell that holds from now holds to, but the node kept, which
+    // now alone holds from.
     void rename(int from, int to, int kept)
     {
         const int moved = root[size_t(from)];
         const int into = root[size_t(to)];
         root[size_t(from)] = kept;
-        if (into < 0) {
-            label[size_t(moved)] = to;
-            root[size_t(to)] = moved;
-            return;
-        }
         // The smaller tree below the larger: short paths.
         const bool below = cells[size_t(moved)] <= cells[size_t(into)];
         const int top = below ? into : moved;
@@ -68,7 +63,7 @@ private:
     std::vector<int> parent;
     std::vector<int> label;
     std::vector<qint64> cells; // of a tree, at its top
-    std::vector<int> root;     // by value: the top of the tree of its cells, or -1
+    std::vector<int> root;     // by value: the top of the tree of its cells
 };
 
 } // namespace
