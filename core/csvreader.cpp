@@ -201,13 +201,12 @@ private:
     // or at a problem.
     bool fill()
     {
-        const qint64 want = chunkSize;
-        bytes.resize(int(want));
-        qint64 got = file->read(bytes.data(), want);
+        bytes.resize(int(chunkSize));
+        qint64 got = file->read(bytes.data(), chunkSize);
         // A byte-order mark needs its first four bytes together, which a
         // pipe may hand over one at a time.
         while (!usedCodec && got >= 0 && got < 4) {
-            const qint64 more = file->read(bytes.data() + got, want - got);
+            const qint64 more = file->read(bytes.data() + got, chunkSize - got);
             if (more <= 0) {
                 if (more < 0)
                     got = -1;
@@ -445,18 +444,18 @@ QString sizeText(qint64 bytes)
     return QLocale::c().formattedDataSize(bytes, 0);
 }
 
-// How the rows of a table were read, or where reading stopped.
+// Where reading stopped short of the end or a problem of the lines: at a
+// limit, in the given row.
 struct RowsRead
 {
-    enum Stop { End, Problem, TooManyRows, TooManyFields };
-    Stop stop = End;
-    int row = 0; // where it stopped
-    qint64 fields = 0;
+    enum Stop { Lines, TooManyRows, TooManyFields };
+    Stop stop = Lines;
+    int row = 0;
 };
 
 // Reads the rows of lines into table, their fields numbered in pool, until
-// the end, a problem of the lines, or the limits; rows after the second
-// field of which a field holds a blank go to blankRows.
+// the end, a problem of the lines, or a limit; rows with a blank in a field
+// after the second go to blankRows.
 RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &limits, FieldPool &pool,
                   FieldTable &table, QVector<int> &blankRows, const std::function<void()> &progressed)
 {
@@ -467,8 +466,9 @@ RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &
     RowBatch batch;
     Numbering numbering(pool, table, blankRow);
     RowsRead read;
+    qint64 fieldCount = 0;
     for (int row = 0; lines.next(line, size); ++row) {
-        if ((row & 0xfff) == 0 && progressed)
+        if ((row & 0xfff) == 0)
             progressed();
         if (row >= limits.rows) {
             read.stop = RowsRead::TooManyRows;
@@ -491,8 +491,8 @@ RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &
             ++fields;
         }
         batch.endRow();
-        read.fields += fields;
-        if (read.fields > limits.fields) {
+        fieldCount += fields;
+        if (fieldCount > limits.fields) {
             read.stop = RowsRead::TooManyFields;
             read.row = row;
             return read;
@@ -504,8 +504,6 @@ RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &
     }
     numbering.hand(batch);
     numbering.finish();
-    read.stop = lines.problem() == LineSource::None ? RowsRead::End : RowsRead::Problem;
-    read.row = table.size();
     return read;
 }
 
@@ -538,8 +536,7 @@ void Conversion::readCsv(QIODevice *device)
         progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
     });
     switch (read.stop) {
-    case RowsRead::End:
-    case RowsRead::Problem:
+    case RowsRead::Lines:
         break;
     case RowsRead::TooManyRows:
         failLoad(read.row + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
