@@ -73,7 +73,7 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other : { "-r", "-w", "-x", "--check", "--encoding", "--separator" }) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--separator" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -108,7 +108,8 @@ QString usage()
         "  --factor            with --import: member lists that several aliases share\n"
         "                      become rules\n"
         "  --encoding NAME     read a table without a byte-order mark in the encoding\n"
-        "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's\n"
+        "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's;\n"
+        "                      with --import, the aliases file (UTF-8 by default)\n"
         "  --separator C       fields are separated by the character C (';', or a tab\n"
         "                      written \"tab\") instead of a comma\n"
         "  --help              show this text\n"
@@ -166,7 +167,9 @@ QString usage()
         "reads it; the import fails (exit 1, nothing written) when the aliases\n"
         "would differ, or when a name or member can't be a table field (one\n"
         "holding a double quote, starting with \"#\" or a blank, ...), naming\n"
-        "its line. A comment loses double quotes and the \"#\" it starts with.\n"
+        "its line. A quoted member comes in as the text the mail system acts on\n"
+        "(\"|cmd arg\" as |cmd arg) and a conversion quotes it again. A comment\n"
+        "loses double quotes and the \"#\" it starts with.\n"
         "--factor writes a shared member list (whole, its first or last members,\n"
         "or those after a first member of its own) once as a rule under a key\n"
         "made from the names using it (list:staff+3more, head:..., tail:...,\n"

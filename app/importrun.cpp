@@ -54,6 +54,7 @@ int runImport(const OptionStore &store)
     }
     AliasImport import;
     import.setFactor(store.contains(QStringLiteral("--factor")));
+    import.setEncoding(encodingArgument(store));
     const bool imported = import.read(source);
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)

@@ -1,5 +1,6 @@
 #include "core/aliasdiff.h"
 #include "core/aliasesfile.h"
+#include "core/deliverytargets.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -18,6 +19,8 @@ const int maximumDetails = 1000;
 
 } // namespace
 
+// An alias is changed when the mail system delivers its mail to other
+// targets, not when only the spelling differs (an empty member, quotes).
 // Compares the new lines with the old file piece by piece: only the names
 // of the new file are kept, not its aliases.
 class AliasDiff::Comparison
@@ -35,7 +38,7 @@ public:
             const AliasEntry *old = before.find(entry.name);
             if (!old)
                 note(added, tr("+ %1: %2").arg(entry.name, entry.value));
-            else if (old->value != entry.value)
+            else if (old->value != entry.value && deliveryTargets(old->value) != deliveryTargets(entry.value))
                 note(changed, tr("~ %1: %2 -> %3").arg(entry.name, old->value, entry.value));
         }
     }

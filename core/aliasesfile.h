@@ -29,6 +29,11 @@ struct AliasEntry
     // With the layout kept: the name as the file spells it (quotes and
     // backslashes resolved, letter case as written).
     QString spelling;
+    // With the layout kept, for an alias continued over several lines:
+    // the line each of members() starts on.
+    QVector<int> memberLines;
+    // The line members().at(i) starts on.
+    int memberLine(int i) const { return i < memberLines.size() ? memberLines.at(i) : line; }
 
     // The comma-separated parts of value as the mail system reads value
     // back, spelled as there. A member in double quotes keeps them (it may
@@ -47,6 +52,9 @@ struct AliasRemark
     int line = 0;       // the comment line, or the first blank line of the run
     bool blank = false;
     QString text;       // a comment's text after its "#"
+    // The comment is not valid UTF-8: text holds each byte as the Latin-1
+    // character of that number.
+    bool notUtf8 = false;
 };
 Q_DECLARE_TYPEINFO(AliasRemark, Q_MOVABLE_TYPE);
 

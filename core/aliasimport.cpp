@@ -1,6 +1,10 @@
 #include "core/aliasimport.h"
 #include "core/aliasesfile.h"
 #include "core/aliasfactor.h"
+#include "core/aliasmember.h"
+#include "core/aliasnamefold.h"
+#include "core/aliastokenizer.h"
+#include "core/deliverytargets.h"
 
 #include <QBuffer>
 #include <QTextCodec>
@@ -55,12 +59,78 @@ bool commentField(const QString &text, QString *field)
     return *field != text.trimmed();
 }
 
-bool sameMembers(const QString &value, const QString &other)
+// Values are the same to the mail system when it delivers them alike: an
+// empty member names no one, and quotes may stand elsewhere.
+bool sameDeliveries(const QString &value, const QString &other)
 {
-    AliasEntry a, b;
-    a.value = value;
-    b.value = other;
-    return a.members() == b.members();
+    return value == other || deliveryTargets(value) == deliveryTargets(other);
+}
+
+// The text a member of the file stands for, as a table holds it: its
+// quotes and backslashes resolved ("|cmd arg" and |"cmd arg" give
+// |cmd arg, "John Doe" <jd@x.org> gives John Doe <jd@x.org>).
+QString fieldOf(const QString &member)
+{
+    if (!member.contains(QLatin1Char('"')) && !member.contains(QLatin1Char('\\')))
+        return member;
+    const QByteArray bytes = member.toUtf8();
+    AliasTokens::Tokenizer tokenizer;
+    tokenizer.scan(bytes.constData(), size_t(bytes.size()));
+    const auto text = tokenizer.internalize(0, tokenizer.count);
+    return QString::fromUtf8(text.first, int(text.second));
+}
+
+// How a conversion writes field.
+QString writtenAs(const QString &field)
+{
+    const WrittenMember written = writtenMember(field);
+    return written.verdict == WrittenMember::Rewritten ? written.text : field;
+}
+
+QString targetList(const QStringList &targets)
+{
+    QStringList shown;
+    for (const QString &target : targets)
+        shown.append(QLatin1Char('"') + targetAsMember(target) + QLatin1Char('"'));
+    return shown.isEmpty() ? AliasImport::tr("no one") : shown.join(QLatin1String(", "));
+}
+
+// A member as the file spells it, for a message: in quotes unless it
+// has its own.
+QString shownMember(const QString &member)
+{
+    return member.startsWith(QLatin1Char('"')) ? member : QLatin1Char('"') + member + QLatin1Char('"');
+}
+
+// Where a member holds "#" as a word of its own, which starts no comment
+// in an alias: the rest from there, or an empty string.
+QString inlineHash(const QString &member)
+{
+    if (!member.contains(QLatin1Char('#')))
+        return QString();
+    const QByteArray bytes = member.toUtf8();
+    AliasTokens::Tokenizer tokenizer;
+    tokenizer.scan(bytes.constData(), size_t(bytes.size()));
+    for (size_t i = 0; i < tokenizer.count; ++i) {
+        const AliasTokens::Token &t = tokenizer[i];
+        if (t.type == AliasTokens::Atom && t.size > 0 && t.text[0] == '#')
+            return QString::fromUtf8(bytes.constData() + t.at, bytes.size() - int(t.at));
+    }
+    return QString();
+}
+
+// The five comment lines at the top of a file that Quillet wrote.
+bool isQuilletHeader(const QVector<AliasRemark> &remarks)
+{
+    if (remarks.size() < 5)
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        if (remarks.at(i).line != i + 1 || remarks.at(i).blank)
+            return false;
+    }
+    return remarks.at(0).text.isEmpty() && remarks.at(1).text == QLatin1String("aliases made by quillet")
+            && remarks.at(2).text.startsWith(QLatin1String("   from "))
+            && remarks.at(3).text.startsWith(QLatin1String("   on   ")) && remarks.at(4).text.isEmpty();
 }
 
 QString lineList(const QVector<int> &lines)
@@ -92,9 +162,14 @@ QString csvLine(const Conversion::Row &row)
     return line;
 }
 
+void AliasImport::setEncoding(QTextCodec *encoding)
+{
+    codec = encoding && encoding->mibEnum() != 106 ? encoding : nullptr;
+}
+
 bool AliasImport::read(const QString &path)
 {
-    AliasesFile file;
+    AliasesFile file(codec ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, codec);
     file.setKeepLayout(true);
     if (!file.read(path)) {
         fileName = path;
@@ -107,7 +182,7 @@ bool AliasImport::read(const QString &path)
 
 bool AliasImport::import(const QByteArray &text, const QString &name)
 {
-    AliasesFile file;
+    AliasesFile file(codec ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, codec);
     file.setKeepLayout(true);
     file.parse(text);
     return import(file, name);
@@ -140,14 +215,17 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
     return true;
 }
 
-// Aliases, comments and blank runs merged by their lines.
+// Aliases, comments and blank runs merged by their lines; the header that
+// Quillet writes is left out, since a conversion writes it anew.
 void AliasImport::buildRows(const AliasesFile &file)
 {
     const QVector<AliasEntry> &entries = file.entries();
     const QVector<AliasRemark> &remarks = file.remarks();
     table.reserve(entries.size() + remarks.size());
     QVector<int> changedComments;
-    int e = 0, r = 0;
+    const int shownRefusals = 20;
+    int refused = 0;
+    int e = 0, r = isQuilletHeader(remarks) ? 5 : 0;
     while (e < entries.size() || r < remarks.size()) {
         if (r < remarks.size() && (e == entries.size() || remarks.at(r).line < entries.at(e).line)) {
             const AliasRemark &remark = remarks.at(r++);
@@ -159,6 +237,11 @@ void AliasImport::buildRows(const AliasesFile &file)
             QString text;
             if (commentField(remark.text, &text))
                 changedComments.append(remark.line);
+            if (remark.notUtf8) {
+                report(Message::Warning, remark.line,
+                       tr("the comment is not UTF-8; each of its bytes was read as a Latin-1 character "
+                          "(--encoding names the file's encoding)"));
+            }
             if (!text.isEmpty())
                 row.append(text);
             table.append(row);
@@ -166,19 +249,58 @@ void AliasImport::buildRows(const AliasesFile &file)
         }
         const AliasEntry &entry = entries.at(e++);
         Conversion::Row row{ aliasKind, entry.spelling.isEmpty() ? entry.name : entry.spelling };
+        // One refusal an alias: the first thing in it that a table can't carry.
+        int refusedLine = 0;
+        QString refusal;
         QString why = cantCarry(row.at(1));
-        if (!why.isEmpty())
-            report(Message::Error, entry.line, tr("the name \"%1\" can't be carried by a table: %2").arg(row.at(1), why));
-        const QStringList members = entry.members();
-        if (members.isEmpty())
-            report(Message::Error, entry.line, tr("\"%1\" lists no member, which a table can't carry").arg(entry.name));
-        for (const QString &member : members) {
-            why = cantCarry(member);
-            if (!why.isEmpty())
-                report(Message::Error, entry.line, tr("the member \"%1\" can't be carried by a table: %2").arg(member, why));
-            row.append(member);
+        if (!why.isEmpty()) {
+            refusedLine = entry.line;
+            refusal = tr("the name \"%1\" can't be carried by a table: %2").arg(row.at(1), why);
         }
+        const QStringList members = entry.members();
+        if (members.isEmpty() && refusal.isEmpty()) {
+            refusedLine = entry.line;
+            refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name);
+        }
+        bool hashWarned = false;
+        for (int i = 0; i < members.size(); ++i) {
+            const QString &member = members.at(i);
+            const QString field = fieldOf(member);
+            why = cantCarry(field);
+            if (why.isEmpty()) {
+                const QString written = writtenAs(field);
+                const QStringList targets = written == member ? QStringList() : deliveryTargets(member);
+                const QStringList again = written == member ? QStringList() : deliveryTargets(written);
+                if (targets != again)
+                    why = tr("as a field of a table it would deliver to %1 instead of %2")
+                                  .arg(targetList(again), targetList(targets));
+            }
+            if (!why.isEmpty() && refusal.isEmpty()) {
+                refusedLine = entry.memberLine(i);
+                refusal = tr("the member %1 of \"%2\" can't be carried by a table: %3")
+                                  .arg(shownMember(member), entry.name, why);
+            }
+            const QString rest = hashWarned ? QString() : inlineHash(member);
+            if (!rest.isEmpty()) {
+                hashWarned = true;
+                report(Message::Warning, entry.memberLine(i),
+                       tr("\"#\" starts no comment within an alias: the mail system delivers mail for \"%1\" "
+                          "to \"%2\" too; put a comment on a line of its own")
+                               .arg(entry.name, rest));
+            }
+            row.append(field);
+        }
+        if (!refusal.isEmpty() && ++refused <= shownRefusals)
+            report(Message::Error, refusedLine, refusal);
         table.append(row);
+    }
+    if (refused > 0) {
+        QString text = tr("%n alias(es) can't be carried by a table", nullptr, refused);
+        if (refused > shownRefusals)
+            text += tr(" (the first %1 are shown)").arg(shownRefusals);
+        text += tr("; change them in the aliases file, or leave them out of it and keep them in a file "
+                   "of their own that an :include: member names, then import again");
+        report(Message::Error, 0, text);
     }
     if (!changedComments.isEmpty()) {
         report(Message::Warning, 0,
@@ -208,11 +330,19 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     lines += '\n';
     AliasesFile again;
     again.parse(lines);
-    // Empty members name no one: the values are compared by their members.
-    const QMap<QString, QString> before = file.map(), after = again.map();
+    // Names as a conversion's file gives them, which the mail system reads
+    // as UTF-8; the values by what the mail system delivers them to.
+    QMap<QString, QString> before = file.map();
+    if (codec) {
+        QMap<QString, QString> folded;
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            folded.insert(foldAliasName(it.key()), *it);
+        before.swap(folded);
+    }
+    const QMap<QString, QString> after = again.map();
     bool same = before.size() == after.size();
     for (auto it = before.constBegin(), other = after.constBegin(); same && it != before.constEnd(); ++it, ++other)
-        same = it.key() == other.key() && (*it == *other || sameMembers(*it, *other));
+        same = it.key() == other.key() && sameDeliveries(*it, *other);
     if (same)
         return true;
 
@@ -221,11 +351,11 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     for (const AliasEntry &entry : file.entries()) {
         if (entry.duplicate)
             continue;
-        const auto it = after.constFind(entry.name);
+        const auto it = after.constFind(codec ? foldAliasName(entry.name) : entry.name);
         if (it == after.constEnd()) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(entry.name));
-        } else if (!sameMembers(*it, entry.value)) {
+        } else if (!sameDeliveries(*it, entry.value)) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would give \"%1\" the members \"%2\", not \"%3\"")
                                                            .arg(entry.name, *it, entry.value));

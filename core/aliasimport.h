@@ -9,6 +9,7 @@
 #include <QString>
 
 class AliasesFile;
+class QTextCodec;
 
 // Turns an existing aliases file into a CSV table that gives the mail
 // system the same map again: comment lines become "C" rows, runs of blank
@@ -30,6 +31,10 @@ class AliasImport
 public:
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
+    // The encoding of the file: null, the default, for the UTF-8 that the
+    // mail system reads. With another, names and members are decoded too,
+    // and the table gives a file in UTF-8.
+    void setEncoding(QTextCodec *encoding);
 
     // Reads and imports the aliases file at path; false when it can't be
     // read or imported (the messages say why; no table then).
@@ -57,6 +62,7 @@ private:
     QString summary;
     Messages messages;
     bool factor = false;
+    QTextCodec *codec = nullptr;
 };
 
 // A row as a CSV line: fields holding a comma in double quotes. The

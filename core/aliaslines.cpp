@@ -1,3 +1,4 @@
+#include "core/aliasmember.h"
 #include "core/aliasname.h"
 #include "core/conversion.h"
 #include "core/tablechecks.h"
@@ -54,6 +55,11 @@ void Conversion::makeLines()
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
                                     .arg(r + 1).arg(fieldForMessage(pool.string(name))));
+            if (traits & HoldsRouting)
+                warn(r + 1, tr("CSV line %1: the alias name %2 holds \"%\" or \"!\", which the mail system rewrites "
+                               "into an address elsewhere before it looks up an alias: no mail reaches this alias. "
+                               "The line is written, with the name quoted where needed.")
+                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
             if (traits & HoldsTab)
                 warn(r + 1, tr("CSV line %1: the alias name %2 holds a tab, which the mail system reads as a "
                                "space.")
@@ -104,6 +110,28 @@ void Conversion::makeLines()
     reportWarnings();
 }
 
+// Every text of the table is looked at once, whatever number of rows
+// hold it; most need no closer look.
+void Conversion::formMembers()
+{
+    const int count = pool.count();
+    for (int field = EmptyField + 1; field < count; ++field) {
+        if (!mayNeedWrittenForm(pool.data(field), pool.size(field)))
+            continue;
+        const WrittenMember written = writtenMember(pool.string(field));
+        if (written.verdict == WrittenMember::AsIs)
+            continue;
+        if (memberForms.empty())
+            memberForms.resize(size_t(count), -1);
+        if (written.verdict == WrittenMember::Misread) {
+            memberForms[size_t(field)] = Misread;
+            misreadMembers = true;
+        } else {
+            memberForms[size_t(field)] = pool.intern(written.text.toUtf8());
+        }
+    }
+}
+
 // Appends the UTF-8 text of line, without its end: lines are made only
 // while they are written, in one reused buffer.
 void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
@@ -135,7 +163,8 @@ void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
         }
         if (bytes.size() > start)
             bytes += ", ";
-        bytes.append(pool.data(row.at(i)), pool.size(row.at(i)));
+        const int member = writtenForm(row.at(i));
+        bytes.append(pool.data(member), pool.size(member));
     }
 }
 
@@ -149,7 +178,8 @@ const QByteArray &Conversion::writtenRule(int rule) const
     for (int k = 2; k < expansion.size(); ++k) {
         if (k > 2)
             members += ", ";
-        members.append(pool.data(expansion.at(k)), pool.size(expansion.at(k)));
+        const int member = writtenForm(expansion.at(k));
+        members.append(pool.data(member), pool.size(member));
     }
     return *writtenRules.insert(rule, members);
 }

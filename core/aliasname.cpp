@@ -17,6 +17,8 @@ struct AsciiTraits
         for (const char c : "()<>[]%,;:\\\" ")
             of[int(c)] = NeedsQuotes;
         of[int('@')] = NeedsQuotes | HoldsAt;
+        of[int('%')] = NeedsQuotes | HoldsRouting;
+        of[int('!')] = HoldsRouting;
         of[int('\t')] = NeedsQuotes | NeedsFolding | HoldsTab;
         for (int c = 'A'; c <= 'Z'; ++c)
             of[c] = NeedsFolding;

@@ -14,6 +14,7 @@ enum AliasNameTrait : unsigned {
     HoldsAt = 2,          // "@": the mail system takes local names only
     NeedsFolding = 4,     // its key differs from the name
     HoldsTab = 8,         // which the mail system stores as a space
+    HoldsRouting = 16,    // "%" or "!", which the mail system rewrites into a remote address
 };
 unsigned aliasNameTraits(QStringView name);
 // The same for a name as size bytes of UTF-8 at name.

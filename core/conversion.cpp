@@ -39,6 +39,8 @@ bool Conversion::load(QIODevice *device, const QString &name)
     output.clear();
     keyRows.clear();
     writtenRules.clear();
+    memberForms.clear();
+    misreadMembers = false;
     startPool(pool);
     aliasLineCount = 0;
     commentLineCount = 0;
@@ -59,6 +61,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
             readCsv(name);
         qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
         if (!lastLoadFailed) {
+            formMembers();
             checkRows();
             progressed(Stage::Expanding, 0, 0);
             expandRules();
@@ -140,6 +143,7 @@ void Conversion::failLoad(int csvLine, const QString &text)
     QVector<OutputLine>().swap(output);
     QVector<int>().swap(keyRows);
     writtenRules.clear();
+    std::vector<int>().swap(memberForms);
     pool.clear();
     fieldIndex.clear();
     aliasLineCount = 0;

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QTextCodec;
 
@@ -135,6 +136,16 @@ private:
     void reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced);
     int applyRule(int ruleRow, int key, const FieldRow &replacement);
     void checkRows();
+    // Finds the members that must be written otherwise than the table
+    // has them, and those the mail system reads otherwise anyway.
+    void formMembers();
+    // The field to write for the member field.
+    int writtenForm(int field) const
+    {
+        const int form = size_t(field) < memberForms.size() ? memberForms[size_t(field)] : -1;
+        return form >= 0 ? form : field;
+    }
+    bool misread(int field) const { return size_t(field) < memberForms.size() && memberForms[size_t(field)] == Misread; }
     void makeLines();
     // An alias row as expanded: its members are expanded as they are read
     // where keyRows says so.
@@ -172,6 +183,11 @@ private:
     // By rule row: the members of its expansion as written, made on first
     // use; most aliases name a few lists that thousands of others name too.
     mutable QHash<int, QByteArray> writtenRules;
+    // By field: the field its written form is, or -1 when it is written as
+    // it is, or Misread; empty when every member is written as it is.
+    enum : int { Misread = -2 };
+    std::vector<int> memberForms;
+    bool misreadMembers = false;
     int aliasLineCount = 0;
     int commentLineCount = 0;
     int ruleRows = 0;

@@ -1,5 +1,6 @@
 #include "core/tablechecks.h"
 #include "core/conversion.h"
+#include "core/deliverytargets.h"
 
 #include <vector>
 
@@ -15,6 +16,15 @@ bool graphicAscii(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i)
         other |= unsigned(char16_t(chars[i] - 0x21) >= 0x5e);
     return other == 0;
+}
+
+// What the mail system reads member as, for a message: "a", "b".
+QString readAs(const QString &member)
+{
+    QStringList shown;
+    for (const QString &target : deliveryTargets(member))
+        shown.append(fieldForMessage(targetAsMember(target)));
+    return shown.isEmpty() ? Conversion::tr("nothing") : shown.join(QLatin1String(", "));
 }
 
 } // namespace
@@ -97,6 +107,28 @@ void Conversion::checkRows()
                 warn(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
                                "replaces the name too.")
                                     .arg(r + 1).arg(fieldForMessage(pool.string(row.at(1)))).arg(rule + 1));
+        }
+    }
+
+    // Members, and the fields of rules that become members; a rule key
+    // among them stands for its fields and is none.
+    if (misreadMembers) {
+        for (int r = 0; r < table.size(); ++r) {
+            const FieldRow &row = table.at(r);
+            const bool alias = row.size() > 2 && row.at(0) == AliasKind;
+            if (!alias && !isRuleRow(row))
+                continue;
+            for (int i = 2; i < row.size(); ++i) {
+                if (!misread(row.at(i)) || firstRuleOf[size_t(row.at(i))] >= 0)
+                    continue;
+                const QString member = pool.string(row.at(i));
+                const QString name = fieldForMessage(pool.string(row.at(1)));
+                const QString text = alias ? tr("CSV line %1: the member %2 of the alias %3 is not one address to the "
+                                                "mail system, which reads it as %4. It is written as it stands.")
+                                           : tr("CSV line %1: the field %2 of the rule %3 is not one address to the "
+                                                "mail system, which reads it as %4. It is written as it stands.");
+                warn(r + 1, text.arg(r + 1).arg(fieldForMessage(member), name, readAs(member)));
+            }
         }
     }
 

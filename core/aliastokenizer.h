@@ -1,0 +1,293 @@
+#ifndef ALIASTOKENIZER_H
+#define ALIASTOKENIZER_H
+
+#include <QtGlobal>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The mail system's reading of an alias line as RFC 822 tokens, shared by
+// the reader of aliases files and by what decides how a member is written.
+namespace AliasTokens {
+
+// What a byte is to the tokenizer: a blank between tokens, a token of its
+// own (RFC 822's specials and the |, % and ! that the mail system adds), a
+// control character (which a word may hold but is then stored quoted), or
+// any other character of a word.
+enum CharClass : uchar { WordChar, ControlChar, SpaceChar, OperatorChar };
+
+struct CharClasses
+{
+    CharClass of[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c < 0x20 || c == 0x7f ? ControlChar : WordChar;
+        for (const char *c = " \t\r\n"; *c; ++c)
+            of[uchar(*c)] = SpaceChar;
+        for (const char *c = "|%!()<>@,;:\\\".[]"; *c; ++c)
+            of[uchar(*c)] = OperatorChar;
+    }
+};
+inline constexpr CharClasses classes;
+
+enum TokenType { Atom = 256, Quoted, Comment, Literal };
+
+struct Token
+{
+    int type; // one of TokenType, or the operator character
+    // Its text: in the line when the line spells it so, else in the
+    // tokenizer's buffer.
+    const char *text;
+    size_t size;
+    // Where it starts in the line scanned.
+    size_t at;
+};
+
+inline bool isWord(int type)
+{
+    return type >= Atom;
+}
+
+// A growing buffer written through a pointer: small appends cost no call.
+class Buffer
+{
+public:
+    // Room for at least size bytes; answers where to write.
+    char *reserve(size_t size)
+    {
+        if (bytes.size() < size)
+            bytes.resize(size);
+        return &bytes[0];
+    }
+
+private:
+    std::string bytes;
+};
+
+// Splits a line into RFC 822 tokens and spells them back, as the mail
+// system does. Its buffers are kept from line to line.
+class Tokenizer
+{
+public:
+    // Blanks separate tokens, a backslash takes the next character as it
+    // is, "..." and [...] are one token each, (...) is a comment that may
+    // nest. The tokens point into s, which must outlive them.
+    void scan(const char *s, size_t n)
+    {
+        // Every token takes at least one character.
+        if (store.size() < n)
+            store.resize(n);
+        Token *out = store.data();
+        lineSize = n;
+        // A token's text is never longer than what it was read from.
+        char *w = copies.reserve(n);
+        size_t i = 0;
+        while (i < n) {
+            const uchar c = uchar(s[i]);
+            const CharClass kind = classes.of[c];
+            if (kind == SpaceChar) {
+                ++i;
+                continue;
+            }
+            const size_t from = i;
+            if (c == '(') {
+                i = commentEnd(s, n, i);
+                *out++ = Token{ Comment, s + from, i - from, from };
+            } else if (c == '"' || c == '[') {
+                const char stop = c == '"' ? '"' : ']';
+                const int type = c == '"' ? Quoted : Literal;
+                size_t run = ++i;
+                while (run < n && s[run] != stop && s[run] != '\\' && s[run] != '\t' && s[run] != '\r')
+                    ++run;
+                if (run < n && s[run] == stop) {
+                    *out++ = Token{ type, s + i, run - i, from };
+                    i = run + 1;
+                } else {
+                    const char *text = w;
+                    i = quoted(s, n, i, stop, w);
+                    *out++ = Token{ type, text, size_t(w - text), from };
+                }
+            } else if (kind == OperatorChar && c != '\\') {
+                *out++ = Token{ int(c), s + i, 1, from };
+                ++i;
+            } else {
+                size_t run = i;
+                while (run < n && classes.of[uchar(s[run])] == WordChar)
+                    ++run;
+                if (run == n || (classes.of[uchar(s[run])] != ControlChar && s[run] != '\\')) {
+                    *out++ = Token{ Atom, s + i, run - i, from };
+                    i = run;
+                } else {
+                    const char *text = w;
+                    bool needsQuotes = false;
+                    i = word(s, n, i, w, &needsQuotes);
+                    *out++ = Token{ needsQuotes ? Quoted : Atom, text, size_t(w - text), from };
+                }
+            }
+        }
+        count = size_t(out - store.data());
+    }
+
+    size_t count = 0;
+    const Token &operator[](size_t i) const { return store[i]; }
+
+    // Tokens from to to as the text they stand for, as a name is: quotes
+    // and escapes gone, one blank between words.
+    std::pair<char *, size_t> internalize(size_t from, size_t to)
+    {
+        char *const begin = name.reserve(lineSize + 3 * (to - from));
+        char *o = begin;
+        for (size_t i = from; i < to; ++i) {
+            const Token &t = store[i];
+            if (t.type == Literal)
+                *o++ = '[';
+            if (isWord(t.type)) {
+                std::memcpy(o, t.text, t.size);
+                o += t.size;
+            } else {
+                *o++ = char(t.type);
+            }
+            if (t.type == Literal)
+                *o++ = ']';
+            if (needsSpace(i, to))
+                *o++ = ' ';
+        }
+        return { begin, size_t(o - begin) };
+    }
+
+    // Tokens from to to, quoted again for the next reader.
+    std::pair<const char *, size_t> externalize(size_t from, size_t to)
+    {
+        // At most: every character escaped, two quotes and a blank each.
+        char *const begin = spelling.reserve(2 * lineSize + 3 * (to - from));
+        char *o = begin;
+        for (size_t i = from; i < to; ++i) {
+            const Token &t = store[i];
+            switch (t.type) {
+            case ',':
+                *o++ = ',';
+                *o++ = ' ';
+                continue;
+            case Atom:
+            case Comment:
+                std::memcpy(o, t.text, t.size);
+                o += t.size;
+                break;
+            case Quoted:
+                *o++ = '"';
+                o = escaped(t, "\"\\\r\n", o);
+                *o++ = '"';
+                break;
+            case Literal:
+                *o++ = '[';
+                o = escaped(t, "\\\r\n", o);
+                *o++ = ']';
+                break;
+            default:
+                *o++ = char(t.type);
+            }
+            if (needsSpace(i, to))
+                *o++ = ' ';
+        }
+        return { begin, size_t(o - begin) };
+    }
+
+private:
+    std::vector<Token> store;
+
+    // Where the comment starting at i ends: after its closing parenthesis,
+    // nested ones and backslashes counted.
+    static size_t commentEnd(const char *s, size_t n, size_t i)
+    {
+        int level = 0;
+        while (i < n) {
+            const char ch = s[i++];
+            if (ch == '(') {
+                ++level;
+            } else if (ch == ')') {
+                if (--level == 0)
+                    break;
+            } else if (ch == '\\') {
+                if (i == n)
+                    break;
+                ++i;
+            }
+        }
+        return i;
+    }
+
+    // Copies the inside of a quoted string or literal up to stop to w, the
+    // backslashes gone and blanks made spaces; answers where it ended, past
+    // stop.
+    static size_t quoted(const char *s, size_t n, size_t i, char stop, char *&w)
+    {
+        while (i < n) {
+            char ch = s[i++];
+            if (ch == stop)
+                break;
+            if (ch == '\\') {
+                if (i == n)
+                    break;
+                ch = s[i++];
+            }
+            *w++ = classes.of[uchar(ch)] == SpaceChar ? ' ' : ch;
+        }
+        return i;
+    }
+
+    // Copies a word up to a blank or an operator to w, the backslashes
+    // gone; tells whether it holds what must be quoted (a blank, a control
+    // character or an operator). Answers where it ended.
+    static size_t word(const char *s, size_t n, size_t i, char *&w, bool *needsQuotes)
+    {
+        while (i < n) {
+            char ch = s[i];
+            CharClass kind = classes.of[uchar(ch)];
+            if (ch == '\\') {
+                if (++i == n)
+                    break;
+                ch = s[i];
+                kind = classes.of[uchar(ch)];
+            } else if (kind == SpaceChar || kind == OperatorChar) {
+                break;
+            }
+            *needsQuotes = *needsQuotes || kind != WordChar;
+            *w++ = kind == SpaceChar ? ' ' : ch;
+            ++i;
+        }
+        return i;
+    }
+
+    // Whether a blank follows token i when the tokens end at end.
+    bool needsSpace(size_t i, size_t end) const
+    {
+        if (i + 1 >= end)
+            return false;
+        const int type = store[i].type, next = store[i + 1].type;
+        if (type == ',' || next == '<')
+            return true;
+        return isWord(type) && isWord(next);
+    }
+
+    static char *escaped(const Token &t, const char *special, char *o)
+    {
+        for (const char *c = t.text, *end = t.text + t.size; c < end; ++c) {
+            if (*c && std::strchr(special, *c))
+                *o++ = '\\';
+            *o++ = *c;
+        }
+        return o;
+    }
+
+    size_t lineSize = 0;
+    Buffer copies;   // texts that backslashes or blanks changed
+    Buffer name;     // internalize's
+    Buffer spelling; // externalize's
+};
+
+} // namespace AliasTokens
+
+#endif // ALIASTOKENIZER_H

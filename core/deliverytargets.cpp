@@ -1,0 +1,134 @@
+#include "core/deliverytargets.h"
+#include "core/aliastokenizer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using namespace AliasTokens;
+
+namespace {
+
+// What a target is, from the text its address stands for.
+QString target(const char *s, size_t n)
+{
+    static const char include[] = ":include:";
+    const size_t prefix = sizeof(include) - 1;
+    const QString text = QString::fromUtf8(s, int(n));
+    if (n > 0 && s[0] == '|')
+        return QLatin1String("command:") + text.mid(1);
+    if (n > 0 && s[0] == '/')
+        return QLatin1String("file:") + text;
+    if (n >= prefix && qstrnicmp(s, include, prefix) == 0)
+        return QLatin1String("include:") + text.mid(int(prefix));
+    return QLatin1String("address:") + text;
+}
+
+} // namespace
+
+QStringList deliveryTargets(const QByteArray &value)
+{
+    Tokenizer tokenizer;
+    tokenizer.scan(value.constData(), size_t(value.size()));
+    // Comments are set aside: they are no part of any address.
+    std::vector<Token> tokens;
+    tokens.reserve(tokenizer.count);
+    for (size_t i = 0; i < tokenizer.count; ++i) {
+        if (tokenizer[i].type != Comment)
+            tokens.push_back(tokenizer[i]);
+    }
+    const auto type = [&tokens](int i) { return tokens[size_t(i)].type; };
+
+    // The addresses are found from right to left, as the mail system finds
+    // them: each is the tokens strictly between left and right.
+    std::vector<std::pair<int, int>> addresses;
+    const auto group = [&addresses](int left, int right) {
+        if (left + 1 < right)
+            addresses.emplace_back(left + 1, right);
+    };
+    enum { Word = 1, Group = 2 };
+    int state = Word;
+    int right = int(tokens.size());
+    int i = right - 1;
+    while (i >= 0) {
+        const int t = type(i);
+        if (t == ';') {
+            // The end of a named group "name: members;".
+            group(i, right);
+            right = i;
+            state = Group | Word;
+        } else if (t == ':' && (state & Group)) {
+            group(i, right);
+            while (i >= 0 && type(i) != ',')
+                --i;
+            right = i;
+            continue;
+        } else if (t == '>') {
+            // "phrase <address>": the address alone counts.
+            group(i, right);
+            right = i;
+            while (i >= 0 && type(i) != '<')
+                --i;
+            group(i, right);
+            while (i >= 0 && (isWord(type(i)) || !std::strchr(">;,:", type(i))))
+                --i;
+            right = i;
+            state |= Word;
+            continue;
+        } else if (isWord(t)) {
+            // Two words with nothing between them are two addresses.
+            if (!(state & Word)) {
+                group(i, right);
+                right = i + 1;
+            }
+            state &= ~Word;
+        } else if (t == ',') {
+            group(i, right);
+            right = i;
+            state |= Word;
+        } else {
+            state |= Word;
+        }
+        --i;
+    }
+    group(-1, right);
+    std::reverse(addresses.begin(), addresses.end());
+
+    QStringList targets;
+    std::string text;
+    for (const auto &address : addresses) {
+        text.clear();
+        for (int k = address.first; k < address.second; ++k) {
+            const Token &token = tokens[size_t(k)];
+            if (token.type == Literal)
+                text += '[';
+            if (isWord(token.type))
+                text.append(token.text, token.size);
+            else
+                text += char(token.type);
+            if (token.type == Literal)
+                text += ']';
+        }
+        if (!text.empty())
+            targets.append(target(text.data(), text.size()));
+    }
+    return targets;
+}
+
+QStringList deliveryTargets(const QString &value)
+{
+    return deliveryTargets(value.toUtf8());
+}
+
+QString targetAsMember(const QString &target)
+{
+    const int colon = target.indexOf(QLatin1Char(':'));
+    const QStringView kind = QStringView(target).left(colon);
+    const QString text = target.mid(colon + 1);
+    if (kind == QLatin1String("command"))
+        return QLatin1Char('|') + text;
+    if (kind == QLatin1String("include"))
+        return QLatin1String(":include:") + text;
+    return text;
+}
