@@ -87,6 +87,20 @@ QString writtenAs(const QString &field)
     return written.verdict == WrittenMember::Rewritten ? written.text : field;
 }
 
+// Fields that each give one of targets, in order; none when a table
+// can't carry one of them so.
+QStringList separateFields(const QStringList &targets)
+{
+    QStringList fields;
+    for (const QString &target : targets) {
+        const QString field = targetAsMember(target);
+        if (!cantCarry(field).isEmpty() || deliveryTargets(writtenAs(field)) != QStringList{ target })
+            return QStringList();
+        fields.append(field);
+    }
+    return fields;
+}
+
 QString targetList(const QStringList &targets)
 {
     QStringList shown;
@@ -266,14 +280,27 @@ void AliasImport::buildRows(const AliasesFile &file)
         for (int i = 0; i < members.size(); ++i) {
             const QString &member = members.at(i);
             const QString field = fieldOf(member);
+            QStringList fields{ field };
             why = cantCarry(field);
-            if (why.isEmpty()) {
-                const QString written = writtenAs(field);
-                const QStringList targets = written == member ? QStringList() : deliveryTargets(member);
-                const QStringList again = written == member ? QStringList() : deliveryTargets(written);
-                if (targets != again)
-                    why = tr("as a field of a table it would deliver to %1 instead of %2")
-                                  .arg(targetList(again), targetList(targets));
+            const QString written = why.isEmpty() ? writtenAs(field) : member;
+            if (written != member) {
+                const QStringList targets = deliveryTargets(member);
+                const QStringList again = deliveryTargets(written);
+                if (targets != again) {
+                    // What the mail system reads as several targets comes in as
+                    // several fields, where each alone gives its target.
+                    fields = separateFields(targets);
+                    if (fields.isEmpty()) {
+                        why = tr("as a field of a table it would deliver to %1 instead of %2")
+                                      .arg(targetList(again), targetList(targets));
+                    } else {
+                        report(Message::Warning, entry.memberLine(i),
+                               tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as separate "
+                                  "members (a field %4 would be one)")
+                                       .arg(shownMember(member), entry.name, targetList(targets),
+                                            shownMember(field)));
+                    }
+                }
             }
             if (!why.isEmpty() && refusal.isEmpty()) {
                 refusedLine = entry.memberLine(i);
@@ -288,7 +315,8 @@ void AliasImport::buildRows(const AliasesFile &file)
                           "to \"%2\" too; put a comment on a line of its own")
                                .arg(entry.name, rest));
             }
-            row.append(field);
+            for (const QString &f : qAsConst(fields))
+                row.append(f);
         }
         if (!refusal.isEmpty() && ++refused <= shownRefusals)
             report(Message::Error, refusedLine, refusal);

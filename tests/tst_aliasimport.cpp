@@ -1,5 +1,6 @@
 #include "core/aliasesfile.h"
 #include "core/aliasimport.h"
+#include "core/deliverytargets.h"
 #include "core/conversion.h"
 #include "postalias.h"
 
@@ -22,15 +23,13 @@ QByteArray converted(QByteArray csv)
 }
 
 // A map's values as their members: empty members name no one.
-QMap<QString, QStringList> members(const QMap<QString, QString> &map)
+// What the mail system delivers each alias of map to.
+QMap<QString, QStringList> deliveries(const QMap<QString, QString> &map)
 {
-    QMap<QString, QStringList> lists;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        AliasEntry entry;
-        entry.value = *it;
-        lists.insert(it.key(), entry.members());
-    }
-    return lists;
+    QMap<QString, QStringList> targets;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        targets.insert(it.key(), deliveryTargets(*it));
+    return targets;
 }
 
 qint64 fieldCount(const Conversion::Table &table)
@@ -108,13 +107,13 @@ void TestAliasImport::roundTrip()
     original.parse(aliases);
     AliasesFile reread;
     reread.parse(again);
-    QCOMPARE(members(reread.map()), members(original.map()));
+    QCOMPARE(deliveries(reread.map()), deliveries(original.map()));
 
     SKIP_WITHOUT_POSTALIAS();
     const PostaliasResult before = runPostalias(aliases);
     const PostaliasResult after = runPostalias(again);
     QVERIFY2(before.ok && after.ok, qPrintable(before.error + after.error));
-    QCOMPARE(members(after.map), members(before.map));
+    QCOMPARE(deliveries(after.map), deliveries(before.map));
 }
 
 // Comments, blank runs and aliases keep the file's order; names keep
@@ -166,7 +165,7 @@ void TestAliasImport::cantCarry_data()
     QTest::addColumn<QByteArray>("aliases");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("quoted member") << QByteArray("a: b\nc: \"|/bin/x a,b\", d\n") << "line 2: the member";
+    QTest::newRow("quoted local part") << QByteArray("a: b\nc: \"john smith\"@example.org, d\n") << "line 2: the member";
     QTest::newRow("member starting with #") << QByteArray("a: b\n\nc: d, #e\n") << "line 3: the member";
     QTest::newRow("name with a quote") << QByteArray("\"a\\\"b\": c\n") << "line 1: the name";
     QTest::newRow("name with a blank at its end") << QByteArray("\"a \": c\n") << "line 1: the name";

@@ -40,7 +40,7 @@ void TestMailSystem::storedAsMeant_data()
             << QStringList{ "mixed case => a", "colon:name => b", "quoted, name => c", "name@dom => d", "par(en) => e",
                             "semi;colon => f", "back\\slash => g", "per%cent => h", "sq[uare] => i", "an<gle> => j",
                             QString::fromUtf8("no\u00a0break => k"), "tab here => l" }
-            << QList<int>{ 4, 12 };
+            << QList<int>{ 4, 8, 12 };
     QTest::newRow("names equal but for letter case")
             << QByteArray("A,dup,a\nA,DUP,b\nA,stra\xc3\x9f" "e,c\nA,STRASSE,d\nA,\xc3\x89t\xc3\xa9,e\nA,\xc3\xa9t\xc3\xa9,f\n")
             << QByteArray() << QStringList{ "dup => a", "strasse => c", QString::fromUtf8("été => e") }
@@ -52,7 +52,7 @@ void TestMailSystem::storedAsMeant_data()
                                      << QStringList{ "bob@example.org => carl" } << QList<int>{ 1 };
     QTest::newRow("members with a blank")
             << QByteArray("A,x,ann bob\nA,y,Jane Doe <jane@example.org>,|/bin/prog -a,/var/mail/a b\n") << QByteArray()
-            << QStringList{ "x => ann bob", "y => Jane Doe <jane@example.org>, |/bin/prog -a, /var/mail/a b" }
+            << QStringList{ "x => ann bob", "y => Jane Doe <jane@example.org>, \"|/bin/prog -a\", \"/var/mail/a b\"" }
             << QList<int>{ 1 };
     QTest::newRow("rules that surprise")
             << QByteArray("R,sales,dave,erin\nR,sales,frank\nA,s,sales\nR,staff,ann\nA,staff,bob\n") << QByteArray()

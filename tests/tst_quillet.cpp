@@ -487,8 +487,8 @@ void TestQuillet::readsWithOptions_data()
                                              << QByteArray("cafe:\tcaf\xc3\xa9@example.org\n");
     QTest::newRow("--encoding latin1") << QByteArray("A,j\xfcrg,x\n") << QStringList{ "--encoding", "latin1" }
                                        << QByteArray("j\xc3\xbcrg:\tx\n");
-    QTest::newRow("--separator ;") << QByteArray("A;bob; ann ;carl,dan\n") << QStringList{ "--separator", ";" }
-                                   << QByteArray("bob:\tann, carl,dan\n");
+    QTest::newRow("--separator ;") << QByteArray("A;bob; ann ;Doe, Carl <carl@x>\n") << QStringList{ "--separator", ";" }
+                                   << QByteArray("bob:\tann, \"Doe, Carl\" <carl@x>\n");
     QTest::newRow("--separator tab") << QByteArray("A\tbob\t ann\n") << QStringList{ "--separator", "tab" }
                                      << QByteArray("bob:\tann\n");
 }
@@ -860,7 +860,7 @@ void TestQuillet::importsAliasesFile()
     QCOMPARE(converted.exitCode, 0);
     QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).endsWith("All:\tann, bob\nall:\tdup\n"));
 
-    QVERIFY(writeFile(dir->filePath(QStringLiteral("odd")), "a: b\nc: \"|/bin/x a,b\"\n"));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("odd")), "a: b\nc: \"john smith\"@example.org\n"));
     const Run refused = run({ "--import", "odd", "-o", "odd.csv" }, environment(false));
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.out, QByteArray());

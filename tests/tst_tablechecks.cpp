@@ -80,7 +80,7 @@ void TestTableChecks::checks_data()
                           "A,y,|/bin/prog -a,/var/mail/a b,:INCLUDE:/etc/my list,Jane Doe <jane@example.org>\n"
                           "A,w,ann\xc2\xa0" "bob\n")
             << QStringList{ "x:\tann bob", "z:\tann, bob, carl dan",
-                            "y:\t|/bin/prog -a, /var/mail/a b, :INCLUDE:/etc/my list, Jane Doe <jane@example.org>",
+                            "y:\t\"|/bin/prog -a\", \"/var/mail/a b\", \":INCLUDE:/etc/my list\", Jane Doe <jane@example.org>",
                             QString::fromUtf8("w:\tann\u00a0bob") }
             << QStringList{ "CSV line 1: the member \"ann bob\" of the alias \"x\" holds a blank: a missing comma? "
                             "It is written as it stands.",
