@@ -56,6 +56,13 @@ void TestAliasDiff::compare_data()
     QTest::newRow("members in another order") << QByteArray("postmaster: root\nsales: bob, ann\nstaff: ann, carl\n")
                                               << lines << "+0 added, -0 removed, ~1 changed"
                                               << QStringList{ "~ sales: bob, ann -> ann, bob" };
+    QTest::newRow("empty members and quotes, the same")
+            << QByteArray("postmaster: root,\nsales: ann,,bob\nstaff: ann, carl\nexit: |\"exit 67\"\n")
+            << (QStringList(lines) << "exit:\t\"|exit 67\"") << "+0 added, -0 removed, ~0 changed" << QStringList();
+    QTest::newRow("a command now quoted is another")
+            << QByteArray("postmaster: root\nsales: ann, bob\nstaff: ann, carl\nv: |/usr/bin/vacation ann\n")
+            << (QStringList(lines) << "v:\t\"|/usr/bin/vacation ann\"") << "+0 added, -0 removed, ~1 changed"
+            << QStringList{ "~ v: |/usr/bin/vacation ann -> \"|/usr/bin/vacation ann\"" };
     QTest::newRow("a file without aliases") << QByteArray("# nothing yet\n") << QStringList{ "a:\tb" }
                                             << "+1 added, -0 removed, ~0 changed" << QStringList{ "+ a: b" };
 }

@@ -57,6 +57,9 @@ class TestAliasImport : public QObject
     Q_OBJECT
 
 private slots:
+    void importsAs_data();
+    void importsAs();
+    void oneRefusalPerAlias();
     void roundTrip_data();
     void roundTrip();
     void layout();
@@ -89,6 +92,79 @@ void TestAliasImport::roundTrip_data()
         QTest::addRow("%s", file.first) << file.second << false;
         QTest::addRow("%s, factored", file.first) << file.second << true;
     }
+}
+
+void TestAliasImport::importsAs_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("quoted commands") << QByteArray("a: \"|/usr/bin/x a b\", |\"exit 67\", \"| /bin/msgs -s\", \"|/bin/uu\"\n")
+                                     << QByteArray() << "A,a,|/usr/bin/x a b,|exit 67,| /bin/msgs -s,|/bin/uu\n"
+                                     << QStringList();
+    QTest::newRow("phrases") << QByteArray("p: \"John Doe\" <jd@x.org>, \"Smith, John\" <js@x.org>\n") << QByteArray()
+                             << "A,p,John Doe <jd@x.org>,\"Smith, John <js@x.org>\"\n" << QStringList();
+    QTest::newRow("trailing and double commas") << QByteArray("o: owner,\nr: admin,,bob\n") << QByteArray()
+                                                << "A,o,owner\nA,r,admin,bob\n" << QStringList();
+    QTest::newRow("header Quillet wrote")
+            << QByteArray("#\n#aliases made by quillet\n#   from t.csv\n#   on   2026/01/02 03:04:05\n#\n# own\na: b\n")
+            << QByteArray() << "C,own\nA,a,b\n" << QStringList();
+    QTest::newRow("Latin-1 comment") << QByteArray("a: b\n# caf\xe9\n") << QByteArray() << QString::fromUtf8("A,a,b\nC,café\n")
+                                     << QStringList{ "aliases, line 2: the comment is not UTF-8" };
+    QTest::newRow("--encoding latin1") << QByteArray("caf\xe9: b\n# \xe9t\xe9\n") << QByteArray("latin1")
+                                       << QString::fromUtf8("A,café,b\nC,été\n") << QStringList();
+    QTest::newRow("inline #") << QByteArray("r: admin # the admin\n") << QByteArray() << "A,r,admin # the admin\n"
+                              << QStringList{ "aliases, line 1: \"#\" starts no comment within an alias" };
+    QTest::newRow("command read as several targets")
+            << QByteArray("v: bob,\n  |/usr/bin/vacation ann\n") << QByteArray() << "A,v,bob,|/usr/bin/vacation,ann\n"
+            << QStringList{ "aliases, line 2: the mail system delivers \"|/usr/bin/vacation ann\" of \"v\" to "
+                            "\"|/usr/bin/vacation\", \"ann\"" };
+}
+
+// Each shape of member comes in as the text the mail system acts on, and
+// converts back to the same deliveries (roundTrip and tst_delivery check
+// those).
+void TestAliasImport::importsAs()
+{
+    QFETCH(QByteArray, aliases);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, csv);
+    QFETCH(QStringList, warnings);
+    AliasImport import;
+    if (!encoding.isEmpty())
+        import.setEncoding(QTextCodec::codecForName(encoding));
+    const bool imported = import.import(aliases, QStringLiteral("aliases"));
+    const Messages messages = import.takeMessages();
+    QVERIFY2(imported, qPrintable(errorsOf(messages).join('\n')));
+    QCOMPARE(QString::fromUtf8(import.csv()), csv);
+    QStringList warned;
+    for (const Message &message : messages)
+        warned.append(message.text);
+    QCOMPARE(warned.size(), warnings.size());
+    for (int i = 0; i < warnings.size(); ++i)
+        QVERIFY2(warned.at(i).startsWith(warnings.at(i)), qPrintable(warned.at(i)));
+}
+
+// A refused file says so once an alias, at the line holding the member,
+// and ends with a count and what to do.
+void TestAliasImport::oneRefusalPerAlias()
+{
+    QByteArray aliases = "a: \"x y\"@z.org, \"p q\"@r.org\nb: c,\n  d,\n  \"e f\"@g.org\n";
+    for (int i = 0; i < 30; ++i)
+        aliases += "n" + QByteArray::number(i) + ": \"s t\"@u.org\n";
+    AliasImport import;
+    QVERIFY(!import.import(aliases, QStringLiteral("aliases")));
+    const QStringList errors = errorsOf(import.takeMessages());
+    QCOMPARE(errors.size(), 20 + 2);
+    QVERIFY2(errors.at(0).startsWith(QLatin1String("aliases, line 1: the member \"x y\"@z.org of \"a\"")),
+             qPrintable(errors.at(0)));
+    QVERIFY2(errors.at(1).startsWith(QLatin1String("aliases, line 4: the member \"e f\"@g.org of \"b\"")),
+             qPrintable(errors.at(1)));
+    QVERIFY2(errors.at(20).startsWith(QLatin1String("aliases: 32 alias(es) can't be carried by a table (the first 20")),
+             qPrintable(errors.at(20)));
+    QVERIFY(errors.at(21).contains(QLatin1String("not imported")));
 }
 
 // The mail system's map from the original equals the one from the table

@@ -88,6 +88,23 @@ void TestTableChecks::checks_data()
                             "is written as it stands.",
                             QString::fromUtf8("CSV line 6: the member \"ann\u00a0bob\" of the alias \"w\" holds a "
                                               "blank: a missing comma? It is written as it stands.") };
+    QTest::newRow("members the mail system reads otherwise")
+            << QByteArray("A,a,\"Smith, John <js@x.org>\",\"x,y\"\nR,t,a\\b\nA,b,t,[lit,(c\nA,n%x,m\nA,n!x,m\n")
+            << QStringList{ "a:\t\"Smith, John\" <js@x.org>, x,y", "b:\ta\\b, [lit, (c", "\"n%x\":\tm", "n!x:\tm" }
+            << QStringList{ "CSV line 1: the member \"x,y\" of the alias \"a\" is not one address to the mail system, "
+                            "which reads it as \"x\", \"y\". It is written as it stands.",
+                            "CSV line 2: the field \"a\\b\" of the rule \"t\" is not one address to the mail system, "
+                            "which reads it as \"ab\". It is written as it stands.",
+                            "CSV line 3: the member \"[lit\" of the alias \"b\" is not one address to the mail system, "
+                            "which reads it as \"[lit]\". It is written as it stands.",
+                            "CSV line 3: the member \"(c\" of the alias \"b\" is not one address to the mail system, "
+                            "which reads it as nothing. It is written as it stands.",
+                            "CSV line 4: the alias name \"n%x\" holds \"%\" or \"!\", which the mail system rewrites "
+                            "into an address elsewhere before it looks up an alias: no mail reaches this alias. The "
+                            "line is written, with the name quoted where needed.",
+                            "CSV line 5: the alias name \"n!x\" holds \"%\" or \"!\", which the mail system rewrites "
+                            "into an address elsewhere before it looks up an alias: no mail reaches this alias. The "
+                            "line is written, with the name quoted where needed." };
     QTest::newRow("rule key given twice")
             << QByteArray("R,sales,dave,erin\nR,sales,frank\nA,s,sales\n") << QStringList{ "s:\terin, frank, erin" }
             << QStringList{ "CSV line 2: the rule key \"sales\" is also the key of the rule on CSV line 1, which "
