@@ -35,6 +35,7 @@ public:
         share(Pass{ QStringLiteral("head:"), Pass::Start, 0 });
         share(Pass{ QStringLiteral("tail:"), Pass::End, 0 });
         share(Pass{ QStringLiteral("part:"), Pass::Start, 1 });
+        reuse();
     }
 
     // The rules placed before the first row that uses them.
@@ -148,16 +149,19 @@ private:
             if (users < 2)
                 continue;
             const int length = sharedLength(group, pass);
-            // Each user trades length fields for one; the rule costs the
-            // kind, the key and the fields.
-            const qint64 gain = qint64(users) * (length - 1) - (length + 2);
-            if (length < 2 || gain <= 0)
+            if (length < 2)
                 continue;
-            // A rule holding just the shared run serves the others.
+            // A rule holding just the shared run serves the others, which
+            // costs nothing.
             const auto whole = std::find_if(group.cbegin(), group.cend(), [&](int id) {
                 return id < 0 && runStart(row(id), pass, length) == firstMember
                         && row(id).size() == firstMember + length;
             });
+            // Otherwise each user trades length fields for one; the rule
+            // costs the kind, the key and the fields.
+            const qint64 gain = qint64(users) * (length - 1) - (length + 2);
+            if (whole == group.cend() && gain <= 0)
+                continue;
             if (whole != group.cend()) {
                 const QString ruleKey = row(*whole).at(1);
                 int &ruleAnchor = rules[-*whole - 1].anchor;
@@ -190,6 +194,40 @@ private:
         }
     }
 
+    // Every run of members that a rule holds, wherever a list holds it,
+    // gives way to the rule's key: the longest rule first.
+    void reuse()
+    {
+        QHash<QString, QVector<int>> byFirst; // rules by their first member, longest first
+        for (int i = 0; i < rules.size(); ++i)
+            byFirst[rules.at(i).row.at(firstMember)].append(i);
+        for (QVector<int> &candidates : byFirst) {
+            std::sort(candidates.begin(), candidates.end(),
+                      [this](int a, int b) { return rules.at(a).row.size() > rules.at(b).row.size(); });
+        }
+        QVector<int> ids = lists;
+        for (int i = 0; i < rules.size(); ++i)
+            ids.append(-i - 1);
+        for (int id : qAsConst(ids)) {
+            for (int at = firstMember; at < row(id).size(); ++at) {
+                const auto candidates = byFirst.constFind(row(id).at(at));
+                if (candidates == byFirst.constEnd())
+                    continue;
+                for (int r : *candidates) {
+                    const Conversion::Row &members = rules.at(r).row;
+                    const int length = members.size() - firstMember;
+                    const Conversion::Row &list = row(id);
+                    if (id == -r - 1 || at + length > list.size()
+                        || !std::equal(members.cbegin() + firstMember, members.cend(), list.cbegin() + at))
+                        continue;
+                    use(id, members.at(1), at, length);
+                    rules[r].anchor = std::min(rules.at(r).anchor, anchor(id));
+                    break;
+                }
+            }
+        }
+    }
+
     // The list id puts key in place of its length members from from.
     void use(int id, const QString &key, int from, int length)
     {
@@ -198,23 +236,16 @@ private:
         user.remove(from + 1, length - 1);
     }
 
-    // A key from the names of the aliases using it, found nowhere else.
+    // A key named after the first alias using it (or after the rule that
+    // does), found nowhere else: list:staff, head:staff~2.
     QString makeKey(const QString &prefix, const QVector<int> &group)
     {
-        QStringList names;
-        for (int id : group) {
-            if (id >= 0)
-                names.append(table.at(id).at(1));
-        }
-        QString key = prefix;
-        if (names.isEmpty())
-            key += QStringLiteral("shared");
-        else if (names.size() == 1)
-            key += names.first();
-        else if (names.size() == 2)
-            key += names.at(0) + QLatin1Char('+') + names.at(1);
-        else
-            key += names.first() + QStringLiteral("+%1more").arg(names.size() - 1);
+        const int first = *std::min_element(group.cbegin(), group.cend(),
+                                             [this](int a, int b) { return anchor(a) < anchor(b); });
+        QString name = row(first).at(1);
+        if (first < 0)
+            name = name.mid(name.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('~'), 0, 0);
+        const QString key = prefix + name;
         QString unique = key;
         for (int n = 2; taken.contains(unique); ++n)
             unique = key + QStringLiteral("~%1").arg(n);

@@ -15,9 +15,10 @@ struct FactorResult
 // lists share at their start, at their end, or after a first member of
 // their own; a run in a rule made before becomes a rule of its own too
 // (rules nest), and a run already made a rule reuses its key. A rule is
-// made only when it makes the table shorter. Keys are made from the names
-// using them ("list:staff+sales", "head:staff+3more", "tail:...",
-// "part:...") and differ from every field of the table, since a rule
+// made only when it makes the table shorter; once made, it stands for its
+// run wherever a list holds it. Keys are named after the first alias
+// using them ("list:staff", "head:staff", "tail:...", "part:...") and
+// differ from every field of the table, since a rule
 // replaces a field equal to its key wherever it stands. The table converts
 // to the same lines as before.
 FactorResult factorMemberLists(Conversion::Table &table);

@@ -63,6 +63,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void layout();
+    void factorReusesRules();
     void factorShortens();
     void cantCarry_data();
     void cantCarry();
@@ -85,7 +86,7 @@ void TestAliasImport::roundTrip_data()
           "no colon here\n: no name\nname:\n   a  :   b   ,c,,d  \nphrase: Ann Smith <ann@example.org>, (note) bob\n" },
         { "shared lists",
           "a1: m1, m2, m3, m4\na2: m1, m2, m3, m4\na3: m1, m2, m3, m4, x\na4: m1, m2, m3, m4, y\n"
-          "b1: y, m5, m6, m7\nb2: z, m5, m6, m7\nb3: w, m5, m6, m7\nlist:a1+3more: key-like name\n" },
+          "b1: y, m5, m6, m7\nb2: z, m5, m6, m7\nb3: w, m5, m6, m7\nlist:a1: key-like name\n" },
         { "crlf", "a: b,\r\n c\r\n# note\r\n\r\nd: e\r\n" },
     };
     for (const auto &file : files) {
@@ -205,6 +206,18 @@ void TestAliasImport::layout()
     for (const Message &message : import.takeMessages())
         warnings.append(message.text.section(QLatin1Char(':'), 0, 0));
     QCOMPARE(warnings, QStringList({ "old, line 7", "old, line 10", "old" }));
+}
+
+// A rule once made stands for its run wherever a list holds it, and its
+// key names the first alias using it.
+void TestAliasImport::factorReusesRules()
+{
+    const QByteArray aliases = "a: x, y, z\nb: x, y, z\nc: x, y, z\nd: x, y, z, w\ne: q, x, y, z\nf: p, x, y, z, r\n";
+    AliasImport import;
+    import.setFactor(true);
+    QVERIFY(import.import(aliases, QStringLiteral("aliases")));
+    QCOMPARE(QString::fromUtf8(import.csv()), QStringLiteral("R,list:a,x,y,z\nA,a,list:a\nA,b,list:a\nA,c,list:a\n"
+                                                            "A,d,list:a,w\nA,e,q,list:a\nA,f,p,list:a,r\n"));
 }
 
 void TestAliasImport::factorShortens()
