@@ -44,6 +44,7 @@ private slots:
     void fileNameWithLineBreak();
     void ownerKept();
     void importsAliasesFile();
+    void importsWhatListManagersWrite();
 
 private:
     struct Run
@@ -871,6 +872,44 @@ void TestQuillet::importsAliasesFile()
     QCOMPARE(itself.exitCode, 1);
     QVERIFY2(itself.err.startsWith("quillet: -o names the aliases file being imported"), itself.err.constData());
     QVERIFY(readFile(dir->filePath(QStringLiteral("old"))).startsWith("# staff\n"));
+}
+
+// The members that list managers, ticket systems and filters install come
+// in, convert back, and --check of the table against the original file
+// finds nothing changed; a file Quillet wrote comes back the same but
+// for its date.
+void TestQuillet::importsWhatListManagersWrite()
+{
+    const QByteArray original = "# lists\n"
+                                "mylist: \"|/var/lib/mailman/mail/mailman post mylist\"\n"
+                                "rt: \"|/usr/bin/rt-mailgate --queue general --action correspond --url http://localhost/\"\n"
+                                "msgs: \"| /usr/bin/msgs -s\"\n"
+                                "uudecode: \"|/usr/ucb/uudecode\"\n"
+                                "owner-mylist: majordomo-owner,\n"
+                                "root: admin,,bob\n"
+                                "staff: \"Smith, John\" <js@example.org>, \":include:/etc/mail/staff list\"\n";
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("old")), original));
+    const Run imported = run({ "--import", "old", "-o", "table.csv" }, environment(false));
+    QVERIFY2(imported.exitCode == 0, imported.err.constData());
+    QCOMPARE(imported.err, QByteArray());
+    const Run checked = run({ "--check", "-r", "table.csv", "-o", "old" }, environment(false));
+    QVERIFY2(checked.exitCode == 0, checked.err.constData());
+    QVERIFY2(checked.out.endsWith("old: +0 added, -0 removed, ~0 changed\n"), checked.out.constData());
+
+    const Run written = run({ "-r", "table.csv", "-o", "new", "-w", "-x" }, environment(false));
+    QVERIFY2(written.exitCode == 0, written.err.constData());
+    const QByteArray first = readFile(dir->filePath(QStringLiteral("new")));
+    QVERIFY2(first.contains("mylist:\t\"|/var/lib/mailman/mail/mailman post mylist\"\n"), first.constData());
+    const Run again = run({ "--import", "new", "-o", "again.csv" }, environment(false));
+    QVERIFY2(again.exitCode == 0, again.err.constData());
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("again.csv"))), readFile(dir->filePath(QStringLiteral("table.csv"))));
+    QCOMPARE(run({ "-r", "again.csv", "-o", "new", "-w", "-x" }, environment(false)).exitCode, 0);
+    const QByteArray second = readFile(dir->filePath(QStringLiteral("new")));
+    const auto withoutDate = [](QByteArray text) {
+        const int on = text.indexOf("#   on   ");
+        return text.remove(on, text.indexOf('\n', on) - on);
+    };
+    QCOMPARE(withoutDate(second).replace("again.csv", "table.csv"), withoutDate(first));
 }
 
 QTEST_MAIN(TestQuillet)
