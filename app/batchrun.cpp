@@ -1,10 +1,10 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/optionstore.h"
-#include "core/aliasdiff.h"
+#include "core/aliases/aliasdiff.h"
 #include "core/conversion.h"
 #include "core/printable.h"
-#include "core/safereplace.h"
+#include "core/files/safereplace.h"
 
 #include <QCoreApplication>
 #include <QFile>

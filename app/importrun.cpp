@@ -1,7 +1,7 @@
 #include "app/importrun.h"
 #include "app/commandline.h"
 #include "app/optionstore.h"
-#include "core/aliasimport.h"
+#include "core/import/aliasimport.h"
 
 #include <QCoreApplication>
 #include <QFile>

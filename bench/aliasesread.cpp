@@ -3,7 +3,7 @@
 //   aliasesread FILE
 // e.g. on the 100k-alias file that bench/run.py writes under
 // build/bench/ours-100k/.
-#include "core/aliasesfile.h"
+#include "core/aliases/aliasesfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

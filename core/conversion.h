@@ -1,9 +1,9 @@
 #ifndef CONVERSION_H
 #define CONVERSION_H
 
-#include "core/aliasdiff.h"
-#include "core/fieldindex.h"
-#include "core/fieldpool.h"
+#include "core/aliases/aliasdiff.h"
+#include "core/rules/fieldindex.h"
+#include "core/table/fieldpool.h"
 #include "core/message.h"
 
 #include <QCoreApplication>

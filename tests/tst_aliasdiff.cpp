@@ -1,4 +1,4 @@
-#include "core/aliasdiff.h"
+#include "core/aliases/aliasdiff.h"
 #include "core/conversion.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
-#include "core/aliasesfile.h"
-#include "core/aliasnamefold.h"
+#include "core/aliases/aliasesfile.h"
+#include "core/aliases/aliasnamefold.h"
 #include "postalias.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "core/aliasesfile.h"
-#include "core/aliasimport.h"
-#include "core/deliverytargets.h"
+#include "core/aliases/aliasesfile.h"
+#include "core/import/aliasimport.h"
+#include "core/aliases/deliverytargets.h"
 #include "core/conversion.h"
 #include "postalias.h"
 

@@ -1,6 +1,6 @@
 // Alias names as the mail system reads them: quoted where it would cut or
 // drop them, compared with letters folded.
-#include "core/aliasname.h"
+#include "core/aliases/aliasname.h"
 
 #include <QtTest>
 

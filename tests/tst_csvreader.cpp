@@ -1,6 +1,6 @@
 #include "core/conversion.h"
-#include "core/csvsplitter.h"
-#include "core/fieldpool.h"
+#include "core/table/csvsplitter.h"
+#include "core/table/fieldpool.h"
 #include "testsupport.h"
 
 #include <QTextCodec>

@@ -1,6 +1,6 @@
-#include "core/aliasimport.h"
+#include "core/import/aliasimport.h"
 #include "core/conversion.h"
-#include "core/deliverytargets.h"
+#include "core/aliases/deliverytargets.h"
 #include "postfixdelivery.h"
 
 #include <QBuffer>

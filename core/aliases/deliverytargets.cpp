@@ -1,5 +1,5 @@
-#include "core/deliverytargets.h"
-#include "core/aliastokenizer.h"
+#include "core/aliases/deliverytargets.h"
+#include "core/aliases/aliastokenizer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "core/aliasdiff.h"
-#include "core/aliasesfile.h"
-#include "core/deliverytargets.h"
+#include "core/aliases/aliasdiff.h"
+#include "core/aliases/aliasesfile.h"
+#include "core/aliases/deliverytargets.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "core/aliasmember.h"
-#include "core/aliasname.h"
+#include "core/aliases/aliasmember.h"
+#include "core/aliases/aliasname.h"
 #include "core/conversion.h"
-#include "core/tablechecks.h"
+#include "core/table/tablechecks.h"
 
 #include <vector>
 

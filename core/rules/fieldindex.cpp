@@ -1,4 +1,4 @@
-#include "core/fieldindex.h"
+#include "core/rules/fieldindex.h"
 
 #include <algorithm>
 

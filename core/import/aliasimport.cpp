@@ -1,10 +1,10 @@
-#include "core/aliasimport.h"
-#include "core/aliasesfile.h"
-#include "core/aliasfactor.h"
-#include "core/aliasmember.h"
-#include "core/aliasnamefold.h"
-#include "core/aliastokenizer.h"
-#include "core/deliverytargets.h"
+#include "core/import/aliasimport.h"
+#include "core/aliases/aliasesfile.h"
+#include "core/import/aliasfactor.h"
+#include "core/aliases/aliasmember.h"
+#include "core/aliases/aliasnamefold.h"
+#include "core/aliases/aliastokenizer.h"
+#include "core/aliases/deliverytargets.h"
 
 #include <QBuffer>
 #include <QTextCodec>

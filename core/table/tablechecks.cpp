@@ -1,6 +1,6 @@
-#include "core/tablechecks.h"
+#include "core/table/tablechecks.h"
 #include "core/conversion.h"
-#include "core/deliverytargets.h"
+#include "core/aliases/deliverytargets.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "core/aliasesfile.h"
-#include "core/aliasnamefold.h"
-#include "core/aliastokenizer.h"
+#include "core/aliases/aliasesfile.h"
+#include "core/aliases/aliasnamefold.h"
+#include "core/aliases/aliastokenizer.h"
 
 #include <QFile>
 #include <QTextCodec>

@@ -1,6 +1,6 @@
-#include "core/bytescan.h"
+#include "core/table/bytescan.h"
 #include "core/conversion.h"
-#include "core/csvsplitter.h"
+#include "core/table/csvsplitter.h"
 
 #include <QFile>
 #include <QLocale>

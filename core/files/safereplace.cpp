@@ -1,4 +1,4 @@
-#include "core/safereplace.h"
+#include "core/files/safereplace.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/aliasmember.h"
+#include "core/aliases/aliasmember.h"
 
 namespace {
 

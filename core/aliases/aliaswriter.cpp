@@ -1,8 +1,8 @@
 #include "core/conversion.h"
-#include "core/aliasdiff.h"
+#include "core/aliases/aliasdiff.h"
 #include "core/printable.h"
-#include "core/safereplace.h"
-#include "core/samelines.h"
+#include "core/files/safereplace.h"
+#include "core/aliases/samelines.h"
 #include "core/timing.h"
 
 #include <QCoreApplication>

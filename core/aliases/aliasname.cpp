@@ -1,5 +1,5 @@
-#include "core/aliasname.h"
-#include "core/aliasnamefold.h"
+#include "core/aliases/aliasname.h"
+#include "core/aliases/aliasnamefold.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/fieldpool.h"
+#include "core/table/fieldpool.h"
 
 #include <QHash>
 

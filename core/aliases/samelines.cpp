@@ -1,4 +1,4 @@
-#include "core/samelines.h"
+#include "core/aliases/samelines.h"
 
 SameLines::SameLines(const QString &path)
     : old(path)

@@ -1,5 +1,5 @@
-#include "core/csvsplitter.h"
-#include "core/bytescan.h"
+#include "core/table/csvsplitter.h"
+#include "core/table/bytescan.h"
 
 #include <QString>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "core/aliasfactor.h"
+#include "core/import/aliasfactor.h"
 
 #include <QHash>
 #include <QSet>

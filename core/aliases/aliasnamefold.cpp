@@ -1,4 +1,4 @@
-#include "core/aliasnamefold.h"
+#include "core/aliases/aliasnamefold.h"
 
 #include <algorithm>
 #include <iterator>
