@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         body.setEncoding(encodingArgument(options));
     if (options.contains(QStringLiteral("--separator")))
         body.setSeparator(separatorArgument(options));
-    if (options.contains(QStringLiteral("-r")))
+    if (!tableArgument(options).isEmpty())
         body.csvFileSelected(tableArgument(options));
     if (options.contains(QStringLiteral("-w")))
         body.makeAliases();
