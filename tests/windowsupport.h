@@ -60,7 +60,7 @@ inline QStringList unwrapped(const QStringList &lines)
     QStringList joined;
     for (const QString &line : lines) {
         const int bar = line.indexOf(QLatin1Char('|'));
-        if (!joined.isEmpty() && line.midRef(bar + 1).startsWith(QLatin1String("  ")))
+        if (!joined.isEmpty() && QStringView(line).mid(bar + 1).startsWith(QLatin1String("  ")))
             joined.last() += QLatin1Char(' ') + line.mid(bar + 3);
         else
             joined.append(line);

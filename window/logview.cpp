@@ -28,10 +28,10 @@ QStringList wrapped(const QString &text, int columns)
     QStringList pieces;
     QString piece;
     bool first = true;
-    for (const QStringRef &word : text.splitRef(QLatin1Char(' '))) {
+    for (const QString &word : text.split(QLatin1Char(' '))) {
         if (!first && !piece.isEmpty() && piece.size() + 1 + word.size() > columns) {
             pieces.append(piece);
-            piece = word.toString();
+            piece = word;
         } else {
             if (!first)
                 piece += QLatin1Char(' ');
