@@ -226,6 +226,11 @@ QString usageError(const OptionStore &store, int argc, char **argv)
             if (!rest.isEmpty())
                 return tr("stray argument \"%1\" after %2").arg(rest, name);
         } else if (value.isEmpty()) {
+            // A desktop launcher's "-r %f" started without a file opens
+            // the window with nothing loaded.
+            if (name == QLatin1String("-r") && !store.contains(QStringLiteral("-x"))
+                && !store.contains(QStringLiteral("--check")))
+                continue;
             return tr("%1 needs %2").arg(name, tr(option->valueName));
         } else if (rest != value) {
             return tr("stray argument \"%1\" after %2 %3").arg(rest.mid(value.size() + 1), name, value);

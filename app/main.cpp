@@ -51,8 +51,13 @@ int main(int argc, char **argv)
     Body body(nullptr);
     QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(quit()));
     body.show();
-    body.setReading(encodingArgument(options), separatorArgument(options));
-    if (options.contains(QStringLiteral("-r")))
+    // Given on the command line, they hold for this run; the window keeps
+    // the user's own choice otherwise.
+    if (options.contains(QStringLiteral("--encoding")))
+        body.setEncoding(encodingArgument(options));
+    if (options.contains(QStringLiteral("--separator")))
+        body.setSeparator(separatorArgument(options));
+    if (!tableArgument(options).isEmpty())
         body.csvFileSelected(tableArgument(options));
     if (options.contains(QStringLiteral("-w")))
         body.makeAliases();

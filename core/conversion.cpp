@@ -46,6 +46,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
     commentLineCount = 0;
     ruleRows = 0;
     warningsFound = 0;
+    separatorGuessed = QChar();
     warnings.clear();
     rowsWithBlanks.clear();
     lastLoadFailed = false;

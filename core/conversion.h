@@ -94,6 +94,9 @@ public:
     int commentCount() const { return commentLineCount; }
     int ruleCount() const { return ruleRows; }
     int warningCount() const { return warningsFound; }
+    // The separator the last load's table looks written with, when its row
+    // kinds suggest another one than the one read with; null otherwise.
+    QChar guessedSeparator() const { return separatorGuessed; }
 
     // The messages since the last call, oldest first.
     Messages takeMessages();
@@ -106,7 +109,7 @@ public:
     void setLineMessages(int count) { lineMessages = count; }
 
     // The stages of a load and a write, as progress reports name them.
-    enum class Stage { Reading, Expanding, Building, Writing };
+    enum class Stage { Reading, Expanding, Building, Writing, Comparing };
     // Called now and then during a load or a write, on the thread that runs
     // it, with how much of the current stage is done out of total (total 0
     // when not known, as for a pipe). It must be quick.
@@ -196,6 +199,7 @@ private:
     QVector<int> rowsWithBlanks; // rows with a blank in a field after the second
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
+    QChar separatorGuessed;
     Limits limits;
     FieldIndex fieldIndex;
     Messages messages;

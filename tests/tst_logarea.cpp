@@ -1,4 +1,5 @@
 #include "window/logarea.h"
+#include "window/logstyle.h"
 #include "windowsupport.h"
 
 #include <QScrollBar>
@@ -18,6 +19,8 @@ private slots:
     void appendsAtTheEnd();
     void oneLineOnScreenPerLine();
     void followsTheEndUnlessScrolledUp();
+    void followsTheEndAfterResize();
+    void messagesWrapOutputLinesDoNot();
     void verbose();
     void logFileName();
     void logFile();
@@ -218,6 +221,65 @@ void TestLogArea::followsTheEndUnlessScrolledUp()
     QCOMPARE(bar->value(), bar->maximum());
 }
 
+// However the pane's size changes, a view at the end stays there and one
+// scrolled up stays where it is; Ctrl+Home and Ctrl+End go to either end.
+void TestLogArea::followsTheEndAfterResize()
+{
+    LogArea area(nullptr, 2000);
+    area.resize(400, 600);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QPlainTextEdit *display = displayOf(area);
+    QScrollBar *bar = display->verticalScrollBar();
+    for (int i = 0; i < 100; ++i)
+        area.log(QStringLiteral("line %1").arg(i));
+    area.resize(400, 200);
+    QTRY_COMPARE(area.size(), QSize(400, 200));
+    QCOMPARE(bar->value(), bar->maximum());
+    area.log(QStringLiteral("after a smaller window"));
+    QCOMPARE(bar->value(), bar->maximum());
+    area.resize(400, 500);
+    QTRY_COMPARE(area.size(), QSize(400, 500));
+    area.log(QStringLiteral("after a larger one"));
+    QCOMPARE(bar->value(), bar->maximum());
+
+    QTest::keyClick(display, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+    area.log(QStringLiteral("while reading the top"));
+    area.resize(400, 300);
+    QTRY_COMPARE(area.size(), QSize(400, 300));
+    QCOMPARE(bar->value(), 0);
+    QTest::keyClick(display, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    area.log(QStringLiteral("back at the end"));
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+// A long message is broken at blanks to fit the pane, its later lines
+// indented; an aliases line stays one line, and the log file gets each
+// message as one line.
+void TestLogArea::messagesWrapOutputLinesDoNot()
+{
+    LogArea area(nullptr, 2000);
+    const QString path = dir.filePath(QStringLiteral("wrapped.dat"));
+    area.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->setText(path);
+    area.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->setChecked(true);
+    const QString message = QStringList(QVector<QString>(60, QStringLiteral("word")).toList()).join(QLatin1Char(' '));
+    const QString line = QStringLiteral("all:\t")
+            + QStringList(QVector<QString>(20, QStringLiteral("member@example.org")).toList()).join(QStringLiteral(", "));
+    area.logAll({ message, line }, [](int i) { return formatOf(i == 0 ? Tone::Warning : Tone::Output); });
+
+    const QStringList shown = shownLines(displayOf(area), false);
+    QVERIFY2(shown.size() >= 4, qPrintable(shown.join(QLatin1Char('\n'))));
+    for (const QString &piece : shown.mid(0, shown.size() - 1)) {
+        const QString text = piece.section(QLatin1Char('|'), 1);
+        QVERIFY2(text.size() <= 100 && !text.endsWith(QLatin1Char(' ')) && !text.trimmed().startsWith(QLatin1String("ord")),
+                 qPrintable(text));
+    }
+    QCOMPARE(unwrapped(shown), QStringList({ "#b05800 bold|" + message, "#000000|" + line }));
+    QCOMPARE(fileLines(path), QStringList({ "<stamp>" + message, "<stamp>" + line, "" }));
+}
+
 void TestLogArea::verbose()
 {
     LogArea area(nullptr, 2000);
@@ -299,7 +361,7 @@ void TestLogArea::unusableLogFile()
     area.log(QStringLiteral("still shown"));
     area.logAll({ QStringLiteral("batch") }, black);
 
-    const QStringList shown = shownLines(displayOf(area));
+    const QStringList shown = unwrapped(shownLines(displayOf(area)));
     QCOMPARE(shown.size(), 3);
     const QString problem = QStringLiteral("#cc0000 bold|<stamp>Error: Can't write the log file \"%1\": ")
                                     .arg(QDir::toNativeSeparators(fileName));
@@ -310,13 +372,13 @@ void TestLogArea::unusableLogFile()
 
     writeTo->setChecked(false);
     writeTo->setChecked(true);
-    QCOMPARE(shownLines(displayOf(area)).size(), 4);
+    QCOMPARE(unwrapped(shownLines(displayOf(area))).size(), 4);
     const QString usable = dir.filePath(QStringLiteral("usable-%1.dat").arg(QTest::currentDataTag()));
     name->setText(usable);
     area.log(QStringLiteral("to the file"));
     name->setText(fileName);
     area.log(QStringLiteral("not to the file"));
-    const QStringList later = shownLines(displayOf(area)).mid(4);
+    const QStringList later = unwrapped(shownLines(displayOf(area))).mid(4);
     QCOMPARE(later.size(), 3);
     QVERIFY2(later.at(2).startsWith(QString(problem).remove(QStringLiteral("<stamp>"))), qPrintable(later.at(2)));
     QCOMPARE(fileLines(usable), QStringList({ "<stamp>to the file", "" }));

@@ -2,10 +2,15 @@
 #include "window/logarea.h"
 #include "windowsupport.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -45,6 +50,13 @@ private slots:
     void largeTableFillsThePaneOnly_data();
     void largeTableFillsThePaneOnly();
     void growingWindow();
+    void asksBeforeLosingAliases_data();
+    void asksBeforeLosingAliases();
+    void offersAnotherSeparator();
+    void settingsRemembered();
+    void startSaysHowToBegin();
+    void keyboardAndAccessibility();
+    void logFollowsTheEndAfterResize();
 
 private:
     QTemporaryDir dir;
@@ -60,6 +72,18 @@ public:
 
 private:
     QString before;
+};
+
+// Takes the URLs the window asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
 };
 
 static QPushButton *button(const Body &body, const char *name)
@@ -158,9 +182,11 @@ void TestWindow::choosingAFileLoadsIt()
 
         QVERIFY(done.wait());
         QCOMPARE(body.conversion().lines(), QStringList{ QStringLiteral("staff:\tann, bob") });
-        const QStringList shown = shownLines(displayOf(body));
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown.first(), QStringLiteral("#000000|<stamp>staff:\tann, bob"));
+        const QStringList shown = unwrapped(shownLines(displayOf(body)));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.at(0), QStringLiteral("#1f3b73 bold|<stamp>=== Load %1").arg(absolute(path)));
+        QCOMPARE(shown.at(1), QStringLiteral("#000000|staff:\tann, bob"));
+        QCOMPARE(body.windowTitle(), QStringLiteral("chosen.csv - Quillet"));
     }
     // The next run's dialog opens where the table was found.
     Body again;
@@ -181,11 +207,11 @@ void TestWindow::cancellingLoadsNothing()
 }
 
 // "Make Aliases" stays off until a load gives something to write, and a
-// failed load turns it off again.
+// failed load turns it off again; its tooltip says why it is off.
 void TestWindow::makeAliasesButtonWrites()
 {
     InDirectory in(dir.path());
-    QVERIFY(writeFile(QStringLiteral("aliases"), "postmaster:\troot\n"));
+    QFile::remove(QStringLiteral("aliases"));
     QVERIFY(writeFile(QStringLiteral("table.csv"), "A,n,m\n"));
     QVERIFY(writeFile(QStringLiteral("semicolons.csv"), "A;n;m\n"));
     Body body;
@@ -194,6 +220,10 @@ void TestWindow::makeAliasesButtonWrites()
     QVERIFY(!make->isEnabled());
     QVERIFY(load(body, QStringLiteral("semicolons.csv")));
     QVERIFY(!make->isEnabled());
+    QVERIFY2(make->toolTip().contains(QLatin1String("no alias line")), qPrintable(make->toolTip()));
+    QMessageBox *offer = body.findChild<QMessageBox *>(QStringLiteral("SeparatorOffer"));
+    QVERIFY(offer);
+    offer->reject();
     QVERIFY(load(body, QStringLiteral("table.csv")));
     QVERIFY(make->isEnabled());
     QSignalSpy done(&body, &Body::done);
@@ -213,16 +243,23 @@ void TestWindow::summaries_data()
     QTest::addColumn<bool>("aliasesIsADirectory");
     QTest::addColumn<QString>("lastLine"); // %1: the folder
 
-    const QByteArray table("R,team,ann,bob\nC,Staff\nA,staff,team\nA\n\nA,root,team\n");
-    QTest::newRow("load") << table << false << false
-                          << "#1a731a bold|Loaded %1/table.csv: rows 6, aliases 2, comments 1, rules 1, warnings 1, time <t>";
+    const QByteArray clean("R,team,ann,bob\nC,Staff\nA,staff,team\n\nA,root,team\n");
+    const QByteArray warned("R,team,ann,bob\nC,Staff\nA,staff,team\nA\n\nA,root,team\n");
+    QTest::newRow("load") << clean << false << false
+                          << "#1a731a bold|Loaded %1/table.csv: rows 5, aliases 2, comments 1, rules 1, warnings 0, time <t>";
+    QTest::newRow("load with warnings")
+            << warned << false << false
+            << "#b05800 bold|Loaded %1/table.csv: rows 6, aliases 2, comments 1, rules 1, warnings 1, time <t>";
     QTest::newRow("failed load") << QByteArray() << false << false
                                  << "#cc0000 bold|Error: %1/table.csv was not loaded; "
                                     "nothing can be written until a load succeeds.";
-    QTest::newRow("write") << table << true << false
+    QTest::newRow("no alias line") << QByteArray("C,only a comment\n") << false << false
+                                   << "#cc0000 bold|Error: %1/table.csv gave no alias line, "
+                                      "so \"Make Aliases\" has nothing to write.";
+    QTest::newRow("write") << warned << true << false
                            << "#1a731a bold|Wrote %1/aliases: lines 4 below the header, aliases 2, time <t>";
-    QTest::newRow("failed write") << table << true << true
-                                  << "#cc0000 bold|Error: %1/aliases was not written; the old file is unchanged.";
+    QTest::newRow("failed write") << warned << true << true
+                                  << "#cc0000 bold|Error: \"%1/aliases\" was not written: <why>. The old file is unchanged.";
 }
 
 // One line after each load and write says what was done, or, in red,
@@ -245,8 +282,13 @@ void TestWindow::summaries()
     QVERIFY(load(body, QStringLiteral("table.csv")));
     if (makeAliases)
         QVERIFY(write(body));
-    const QStringList shown = timesMasked(shownLines(displayOf(body)));
+    QStringList shown = timesMasked(unwrapped(shownLines(displayOf(body))));
+    shown.replaceInStrings(QRegularExpression(QStringLiteral("was not written: .*\\. The old")),
+                           QStringLiteral("was not written: <why>. The old"));
     QCOMPARE(shown.last(), lastLine.arg(absolute(folder)));
+    // A run starts with a heading, and says once how it ended.
+    QCOMPARE(shown.filter(QRegularExpression(QStringLiteral("^#1f3b73 bold\\|(<stamp>)?=== "))).size(), makeAliases ? 2 : 1);
+    QCOMPARE(shown.filter(QStringLiteral("not written")).size(), aliasesIsADirectory ? 1 : 0);
 }
 
 // Each look means one thing: aliases lines marked for their characters
@@ -272,11 +314,13 @@ void TestWindow::looks()
     const QString output = lookOf.value(QStringLiteral("plain"));
     const QString marked = lookOf.value(QStringLiteral("accent"));
     const QString warning = lookOf.value(QStringLiteral("Warning"));
-    const QString summary = lookOf.value(QStringLiteral("Loaded"));
+    const QString heading = lookOf.value(QStringLiteral("==="));
     const QString error = lookOf.value(QStringLiteral("Error"));
     QCOMPARE(lookOf.value(QStringLiteral("euro")), marked);
     QCOMPARE(lookOf.value(QStringLiteral("smile")), marked);
-    const QStringList looks{ output, marked, warning, summary, error };
+    // A load with warnings ends in their colour.
+    QCOMPARE(lookOf.value(QStringLiteral("Loaded")), warning);
+    const QStringList looks{ output, marked, warning, heading, error };
     QCOMPARE(QSet<QString>(looks.cbegin(), looks.cend()).size(), looks.size());
     QVERIFY(!marked.endsWith(QLatin1String(" bold")));
     QVERIFY(warning.endsWith(QLatin1String(" bold")));
@@ -318,8 +362,10 @@ void TestWindow::largeTableFillsThePaneOnly()
     const int maxLines = displayOf(body)->maximumBlockCount();
     QVERIFY(maxLines > 0 && maxLines < aliases);
     QCOMPARE(shown.size(), maxLines);
-    QVERIFY2(shown.at(shown.size() - 2).endsWith(QStringLiteral("|a4999:\tm4999")), qPrintable(shown.at(shown.size() - 2)));
-    QVERIFY(shown.last().contains(QStringLiteral("Loaded ")));
+    const QStringList messages = unwrapped(shown);
+    QVERIFY2(messages.filter(QStringLiteral(":\tm")).last().endsWith(QStringLiteral("|a4999:\tm4999")),
+             qPrintable(messages.filter(QStringLiteral(":\tm")).last()));
+    QVERIFY(messages.last().contains(QStringLiteral("Loaded ")));
     const QString file = QString::fromUtf8(readFile(logFile));
     QCOMPARE(file.count(QStringLiteral(":\tm")), toFile ? aliases : 0);
 }
@@ -331,7 +377,7 @@ void TestWindow::verbose_data()
 
     QTest::newRow("quiet") << false << QStringList();
     QTest::newRow("verbose") << true
-                             << QStringList{ "#6e6e6e|<stamp>Rule \"team\" from CSV line 1 replaced 2 fields.",
+                             << QStringList{ "#6e6e6e|Rule \"team\" from CSV line 1 replaced 2 fields.",
                                              "#6e6e6e|Rule \"all\" from CSV line 2 replaced 1 field." };
 }
 
@@ -345,10 +391,10 @@ void TestWindow::verbose()
     Body body;
     body.findChild<QCheckBox *>(QStringLiteral("Verbose"))->setChecked(verbose);
     QVERIFY(load(body, path));
-    const QStringList shown = shownLines(displayOf(body));
-    QCOMPARE(shown.mid(0, details.size()), details);
-    QCOMPARE(shown.mid(details.size()).filter(QStringLiteral("Rule ")), QStringList());
-    QCOMPARE(shown.size(), details.size() + 3);
+    const QStringList shown = unwrapped(shownLines(displayOf(body), false));
+    QCOMPARE(shown.mid(1, details.size()), details);
+    QCOMPARE(shown.mid(1 + details.size()).filter(QStringLiteral("Rule ")), QStringList());
+    QCOMPARE(shown.size(), details.size() + 5);
 }
 
 // A click into the pane, or a selection, never splices the next messages
@@ -356,6 +402,7 @@ void TestWindow::verbose()
 void TestWindow::appendsAtTheEndAfterAClick()
 {
     InDirectory in(dir.path());
+    QFile::remove(QStringLiteral("aliases"));
     QVERIFY(writeFile(QStringLiteral("click.csv"), "A,one,ann\nA,two,bob\nA,three,carl\n"));
     Body body;
     body.show();
@@ -370,8 +417,8 @@ void TestWindow::appendsAtTheEndAfterAClick()
     QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
     QTRY_VERIFY(!body.isBusy());
 
-    const QStringList after = shownLines(display);
-    QCOMPARE(after.mid(0, before.size()), before);
+    const QStringList after = unwrapped(shownLines(display));
+    QCOMPARE(after.mid(0, unwrapped(before).size()), unwrapped(before));
     QVERIFY2(after.last().contains(QLatin1String("|Wrote ")), qPrintable(after.last()));
 }
 
@@ -402,7 +449,8 @@ void TestWindow::progressCoversEveryStage()
     QVERIFY(reported.load(path));
     QVERIFY(reported.makeAliases(dir.filePath(QStringLiteral("progress-aliases"))));
     QCOMPARE(stages, QVector<Conversion::Stage>({ Conversion::Stage::Reading, Conversion::Stage::Expanding,
-                                                  Conversion::Stage::Building, Conversion::Stage::Writing }));
+                                                  Conversion::Stage::Building, Conversion::Stage::Writing,
+                                                  Conversion::Stage::Comparing }));
     QVERIFY(reports > stages.size());
     QVERIFY(inRange);
     QCOMPARE(reported.lines(), plain.lines());
@@ -457,9 +505,9 @@ void TestWindow::longLoadKeepsTheWindowResponsive()
     QVERIFY(button(body, "MakeAliases")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(body.conversion().lines(), quickBody.conversion().lines());
-    QStringList shown = timesMasked(shownLines(displayOf(body)));
+    QStringList shown = timesMasked(unwrapped(shownLines(displayOf(body))));
     shown.replaceInStrings(absolute(slow), absolute(quick));
-    QCOMPARE(shown, timesMasked(shownLines(displayOf(quickBody))));
+    QCOMPARE(shown, timesMasked(unwrapped(shownLines(displayOf(quickBody)))));
 #else
     QSKIP("needs a named pipe");
 #endif
@@ -480,7 +528,7 @@ void TestWindow::closingWaitsForTheWork()
     QCOMPARE(shownLines(displayOf(body)), QStringList{ "#6e6e6e|<stamp>Closing when the current work is done." });
     QVERIFY(feed(fifo, "A,n,m\n"));
     QTRY_VERIFY(!body.isVisible());
-    QVERIFY(shownLines(displayOf(body)).last().contains(QLatin1String("|Loaded ")));
+    QVERIFY(unwrapped(shownLines(displayOf(body))).last().contains(QLatin1String("|Loaded ")));
 #else
     QSKIP("needs a named pipe");
 #endif
@@ -497,7 +545,9 @@ void TestWindow::droppedFileLoads_data()
     QTest::newRow("not a local file") << QList<QUrl>{ QUrl(QStringLiteral("https://example.org/t.csv")) } << false;
 }
 
-// Dropped anywhere on the window, the pane included.
+// Dropped anywhere on the window, the pane included. While a file is
+// dragged over it, the window says whether and what it would load, and
+// refuses what it would not.
 void TestWindow::droppedFileLoads()
 {
     QFETCH(QList<QUrl>, urls);
@@ -507,17 +557,36 @@ void TestWindow::droppedFileLoads()
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     QWidget *target = displayOf(body)->viewport();
+    const QLabel *status = body.findChild<QLabel *>(QStringLiteral("Target"));
+    const QString idle = status->text();
     QMimeData mime;
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    QCOMPARE(enter.isAccepted(), loads);
+    QCOMPARE(enter.dropAction() != Qt::IgnoreAction, loads);
+    QCOMPARE(status->text().startsWith(QLatin1String("Drop to load ")), loads);
+    QVERIFY(status->text() != idle);
+    QCOMPARE(!displayOf(body)->styleSheet().isEmpty(), loads);
+    QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QCOMPARE(move.isAccepted(), loads);
 
     QSignalSpy done(&body, &Body::done);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QCOMPARE(done.wait(loads ? 10000 : 200), loads);
     QCOMPARE(body.conversion().lines(), loads ? QStringList{ "dropped:\tann" } : QStringList());
+    QCOMPARE(status->text(), idle);
+    QVERIFY(displayOf(body)->styleSheet().isEmpty());
+
+    // A drag that leaves again leaves the window as it was.
+    QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &again);
+    QVERIFY(status->text() != idle);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&body, &leave);
+    QCOMPARE(status->text(), idle);
+    QVERIFY(displayOf(body)->styleSheet().isEmpty());
 }
 
 void TestWindow::shortcuts_data()
@@ -561,7 +630,7 @@ void TestWindow::shortcuts()
         QVERIFY(readFile(QStringLiteral("aliases")).endsWith("n:\tm\n"));
     } else if (action == QLatin1String("reload")) {
         QVERIFY(done.wait());
-        QCOMPARE(shownLines(displayOf(body)).filter(QStringLiteral("|Loaded ")).size(), 2);
+        QCOMPARE(unwrapped(shownLines(displayOf(body))).filter(QStringLiteral("|Loaded ")).size(), 2);
     } else {
         QTRY_VERIFY(!body.isVisible());
     }
@@ -575,9 +644,13 @@ void TestWindow::sizeAndPlaceRemembered()
         Body body;
         body.show();
         QVERIFY(QTest::qWaitForWindowExposed(&body));
-        // As large as that, or as the screen.
+        // As large as that, or as the screen leaves room for, the frame
+        // of the window included.
         const QSize wanted = body.sizeHint();
-        QCOMPARE(body.size(), wanted.boundedTo(body.screen()->availableSize()));
+        const QRect room = body.screen()->availableGeometry();
+        QVERIFY(body.width() == wanted.width() || body.width() < room.width());
+        QVERIFY(body.height() == wanted.height() || body.height() < room.height());
+        QTRY_VERIFY(room.contains(body.frameGeometry()));
         body.resize(wanted);
         QTRY_COMPARE(body.size(), wanted);
         const QPlainTextEdit *display = displayOf(body);
@@ -601,7 +674,8 @@ void TestWindow::readsWithCommandLineSettings()
     const QString path = dir.filePath(QStringLiteral("semicolons.csv"));
     QVERIFY(writeFile(path, "A;caf\xe9;m\xfcller@example.org\n"));
     Body body;
-    body.setReading(QTextCodec::codecForName("windows-1252"), QLatin1Char(';'));
+    body.setEncoding(QTextCodec::codecForName("windows-1252"));
+    body.setSeparator(QLatin1Char(';'));
     QVERIFY(load(body, path));
     QCOMPARE(body.conversion().lines(), QStringList{ QString::fromUtf8("caf\xc3\xa9:\tm\xc3\xbcller@example.org") });
 }
@@ -628,13 +702,18 @@ void TestWindow::changeSummary()
     QVERIFY(write(body));
 
     QStringList shown;
-    for (const QString &line : shownLines(displayOf(body), false))
+    for (const QString &line : unwrapped(shownLines(displayOf(body), false)))
         shown.append(line.section(QLatin1Char('|'), 1));
-    const int summary = shown.indexOf(QStringLiteral("+1 added, -1 removed, ~1 changed"));
-    QVERIFY2(summary > 0, qPrintable(shown.join(QLatin1Char('\n'))));
     QStringList details;
     if (verbose)
         details << "+ new: dora" << "- gone: bob" << "~ sales: ann -> ann, carl";
+    // The load tells what the write will change.
+    const int preview = shown.indexOf(QStringLiteral("\"Make Aliases\" would change %1: +1 added, -1 removed, ~1 changed")
+                                              .arg(absolute(QStringLiteral("aliases"))));
+    QVERIFY2(preview > 0, qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(shown.mid(preview + 1, details.size()), details);
+    const int summary = shown.indexOf(QStringLiteral("+1 added, -1 removed, ~1 changed"));
+    QVERIFY2(summary > preview, qPrintable(shown.join(QLatin1Char('\n'))));
     QCOMPARE(shown.mid(summary + 1, details.size()), details);
     QCOMPARE(shown.at(summary + 1 + details.size()), QStringLiteral("** Finished"));
 }
@@ -670,6 +749,218 @@ void TestWindow::growingWindow()
     const QWidget *make = button(body, "MakeAliases");
     QVERIFY(load->geometry().right() < make->geometry().left());
     QVERIFY(make->geometry().right() >= bar->width() - 1);
+}
+
+void TestWindow::asksBeforeLosingAliases_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("asked"); // empty: nothing asked
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("lastLine"); // %1: the aliases file
+
+    // The old file has sales and gone.
+    QTest::newRow("removes; Return writes")
+            << QByteArray("A,sales,ann\n") << "1 alias removed" << int(Qt::Key_Return) << true
+            << "#1a731a bold|Wrote %1: lines 1 below the header, aliases 1, time <t>";
+    QTest::newRow("changes; Escape keeps the file")
+            << QByteArray("A,sales,carl\nA,gone,bob\nA,new,dora\n") << "1 alias changed" << int(Qt::Key_Escape) << false
+            << "#6e6e6e|Nothing was written; %1 is as it was.";
+    QTest::newRow("only adds") << QByteArray("A,sales,ann\nA,gone,bob\nA,new,dora\n") << "" << 0 << true
+                               << "#1a731a bold|Wrote %1: lines 3 below the header, aliases 3, time <t>";
+    QTest::newRow("unchanged") << QByteArray("A,sales,ann\nA,gone,bob\n") << "" << 0 << true
+                               << "#1a731a bold|Wrote %1, its aliases unchanged: lines 2 below the header, "
+                                  "aliases 2, time <t>";
+}
+
+// "Make Aliases" asks before a write that would remove or change aliases
+// of the old file, naming the counts; one key answers. Declined, the old
+// file stays as it was.
+void TestWindow::asksBeforeLosingAliases()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, asked);
+    QFETCH(int, key);
+    QFETCH(bool, written);
+    QFETCH(QString, lastLine);
+    InDirectory in(dir.path());
+    const QByteArray old("sales: ann\ngone: bob\n");
+    QVERIFY(writeFile(QStringLiteral("aliases"), old));
+    QVERIFY(writeFile(QStringLiteral("asked.csv"), csv));
+    Body body;
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QVERIFY(load(body, QStringLiteral("asked.csv")));
+
+    QSignalSpy done(&body, &Body::done);
+    QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
+    if (!asked.isEmpty()) {
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = body.findChild<QMessageBox *>(QStringLiteral("ConfirmWrite"))));
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(asked), qPrintable(box->text()));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(readFile(QStringLiteral("aliases")), old);
+        QTest::keyClick(box, Qt::Key(key));
+    }
+    QTRY_COMPARE(done.count(), 1);
+    QTRY_VERIFY(!body.isBusy());
+    const QByteArray now = readFile(QStringLiteral("aliases"));
+    QCOMPARE(now == old, !written);
+    const QStringList shown = timesMasked(unwrapped(shownLines(displayOf(body), false)));
+    QCOMPARE(shown.last(), lastLine.arg(absolute(QStringLiteral("aliases"))));
+}
+
+// A table that gives no alias line, read with the wrong separator: the
+// window offers to load it again with the one it looks written with, and
+// keeps that choice.
+void TestWindow::offersAnotherSeparator()
+{
+    InDirectory in(dir.path());
+    QVERIFY(writeFile(QStringLiteral("semi.csv"), "A;n;m\nA;o;p\n"));
+    {
+        Body body;
+        body.show();
+        QVERIFY(load(body, QStringLiteral("semi.csv")));
+        QVERIFY(body.conversion().lines().isEmpty());
+        const QString last = unwrapped(shownLines(displayOf(body), false)).last();
+        QVERIFY2(last.startsWith(QLatin1String("#cc0000 bold|Error: ")) && last.contains(QLatin1String("\";\"")),
+                 qPrintable(last));
+        QMessageBox *offer = body.findChild<QMessageBox *>(QStringLiteral("SeparatorOffer"));
+        QVERIFY(offer && offer->isVisible());
+        QVERIFY2(offer->text().contains(QLatin1String("\";\"")), qPrintable(offer->text()));
+        QSignalSpy done(&body, &Body::done);
+        QTest::keyClick(offer, Qt::Key_Return);
+        QVERIFY(done.wait());
+        QCOMPARE(body.conversion().lines(), QStringList({ "n:\tm", "o:\tp" }));
+        QCOMPARE(body.findChild<QComboBox *>(QStringLiteral("Separator"))->currentData().toString(), QStringLiteral(";"));
+    }
+    Body again;
+    QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("Separator"))->currentData().toString(), QStringLiteral(";"));
+}
+
+// What the user set stays for the next run: "Verbose", "Write To", the
+// log file's folder, the encoding, and the last tables, the newest of which
+// F5 loads again.
+void TestWindow::settingsRemembered()
+{
+    InDirectory in(dir.path());
+    const QString table = dir.filePath(QStringLiteral("kept.csv"));
+    QVERIFY(writeFile(table, "A,kept,ann\n"));
+    const QString logs = dir.filePath(QStringLiteral("logs"));
+    QVERIFY(QDir().mkpath(logs));
+    {
+        Body body;
+        body.findChild<QCheckBox *>(QStringLiteral("Verbose"))->setChecked(true);
+        body.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->setText(logs + QStringLiteral("/log-240101-120000.dat"));
+        body.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->setChecked(true);
+        QComboBox *encoding = body.findChild<QComboBox *>(QStringLiteral("Encoding"));
+        encoding->setCurrentIndex(encoding->findData(QStringLiteral("windows-1252")));
+        emit encoding->activated(encoding->currentIndex());
+        QVERIFY(load(body, table));
+    }
+    {
+        Body again;
+        QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("Verbose"))->isChecked());
+        QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->isChecked());
+        const QString logFile = again.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->text();
+        QVERIFY2(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(logs) + QStringLiteral("/log-\\d{6}-\\d{6}\\.dat$"))
+                         .match(logFile).hasMatch(),
+                 qPrintable(logFile));
+        QCOMPARE(again.findChild<QComboBox *>(QStringLiteral("Encoding"))->currentData().toString(),
+                 QStringLiteral("windows-1252"));
+        QVERIFY(displayOf(again)->placeholderText().contains(absolute(table)));
+        QVERIFY(again.findChild<QToolButton *>(QStringLiteral("RecentTables"))->isEnabled());
+        // A name of the user's own is kept as it is.
+        again.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->setText(logs + QStringLiteral("/quillet.log"));
+        again.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->setChecked(false);
+        QSignalSpy done(&again, &Body::done);
+        again.reload();
+        QVERIFY(done.wait());
+        QCOMPARE(again.conversion().lines(), QStringList{ "kept:\tann" });
+    }
+    Body third;
+    QCOMPARE(third.findChild<QLineEdit *>(QStringLiteral("LogFileName"))->text(), logs + QStringLiteral("/quillet.log"));
+    QVERIFY(!third.findChild<QCheckBox *>(QStringLiteral("IsWriteTo"))->isChecked());
+}
+
+// Before any load the pane says how to begin and where the output goes;
+// the line under it names that file, and "Open Folder" shows its folder.
+void TestWindow::startSaysHowToBegin()
+{
+    InDirectory in(dir.path());
+    Body body;
+    body.show();
+    const QString aliases = absolute(QStringLiteral("aliases"));
+    const QString hint = displayOf(body)->placeholderText();
+    QVERIFY2(hint.contains(QLatin1String("\"Load CSV\"")) && hint.contains(aliases), qPrintable(hint));
+    QVERIFY(body.findChild<QLabel *>(QStringLiteral("Target"))->text().contains(aliases));
+    QCOMPARE(body.windowTitle(), QStringLiteral("Quillet"));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(button(body, "OpenFolder"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{ QUrl::fromLocalFile(QDir(dir.path()).absolutePath()) });
+}
+
+// Every control has a name for screen readers, labels lead to their
+// controls, and Tab goes through the window as it reads.
+void TestWindow::keyboardAndAccessibility()
+{
+    Body body;
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QStringList order;
+    QWidget *w = button(body, "LoadCSV");
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&body) && w->window() == &body) {
+            order.append(w->objectName());
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        }
+        w = w->nextInFocusChain();
+    } while (w->objectName() != QLatin1String("LoadCSV"));
+    QCOMPARE(order, QStringList({ "LoadCSV", "RecentTables", "MakeAliases", "LogDisp", "IsWriteTo", "LogFileName",
+                                  "Verbose", "Separator", "Encoding", "OpenFolder" }));
+
+    for (const char *label : { "SeparatorLabel", "EncodingLabel" })
+        QVERIFY(body.findChild<QLabel *>(QLatin1String(label))->buddy());
+    QStringList keys;
+    for (QAbstractButton *b : body.findChildren<QAbstractButton *>()) {
+        if (b->window() == &body && b->isVisibleTo(&body))
+            keys.append(b->text().section(QLatin1Char('&'), 1).left(1).toLower());
+    }
+    QVERIFY(!keys.contains(QString()));
+    QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+}
+
+// New lines come into view after the window was made smaller or larger,
+// unless the user scrolled up to read.
+void TestWindow::logFollowsTheEndAfterResize()
+{
+    InDirectory in(dir.path());
+    QByteArray csv;
+    for (int i = 0; i < 200; ++i)
+        csv += "A,a" + QByteArray::number(i) + ",m\n";
+    QVERIFY(writeFile(QStringLiteral("follow.csv"), csv));
+    Body body;
+    body.resize(900, 700);
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QScrollBar *bar = displayOf(body)->verticalScrollBar();
+    QVERIFY(load(body, QStringLiteral("follow.csv")));
+    QCOMPARE(bar->value(), bar->maximum());
+    body.resize(640, 400);
+    QTRY_COMPARE(body.size(), QSize(640, 400));
+    QVERIFY(load(body, QStringLiteral("follow.csv")));
+    QCOMPARE(bar->value(), bar->maximum());
+    body.resize(900, 700);
+    QTRY_COMPARE(body.size(), QSize(900, 700));
+    QCOMPARE(bar->value(), bar->maximum());
+
+    bar->setValue(20);
+    QVERIFY(load(body, QStringLiteral("follow.csv")));
+    QCOMPARE(bar->value(), 20);
 }
 
 QTEST_MAIN(TestWindow)

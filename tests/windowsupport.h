@@ -53,6 +53,21 @@ inline QStringList shownLines(const QPlainTextEdit *display, bool withStamps = t
     return lines;
 }
 
+// The lines of shownLines with each message that the display wrapped to
+// its width (its later lines indented by two more blanks) as one line.
+inline QStringList unwrapped(const QStringList &lines)
+{
+    QStringList joined;
+    for (const QString &line : lines) {
+        const int bar = line.indexOf(QLatin1Char('|'));
+        if (!joined.isEmpty() && QStringView(line).mid(bar + 1).startsWith(QLatin1String("  ")))
+            joined.last() += QLatin1Char(' ') + line.mid(bar + 3);
+        else
+            joined.append(line);
+    }
+    return joined;
+}
+
 // The window keeps its settings in a folder of the test's own, never in
 // the user's.
 inline void useTestSettings(const QString &folder)

@@ -1,14 +1,18 @@
 #include "window/body.h"
-#include "window/logstyle.h"
+#include "window/recenttables.h"
 #include "core/timing.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
@@ -42,18 +46,60 @@ QString droppedFile(const QMimeData *mime)
     return urls.first().toLocalFile();
 }
 
+QString stageName(Conversion::Stage stage)
+{
+    switch (stage) {
+    case Conversion::Stage::Reading:
+        return Body::tr("Reading the table");
+    case Conversion::Stage::Expanding:
+        return Body::tr("Expanding rules");
+    case Conversion::Stage::Building:
+        return Body::tr("Building lines");
+    case Conversion::Stage::Writing:
+        return Body::tr("Writing the aliases file");
+    case Conversion::Stage::Comparing:
+        return Body::tr("Comparing with the old aliases file");
+    }
+    return QString();
+}
+
+// The error the core gave for a failed write: the window says it once, as
+// the run's last line.
+QString takeError(Messages &messages)
+{
+    QString error;
+    for (int i = messages.size() - 1; i >= 0; --i) {
+        if (messages.at(i).kind == Message::Error) {
+            error = messages.at(i).text;
+            messages.remove(i);
+            break;
+        }
+    }
+    return error;
+}
+
+bool saysUnchanged(const Messages &messages)
+{
+    const QString unchanged = AliasDiff::unchanged().summary();
+    return std::any_of(messages.cbegin(), messages.cend(),
+                       [&unchanged](const Message &m) { return m.kind == Message::Info && m.text == unchanged; });
+}
+
 } // namespace
 
 Body::Body(QWidget *parent)
     : QFrame(parent)
 {
     setupUi(this);
+    reading.emplace(Separator, Encoding);
     connect(this, &Body::log, Log, &LogArea::log);
     setAcceptDrops(true);
     setUpDialog();
     setUpActions();
     setUpProgress();
     restoreSettings();
+    showTarget();
+    updateHint();
     updateActions();
 }
 
@@ -86,16 +132,31 @@ void Body::setUpActions()
     reloadAction = addShortcut(Qt::Key_F5);
     QAction *quitAction = addShortcut(Qt::CTRL | Qt::Key_Q);
     connect(loadAction, &QAction::triggered, fileDialog, qOverload<>(&QFileDialog::open));
-    connect(makeAction, &QAction::triggered, this, &Body::makeAliases);
+    connect(makeAction, &QAction::triggered, this, &Body::confirmAndWrite);
     connect(reloadAction, &QAction::triggered, this, &Body::reload);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
     connect(LoadCSV, &QPushButton::clicked, loadAction, &QAction::trigger);
     connect(MakeAliases, &QPushButton::clicked, makeAction, &QAction::trigger);
+    connect(OpenFolder, &QPushButton::clicked, this, [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(aliasesPath()).absolutePath()));
+    });
+
+    recentMenu = new QMenu(RecentTables);
+    RecentTables->setMenu(recentMenu);
+    connect(recentMenu, &QMenu::aboutToShow, this, &Body::fillRecentMenu);
 
     const auto keys = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
     LoadCSV->setToolTip(tr("Load a CSV table (%1); %2 loads the last one again")
                                 .arg(keys(loadAction), keys(reloadAction)));
-    MakeAliases->setToolTip(tr("Write %1 (%2)").arg(nativePath(aliasesPath()), keys(makeAction)));
+}
+
+void Body::fillRecentMenu()
+{
+    recentMenu->clear();
+    for (const QString &table : RecentTables::list()) {
+        QAction *action = recentMenu->addAction(QDir::toNativeSeparators(table));
+        connect(action, &QAction::triggered, this, [this, table] { csvFileSelected(table); });
+    }
 }
 
 void Body::setUpProgress()
@@ -127,18 +188,78 @@ void Body::setUpProgress()
 void Body::restoreSettings()
 {
     QSettings settings;
-    if (!restoreGeometry(settings.value(geometryKey).toByteArray())) {
-        const QScreen *shown = screen();
-        resize(shown ? sizeHint().boundedTo(shown->availableSize()) : sizeHint());
+    sizeRestored = restoreGeometry(settings.value(geometryKey).toByteArray());
+    if (!sizeRestored) {
+        QSize size = sizeHint();
+        if (const QScreen *shown = screen()) {
+            // The frame is known only once the window is shown; leave room
+            // for a title bar and borders meanwhile.
+            const int title = 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            const int border = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+            size = size.boundedTo(shown->availableSize() - QSize(border, title + border));
+        }
+        resize(size);
     }
     const QString folder = settings.value(folderKey).toString();
     if (!folder.isEmpty() && QDir(folder).exists())
         fileDialog->setDirectory(folder);
+    const QStringList recent = RecentTables::list();
+    if (!recent.isEmpty())
+        lastTable = recent.first();
+    Log->useSettings();
+}
+
+void Body::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    // A window manager sets the frame once the window is up.
+    if (!sizeRestored)
+        QTimer::singleShot(0, this, &Body::fitToScreen);
+}
+
+// The whole window on the screen, its frame included.
+void Body::fitToScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (room.contains(frame))
+        return;
+    const QSize frameSize = frame.size() - size();
+    resize(size().boundedTo(room.size() - frameSize));
+    const QRect fitted = frameGeometry();
+    move(qBound(room.left(), fitted.left(), room.right() - fitted.width() + 1),
+         qBound(room.top(), fitted.top(), room.bottom() - fitted.height() + 1));
 }
 
 QString Body::aliasesPath()
 {
     return QDir::current().absoluteFilePath(QStringLiteral("aliases"));
+}
+
+void Body::showTarget()
+{
+    Target->setText(tr("\"Make Aliases\" writes %1").arg(nativePath(aliasesPath())));
+    Target->setToolTip(Target->text());
+}
+
+// What the empty pane says: how to begin, and where the output goes.
+void Body::updateHint()
+{
+    const auto keys = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
+    QStringList hint{ tr("No table loaded yet."), QString(),
+                      tr("Load a CSV table with \"Load CSV\" (%1), or drop one on this window.").arg(keys(loadAction)) };
+    if (!lastTable.isEmpty())
+        hint.append(tr("%1 loads the last one again: %2").arg(keys(reloadAction), nativePath(lastTable)));
+    hint.append(QString());
+    hint.append(tr("\"Make Aliases\" (%1) then writes %2;").arg(keys(makeAction), nativePath(aliasesPath())));
+    hint.append(tr("before it removes or changes aliases there, it asks."));
+    Log->setHint(hint.join(QLatin1Char('\n')));
 }
 
 void Body::updateActions()
@@ -150,58 +271,184 @@ void Body::updateActions()
     reloadAction->setEnabled(idle && !lastTable.isEmpty());
     LoadCSV->setEnabled(loadAction->isEnabled());
     MakeAliases->setEnabled(makeAction->isEnabled());
+    RecentTables->setEnabled(idle && !RecentTables::list().isEmpty());
+    if (!idle)
+        return;
+    const QString keys = makeAction->shortcut().toString(QKeySequence::NativeText);
+    if (core.canWrite())
+        MakeAliases->setToolTip(tr("Write %1 (%2)").arg(nativePath(aliasesPath()), keys));
+    else if (lastTable.isEmpty() || core.fileName().isEmpty())
+        MakeAliases->setToolTip(tr("Nothing to write yet: load a table first"));
+    else if (core.loadFailed())
+        MakeAliases->setToolTip(tr("Nothing to write: the last load failed"));
+    else
+        MakeAliases->setToolTip(tr("Nothing to write: the table gave no alias line"));
 }
 
 void Body::csvFileSelected(const QString &fname)
 {
     lastTable = fname;
+    RecentTables::add(fname);
     const bool details = Log->isVerbose();
     // The pane keeps its last lines only; the log file takes them all.
     const int lineMessages = Log->isWritingToFile() ? -1 : Log->maxLines();
+    QTextCodec *encoding = reading->encoding();
+    const QChar separator = reading->separator();
+    const QString path = aliasesPath();
+    const QString reloadKeys = reloadAction->shortcut().toString(QKeySequence::NativeText);
     const auto outcome = std::make_shared<Outcome>();
-    worker.run([this, fname, details, lineMessages, outcome] {
+    outcome->heading = tr("=== Load %1").arg(nativePath(fname));
+    worker.run([this, fname, details, lineMessages, encoding, separator, path, reloadKeys, outcome] {
         progressStage = int(Conversion::Stage::Reading);
         progressPercent = -1;
         QElapsedTimer timer;
         timer.start();
         core.setRuleDetails(details);
         core.setLineMessages(lineMessages);
-        outcome->ok = core.load(fname);
+        core.setEncoding(encoding);
+        core.setSeparator(separator);
+        const bool ok = core.load(fname);
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();
-        outcome->summary = outcome->ok
-                ? loadSummary(fname, ms)
-                : tr("%1 was not loaded; nothing can be written until a load succeeds.").arg(nativePath(fname));
-    }, [this, outcome] { showOutcome(*outcome); });
+        if (!ok) {
+            outcome->tone = Tone::Error;
+            outcome->summary = tr("%1 was not loaded; nothing can be written until a load succeeds.").arg(nativePath(fname));
+            return;
+        }
+        if (!core.canWrite()) {
+            outcome->tone = Tone::Error;
+            outcome->separatorGuess = core.guessedSeparator();
+            outcome->summary = tr("%1 gave no alias line, so \"Make Aliases\" has nothing to write.").arg(nativePath(fname));
+            if (!outcome->separatorGuess.isNull())
+                outcome->summary += QLatin1Char(' ')
+                        + tr("It looks separated by \"%1\": choose that separator and load it again (%2).")
+                                  .arg(ReadingChoice::nameOf(outcome->separatorGuess), reloadKeys);
+            return;
+        }
+        outcome->tone = core.warningCount() > 0 ? Tone::Attention : Tone::Summary;
+        outcome->summary = loadSummary(fname, ms);
+        outcome->preview = ChangePreview::of(core, path);
+        outcome->messages += outcome->preview->messages();
+    }, [this, fname, outcome] {
+        preview = outcome->preview;
+        setWindowTitle(tr("%1 - Quillet").arg(QFileInfo(fname).fileName()));
+        showOutcome(*outcome);
+        if (!outcome->separatorGuess.isNull())
+            offerSeparator(outcome->separatorGuess);
+    });
     updateActions();
+}
+
+void Body::confirmAndWrite()
+{
+    if (worker.isBusy() || !core.canWrite())
+        return;
+    const QString path = aliasesPath();
+    if (preview && preview->holdsFor(path)) {
+        writeUnlessDeclined(*preview);
+        return;
+    }
+    // The file changed since the load, or another folder is current: look again.
+    const auto fresh = std::make_shared<ChangePreview>();
+    worker.run([this, path, fresh] {
+        progressStage = int(Conversion::Stage::Comparing);
+        progressPercent = -1;
+        *fresh = ChangePreview::of(core, path);
+    }, [this, fresh] {
+        preview = *fresh;
+        writeUnlessDeclined(*fresh);
+    });
+    updateActions();
+}
+
+void Body::writeUnlessDeclined(const ChangePreview &asked)
+{
+    if (!asked.losesAliases()) {
+        makeAliases();
+        return;
+    }
+    auto box = new QMessageBox(QMessageBox::Warning, tr("Quillet"), asked.question(), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("ConfirmWrite"));
+    QPushButton *write = box->addButton(tr("&Write"), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(write);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setInformativeText(tr("With \"Verbose\", the log of the load lists each name."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    const QString target = asked.target;
+    connect(box, &QDialog::finished, this, [this, box, write, target] {
+        if (box->clickedButton() == write) {
+            makeAliases();
+            return;
+        }
+        Log->logAll({ tr("Nothing was written; %1 is as it was.").arg(nativePath(target)) },
+                    [](int) { return formatOf(Tone::Note); });
+        emit done();
+    });
+    box->open();
+}
+
+void Body::offerSeparator(QChar separator)
+{
+    const QString name = ReadingChoice::nameOf(separator);
+    auto box = new QMessageBox(QMessageBox::Question, tr("Quillet"),
+                               tr("%1 gave no alias line. It looks separated by \"%2\" rather than \"%3\".")
+                                       .arg(nativePath(lastTable), name, ReadingChoice::nameOf(reading->separator())),
+                               QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("SeparatorOffer"));
+    QPushButton *again = box->addButton(tr("&Load again with \"%1\"").arg(name), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(again);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this, box, again, separator] {
+        if (box->clickedButton() != again)
+            return;
+        reading->chooseSeparator(separator);
+        reload();
+    });
+    box->open();
 }
 
 void Body::makeAliases()
 {
     const QString path = aliasesPath();
     const auto outcome = std::make_shared<Outcome>();
+    outcome->heading = tr("=== Make Aliases: %1").arg(nativePath(path));
     worker.run([this, path, outcome] {
         progressStage = int(Conversion::Stage::Writing);
         progressPercent = -1;
         QElapsedTimer timer;
         timer.start();
-        outcome->ok = core.makeAliases(path);
+        const bool ok = core.makeAliases(path);
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();
-        outcome->summary = outcome->ok
-                ? tr("Wrote %1: lines %2 below the header, aliases %3, time %4")
-                          .arg(nativePath(path), QString::number(core.lineCount()),
-                               QString::number(core.aliasCount()), duration(ms))
-                : tr("%1 was not written; the old file is unchanged.").arg(nativePath(path));
-    }, [this, outcome] { showOutcome(*outcome); });
+        if (!ok) {
+            outcome->tone = Tone::Error;
+            outcome->summary = takeError(outcome->messages);
+            return;
+        }
+        outcome->summary = saysUnchanged(outcome->messages)
+                ? tr("Wrote %1, its aliases unchanged: lines %2 below the header, aliases %3, time %4")
+                : tr("Wrote %1: lines %2 below the header, aliases %3, time %4");
+        outcome->summary = outcome->summary.arg(nativePath(path), QString::number(core.lineCount()),
+                                                QString::number(core.aliasCount()), duration(ms));
+    }, [this, outcome] {
+        // The file is another now.
+        preview.reset();
+        showOutcome(*outcome);
+    });
     updateActions();
 }
 
-void Body::setReading(QTextCodec *encoding, QChar separator)
+void Body::setEncoding(QTextCodec *encoding)
 {
-    Q_ASSERT(!worker.isBusy());
-    core.setEncoding(encoding);
-    core.setSeparator(separator);
+    reading->setEncoding(encoding);
+}
+
+void Body::setSeparator(QChar separator)
+{
+    reading->setSeparator(separator);
 }
 
 void Body::reload()
@@ -219,8 +466,8 @@ QString Body::loadSummary(const QString &fname, qint64 ms) const
                  QString::number(core.warningCount()), duration(ms));
 }
 
-// The messages and the closing line in one batch. Details only with
-// "Verbose"; a failure ends with the line of what was not done.
+// The heading, the messages and the closing line in one batch. Details
+// only with "Verbose"; the closing line's colour tells how the run ended.
 void Body::showOutcome(const Outcome &outcome)
 {
     QElapsedTimer timer;
@@ -232,16 +479,20 @@ void Body::showOutcome(const Outcome &outcome)
         if (verbose || !isVerboseOnly(message))
             shown.append(&message);
     }
-    const Tone lastTone = outcome.ok ? Tone::Summary : Tone::Error;
     QStringList texts;
-    texts.reserve(shown.size() + 1);
+    texts.reserve(shown.size() + 2);
+    texts.append(outcome.heading);
     for (const Message *message : qAsConst(shown))
         texts.append(textOf(*message));
-    texts.append(prefixOf(lastTone) + outcome.summary);
+    texts.append(prefixOf(outcome.tone) + outcome.summary);
+    const Tone lastTone = outcome.tone;
     Log->logAll(texts, [&shown, lastTone](int i) {
-        return formatOf(i < shown.size() ? toneOf(*shown.at(i)) : lastTone);
+        if (i == 0)
+            return formatOf(Tone::Heading);
+        return formatOf(i <= shown.size() ? toneOf(*shown.at(i - 1)) : lastTone);
     });
     qCDebug(lcTiming, "log %d messages: %lld ms", texts.size(), timer.elapsed());
+    updateHint();
     emit done();
 }
 
@@ -250,13 +501,7 @@ void Body::showProgress()
     // Once shown, it stays for the work queued after.
     if (!Progress->isVisible() && jobClock.elapsed() < progressDelayMs)
         return;
-    static const char *const stages[] = {
-        QT_TR_NOOP("Reading the table"),
-        QT_TR_NOOP("Expanding rules"),
-        QT_TR_NOOP("Building lines"),
-        QT_TR_NOOP("Writing the aliases file"),
-    };
-    const QString stage = tr(stages[progressStage.load()]);
+    const QString stage = stageName(Conversion::Stage(progressStage.load()));
     const int percent = progressPercent;
     if (percent < 0) {
         Progress->setRange(0, 0);
@@ -284,17 +529,52 @@ void Body::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Why a drag can't be dropped here; empty when it can.
+QString Body::dropProblem(const QMimeData *mime) const
+{
+    if (worker.isBusy())
+        return tr("Busy: drop the table again once the current work is done.");
+    if (droppedFile(mime).isEmpty())
+        return tr("Only one local file can be dropped here.");
+    return QString();
+}
+
 void Body::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!worker.isBusy() && !droppedFile(event->mimeData()).isEmpty())
+    // Taken either way, so that the window hears when the drag leaves.
+    event->accept();
+    const QString problem = dropProblem(event->mimeData());
+    if (problem.isEmpty()) {
+        event->setDropAction(event->proposedAction());
+        Target->setText(tr("Drop to load %1").arg(nativePath(droppedFile(event->mimeData()))));
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        Target->setText(problem);
+    }
+    Log->setDropHighlight(problem.isEmpty());
+}
+
+void Body::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (dropProblem(event->mimeData()).isEmpty())
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Body::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    QFrame::dragLeaveEvent(event);
+    Log->setDropHighlight(false);
+    showTarget();
 }
 
 void Body::dropEvent(QDropEvent *event)
 {
-    const QString fname = droppedFile(event->mimeData());
-    if (worker.isBusy() || fname.isEmpty())
+    Log->setDropHighlight(false);
+    showTarget();
+    if (!dropProblem(event->mimeData()).isEmpty())
         return;
     event->acceptProposedAction();
-    csvFileSelected(fname);
+    csvFileSelected(droppedFile(event->mimeData()));
 }

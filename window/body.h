@@ -4,6 +4,9 @@
 #include "core/conversion.h"
 #include "ui_body.h"
 #include "window/busycursor.h"
+#include "window/changepreview.h"
+#include "window/logstyle.h"
+#include "window/readingchoice.h"
 #include "window/worker.h"
 
 #include <QColor>
@@ -16,11 +19,14 @@
 
 class QAction;
 class QFileDialog;
+class QMenu;
 
 // The main window: "Load CSV" and "Make Aliases" drive a conversion, whose
 // messages the log pane shows. Loads and writes run off the GUI thread, one
 // at a time, with the buttons off until they end; one that takes a while
-// shows its stage and progress.
+// shows its stage and progress. A load also tells what a write would
+// change in the aliases file, and a write that would remove or change
+// aliases is asked about first.
 class Body : public QFrame, private Ui_Body
 {
     Q_OBJECT
@@ -32,33 +38,48 @@ public:
     // The conversion behind the window; only while it is not busy.
     const Conversion &conversion() const { return core; }
     bool isBusy() const { return worker.isBusy(); }
-    // How tables are read (null: the locale's encoding); while not busy.
-    void setReading(QTextCodec *encoding, QChar separator);
+    // How the next loads read tables, as the command line says (null: the
+    // locale's encoding); the user's own choice stays remembered.
+    void setEncoding(QTextCodec *encoding);
+    void setSeparator(QChar separator);
+    // The file "Make Aliases" writes.
+    static QString aliasesPath();
 
 signals:
     void log(const QString &msg, const QColor c = Qt::black);
     void finishing();
-    // A load or a write has ended and the pane shows its messages.
+    // A load or a write has ended and the pane shows its messages; or a
+    // write was asked about and declined.
     void done();
 
 public slots:
     // Loads (or writes) after whatever load or write is under way.
     void csvFileSelected(const QString &fname);
+    // Writes at once, without asking.
     void makeAliases();
+    // Writes, after asking when the write would remove or change aliases
+    // of the old file: what "Make Aliases" does.
+    void confirmAndWrite();
     void reload();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     // What one load or write gave, handed from the worker to the window.
     struct Outcome
     {
+        QString heading;
         Messages messages;
         QString summary;
-        bool ok = false;
+        Tone tone = Tone::Summary;
+        std::optional<ChangePreview> preview;
+        QChar separatorGuess;
     };
 
     QAction *addShortcut(const QKeySequence &keys);
@@ -66,18 +87,30 @@ private:
     void setUpActions();
     void setUpProgress();
     void restoreSettings();
+    void fitToScreen();
     void updateActions();
+    void updateHint();
+    void showTarget();
+    void fillRecentMenu();
     void showProgress();
     void showOutcome(const Outcome &outcome);
+    void writeUnlessDeclined(const ChangePreview &preview);
+    void offerSeparator(QChar separator);
     QString loadSummary(const QString &fname, qint64 ms) const;
-    static QString aliasesPath();
+    QString dropProblem(const QMimeData *mime) const;
 
     QFileDialog *fileDialog = nullptr;
+    QMenu *recentMenu = nullptr;
     QAction *loadAction = nullptr;
     QAction *makeAction = nullptr;
     QAction *reloadAction = nullptr;
     QString lastTable;
     bool closeWhenIdle = false;
+    bool sizeRestored = false;
+    bool shownOnce = false;
+    std::optional<ReadingChoice> reading; // once the form is set up
+    // What a write would change, from the last load or the last question.
+    std::optional<ChangePreview> preview;
 
     QTimer progressTimer;
     QElapsedTimer jobClock;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTextStream>
 
 namespace {
@@ -12,6 +14,15 @@ namespace {
 const QString fileStampFormat = QStringLiteral("yy/MM/dd hh:mm:ss.zzz: ");
 const QString displayStampFormat = QStringLiteral("hh:mm:ss ");
 const int displayStampWidth = 9;
+
+const QString verboseKey = QStringLiteral("log/verbose");
+const QString writeToKey = QStringLiteral("log/writeTo");
+const QString logFileKey = QStringLiteral("log/file");
+
+QString stampedLogFileName()
+{
+    return QStringLiteral("log-%1.dat").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")));
+}
 
 // Formatting a date costs far more than reading the clock, so a batch
 // formats each millisecond once.
@@ -50,9 +61,7 @@ LogArea::LogArea(QWidget *parent, int maxLines)
     : QFrame(parent)
 {
     setupUi(this);
-    const QString name = QStringLiteral("log-%1.dat")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss")));
-    LogFileName->setText(QFileInfo(QDir(QDir::currentPath()), name).absoluteFilePath());
+    LogFileName->setText(QFileInfo(QDir(QDir::currentPath()), stampedLogFileName()).absoluteFilePath());
     setMaxLines(maxLines);
     // A typical aliases line after the stamp, and a screenful of them.
     LogDisp->setTextIndent(displayStampWidth);
@@ -64,6 +73,39 @@ LogArea::LogArea(QWidget *parent, int maxLines)
 }
 
 LogArea::~LogArea() = default;
+
+void LogArea::useSettings()
+{
+    const QSettings settings;
+    Verbose->setChecked(settings.value(verboseKey, false).toBool());
+    const QString file = settings.value(logFileKey).toString();
+    if (!file.isEmpty()) {
+        // Each run has a log file of its own, in the folder of the last one,
+        // unless the user named one.
+        const QFileInfo info(file);
+        const QRegularExpression stamped(QStringLiteral("^log-\\d{6}-\\d{6}\\.dat$"));
+        LogFileName->setText(stamped.match(info.fileName()).hasMatch()
+                                     ? QFileInfo(info.dir(), stampedLogFileName()).absoluteFilePath()
+                                     : file);
+    }
+    IsWriteTo->setChecked(settings.value(writeToKey, false).toBool());
+
+    const auto keep = [](const QString &key, const QVariant &value) { QSettings().setValue(key, value); };
+    connect(Verbose, &QCheckBox::toggled, this, [keep](bool on) { keep(verboseKey, on); });
+    connect(IsWriteTo, &QCheckBox::toggled, this, [keep](bool on) { keep(writeToKey, on); });
+    connect(LogFileName, &QLineEdit::textChanged, this, [keep](const QString &name) { keep(logFileKey, name); });
+    keep(logFileKey, LogFileName->text());
+}
+
+void LogArea::setHint(const QString &text)
+{
+    LogDisp->setPlaceholderText(text);
+}
+
+void LogArea::setDropHighlight(bool on)
+{
+    LogDisp->setDropHighlight(on);
+}
 
 int LogArea::maxLines() const
 {

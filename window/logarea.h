@@ -29,6 +29,16 @@ public:
     // Whether messages also go to the log file.
     bool isWritingToFile() const;
 
+    // Takes "Verbose", "Write To" and the log file's folder (or its name,
+    // when the user gave one of their own) from settings, and keeps them
+    // there as they change.
+    void useSettings();
+
+    // What the empty pane says.
+    void setHint(const QString &text);
+    // Marks the pane as the place a dragged file would land.
+    void setDropHighlight(bool on);
+
     // Logs many messages as one batch: one stamp on the display, the log
     // file opened once, and only the messages that stay on the display
     // inserted. formatOf is asked, by index, only for those.

@@ -1,5 +1,7 @@
 #include "window/logstyle.h"
 
+#include "window/logview.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -16,6 +18,7 @@ bool isPlainAscii(const QString &text)
 QTextCharFormat coloured(const QColor &colour, bool bold = false)
 {
     QTextCharFormat format;
+    format.setProperty(LogView::WrapProperty, true);
     format.setForeground(colour);
     if (bold)
         format.setFontWeight(QFont::Bold);
@@ -33,8 +36,11 @@ QTextCharFormat formatOf(Tone tone)
         return coloured(QColor(0x00, 0x4e, 0xc2));
     case Tone::Note:
         return coloured(QColor(0x6e, 0x6e, 0x6e));
+    case Tone::Heading:
+        return coloured(QColor(0x1f, 0x3b, 0x73), true);
     case Tone::Summary:
         return coloured(QColor(0x1a, 0x73, 0x1a), true);
+    case Tone::Attention:
     case Tone::Warning:
         return coloured(QColor(0xb0, 0x58, 0x00), true);
     case Tone::Error:

@@ -9,14 +9,18 @@
 // What a line of the log pane is. Each tone has a colour of its own, so an
 // aliases line marked for characters outside 7-bit ASCII never looks like a
 // warning; warnings and errors are also bold and carry a prefix, which the
-// log file keeps, so they stand apart without colour too.
+// log file keeps, so they stand apart without colour too. The closing line
+// of a run is green when all went well, orange after warnings, red when
+// something was not done. Everything but the aliases lines wraps.
 enum class Tone {
-    Output,  // an aliases line of plain 7-bit ASCII
-    Marked,  // an aliases line with other characters (or NUL)
-    Note,    // a note of the conversion, or a detail
-    Summary, // what a load or a write did
-    Warning, // something in the table needs a look
-    Error,   // something was not done
+    Output,    // an aliases line of plain 7-bit ASCII
+    Marked,    // an aliases line with other characters (or NUL)
+    Note,      // a note of the conversion, or a detail
+    Heading,   // what a run does, on its first line
+    Summary,   // what a load or a write did, all well
+    Attention, // what a load or a write did, with warnings
+    Warning,   // something in the table needs a look
+    Error,     // something was not done
 };
 
 QTextCharFormat formatOf(Tone tone);

@@ -1,6 +1,7 @@
 #include "window/logview.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QtMath>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -20,6 +21,28 @@ QFont fixedFont()
     return font;
 }
 
+// Breaks text at blanks into pieces of at most columns characters; a word
+// longer than that is a piece of its own.
+QStringList wrapped(const QString &text, int columns)
+{
+    QStringList pieces;
+    QString piece;
+    bool first = true;
+    for (const QString &word : text.split(QLatin1Char(' '))) {
+        if (!first && !piece.isEmpty() && piece.size() + 1 + word.size() > columns) {
+            pieces.append(piece);
+            piece = word;
+        } else {
+            if (!first)
+                piece += QLatin1Char(' ');
+            piece += word;
+        }
+        first = false;
+    }
+    pieces.append(piece);
+    return pieces;
+}
+
 } // namespace
 
 LogView::LogView(QWidget *parent)
@@ -35,6 +58,41 @@ LogView::LogView(QWidget *parent)
     setFont(fixedFont());
     setTextIndent(0);
     stampFormat.setForeground(QColor(0x80, 0x80, 0x80));
+
+    // The user's scrolling decides whether the view follows the end; a
+    // new range (more lines, or a pane of another size) keeps it there.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { following = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following)
+            bar->setValue(maximum);
+    });
+}
+
+void LogView::setDropHighlight(bool on)
+{
+    setStyleSheet(on ? QStringLiteral("LogView { border: 2px dashed palette(highlight); }") : QString());
+}
+
+void LogView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::MoveToStartOfDocument)) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    } else {
+        QPlainTextEdit::keyPressEvent(event);
+    }
+}
+
+int LogView::wrapColumns() const
+{
+    const int column = QFontMetrics(font()).horizontalAdvance(QLatin1Char(' '));
+    const int shown = isVisible() && column > 0 ? viewport()->width() / column - 1 : preferredColumns;
+    // A very narrow pane scrolls sideways rather than show a word a line.
+    return qMax(60, shown - indentColumns - 2);
 }
 
 void LogView::appendLines(const QVector<Line> &lines)
@@ -42,7 +100,10 @@ void LogView::appendLines(const QVector<Line> &lines)
     if (lines.isEmpty())
         return;
     QScrollBar *bar = verticalScrollBar();
-    const bool following = bar->value() == bar->maximum();
+    const bool follow = following;
+    const int columns = wrapColumns();
+    // A wrapped message goes on two columns further in than a new line.
+    const QString indent(indentColumns + 2, QLatin1Char(' '));
 
     // A cursor of its own: the user's cursor and selection stay as they are.
     QTextCursor end(document());
@@ -52,7 +113,17 @@ void LogView::appendLines(const QVector<Line> &lines)
         if (!document()->isEmpty())
             end.insertBlock();
         end.insertText(line.stamp, stampFormat);
-        end.insertText(line.text, line.format);
+        if (!line.format.boolProperty(WrapProperty) || line.text.size() <= columns) {
+            end.insertText(line.text, line.format);
+            continue;
+        }
+        const QStringList pieces = wrapped(line.text, columns);
+        end.insertText(pieces.first(), line.format);
+        for (int i = 1; i < pieces.size(); ++i) {
+            end.insertBlock();
+            end.insertText(indent, stampFormat);
+            end.insertText(pieces.at(i), line.format);
+        }
     }
     // The block limit would cut the top by walking a cursor over every line
     // it drops, laying each of them out first; cut here, inside the edit,
@@ -65,12 +136,13 @@ void LogView::appendLines(const QVector<Line> &lines)
     }
     end.endEditBlock();
 
-    if (following)
+    if (follow)
         bar->setValue(bar->maximum());
 }
 
 void LogView::setTextIndent(int columns)
 {
+    indentColumns = columns;
     const qreal column = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
     QTextOption option = document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;

@@ -93,6 +93,7 @@ void Conversion::makeLines()
             const QChar guess = separatorGuess(kindText, separator);
             if (!guess.isNull() && !separatorHinted) {
                 separatorHinted = true;
+                separatorGuessed = guess;
                 text += QLatin1Char(' ');
                 text += tr("The table looks separated by \"%1\": %2.")
                                 .arg(guess == QLatin1Char('\t') ? QStringLiteral("\\t") : QString(guess),

@@ -159,7 +159,9 @@ private:
 AliasDiff Conversion::changesTo(const QString &path, qint64 size) const
 {
     int next = 0;
+    progressed(Stage::Comparing, 0, output.size());
     return AliasDiff::compare(path, [this, &next] {
+        progressed(Stage::Comparing, next, output.size());
         QByteArray piece;
         while (next < output.size() && piece.size() < (1 << 20)) {
             appendLine(piece, output.at(next++));
