@@ -1,6 +1,6 @@
 #include "window/changepreview.h"
 #include "core/conversion.h"
-#include "core/safereplace.h"
+#include "core/files/safereplace.h"
 
 #include <QCoreApplication>
 #include <QDir>

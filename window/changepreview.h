@@ -1,7 +1,7 @@
 #ifndef CHANGEPREVIEW_H
 #define CHANGEPREVIEW_H
 
-#include "core/aliasdiff.h"
+#include "core/aliases/aliasdiff.h"
 #include "core/message.h"
 
 #include <QDateTime>

@@ -212,6 +212,10 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
     const int errors = int(std::count_if(messages.cbegin(), messages.cend(),
                                          [](const Message &m) { return m.kind == Message::Error; }));
     buildRows(file);
+    // A table without aliases would never be converted: it is no import.
+    if (std::none_of(table.cbegin(), table.cend(),
+                     [](const Conversion::Row &row) { return !row.isEmpty() && row.first() == aliasKind; }))
+        report(Message::Error, 0, tr("the mail system takes no alias from it"));
     const bool carried = std::count_if(messages.cbegin(), messages.cend(),
                                        [](const Message &m) { return m.kind == Message::Error; })
             == errors;
@@ -282,24 +286,30 @@ void AliasImport::buildRows(const AliasesFile &file)
             const QString field = fieldOf(member);
             QStringList fields{ field };
             why = cantCarry(field);
-            const QString written = why.isEmpty() ? writtenAs(field) : member;
-            if (written != member) {
+            const QString written = why.isEmpty() ? writtenAs(field) : QString();
+            // Most members are one plain address, written as they came.
+            if (written != member || member.contains(QLatin1Char(' '))) {
                 const QStringList targets = deliveryTargets(member);
-                const QStringList again = deliveryTargets(written);
-                if (targets != again) {
-                    // What the mail system reads as several targets comes in as
-                    // several fields, where each alone gives its target.
-                    fields = separateFields(targets);
-                    if (fields.isEmpty()) {
-                        why = tr("as a field of a table it would deliver to %1 instead of %2")
-                                      .arg(targetList(again), targetList(targets));
-                    } else {
-                        report(Message::Warning, entry.memberLine(i),
-                               tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as separate "
-                                  "members (a field %4 would be one)")
-                                       .arg(shownMember(member), entry.name, targetList(targets),
-                                            shownMember(field)));
-                    }
+                const QStringList again = why.isEmpty() ? deliveryTargets(written) : QStringList();
+                const bool same = why.isEmpty() && targets == again;
+                // What the mail system reads as several targets comes in as
+                // several fields, where each alone gives its target.
+                const QStringList parts = targets.size() > 1 ? separateFields(targets) : QStringList();
+                if (!parts.isEmpty()) {
+                    fields = parts;
+                    QString text = tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as "
+                                      "separate members")
+                                           .arg(shownMember(member), entry.name, targetList(targets));
+                    if (why.isEmpty() && again.size() == 1)
+                        text += tr(" (a field %1 would be one)").arg(shownMember(field));
+                    report(Message::Warning, entry.memberLine(i), text);
+                    why.clear();
+                } else if (!why.isEmpty() && targets.size() > 1) {
+                    why = tr("the mail system reads it as %1, which a table can't carry as fields")
+                                  .arg(targetList(targets));
+                } else if (why.isEmpty() && !same) {
+                    why = tr("as a field of a table it would deliver to %1 instead of %2")
+                                  .arg(targetList(again), targetList(targets));
                 }
             }
             if (!why.isEmpty() && refusal.isEmpty()) {
@@ -332,8 +342,11 @@ void AliasImport::buildRows(const AliasesFile &file)
     }
     if (!changedComments.isEmpty()) {
         report(Message::Warning, 0,
-               tr("the comments on lines %1 lose double quotes, control characters or the \"#\" they start with, "
-                  "which a table can't hold")
+               (changedComments.size() == 1
+                       ? tr("the comment on line %1 loses double quotes, control characters or the \"#\" it starts "
+                            "with, which a table can't hold")
+                       : tr("the comments on lines %1 lose double quotes, control characters or the \"#\" they "
+                            "start with, which a table can't hold"))
                        .arg(lineList(changedComments)));
     }
 }
