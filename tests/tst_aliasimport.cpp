@@ -118,6 +118,11 @@ void TestAliasImport::importsAs_data()
                                        << QString::fromUtf8("A,café,b\nC,été\n") << QStringList();
     QTest::newRow("inline #") << QByteArray("r: admin # the admin\n") << QByteArray() << "A,r,admin # the admin\n"
                               << QStringList{ "aliases, line 1: \"#\" starts no comment within an alias" };
+    QTest::newRow("addresses without a comma") << QByteArray("root: {{ admin }}\n") << QByteArray()
+                                               << "A,root,{{,admin,}}\n"
+                                               << QStringList{ "aliases, line 1: the mail system delivers "
+                                                               "\"{{ admin }}\" of \"root\" to \"{{\", \"admin\", \"}}\"; "
+                                                               "the table takes these as separate members" };
     QTest::newRow("command read as several targets")
             << QByteArray("v: bob,\n  |/usr/bin/vacation ann\n") << QByteArray() << "A,v,bob,|/usr/bin/vacation,ann\n"
             << QStringList{ "aliases, line 2: the mail system delivers \"|/usr/bin/vacation ann\" of \"v\" to "
@@ -260,6 +265,10 @@ void TestAliasImport::cantCarry_data()
     QTest::newRow("name with a blank at its end") << QByteArray("\"a \": c\n") << "line 1: the name";
     QTest::newRow("empty name") << QByteArray("x: y\n\"\": c\n") << "line 2: the name";
     QTest::newRow("no member") << QByteArray("a: ,\n") << "line 1: \"a\" lists no member";
+    QTest::newRow("no alias") << QByteArray("# only\nno colon\n") << "aliases: the mail system takes no alias";
+    QTest::newRow("a blank address") << QByteArray("a: b, \\\n \"| /bin/x -a\"\n")
+                                     << "line 1: the member \" \" \"| /bin/x -a\" of \"a\" can't be carried by a table: "
+                                        "the mail system reads it as \" \", \"| /bin/x -a\"";
 }
 
 // The import fails, naming the line, and gives no table.
