@@ -1,54 +1,31 @@
 #include "core/conversion.h"
+#include "core/aliases/aliaswriter.h"
+#include "core/rules/ruleexpansion.h"
+#include "core/table/tablechecks.h"
 #include "core/timing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
-#include <algorithm>
 #include <new>
-
-namespace {
-
-// Beyond these, a load only counts its warnings: a table exported with
-// the wrong separator would otherwise flood a cron mail.
-const int maxShownWarnings = 100;
-
-QString counted(int n, const char *one, const char *many)
-{
-    return n == 1 ? Conversion::tr(one) : Conversion::tr(many).arg(n);
-}
-
-} // namespace
-
-void Conversion::startPool(FieldPool &pool)
-{
-    pool.clear();
-    for (const char *text : { "R", "A", "C", "B", "" })
-        pool.intern(text, int(qstrlen(text)));
-}
 
 bool Conversion::load(const QString &fname)
 {
     return load(nullptr, fname);
 }
 
+// Reading, checks, expansion and lines, each on what the one before gave;
+// the first that fails ends the load.
 bool Conversion::load(QIODevice *device, const QString &name)
 {
     // Each load stands alone: a second one never repeats the rows or
     // lines of an earlier one.
-    table.clear();
-    output.clear();
+    output.reset();
     keyRows.clear();
-    writtenRules.clear();
-    memberForms.clear();
-    misreadMembers = false;
-    startPool(pool);
-    aliasLineCount = 0;
-    commentLineCount = 0;
+    forms.clear();
     ruleRows = 0;
-    warningsFound = 0;
-    separatorGuessed = QChar();
     warnings.clear();
-    rowsWithBlanks.clear();
     lastLoadFailed = false;
     loaded = true;
 
@@ -56,14 +33,14 @@ bool Conversion::load(QIODevice *device, const QString &name)
     timer.start();
     csvFileName = name;
     try {
-        if (device)
-            readCsv(device);
-        else
-            readCsv(name);
-        qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
+        readTable(device);
+        qCDebug(lcTiming, "read %d rows: %lld ms", table.rows.size(), timer.restart());
         if (!lastLoadFailed) {
-            formMembers();
-            checkRows();
+            forms.find(table);
+            forms.warnMisread(table, warnings);
+            TableChecks checks(table, warnings);
+            checks.run(rowsWithBlanks);
+            ruleRows = checks.ruleCount();
             progressed(Stage::Expanding, 0, 0);
             expandRules();
             qCDebug(lcTiming, "expand rules: %lld ms", timer.restart());
@@ -71,13 +48,101 @@ bool Conversion::load(QIODevice *device, const QString &name)
         if (!lastLoadFailed) {
             progressed(Stage::Building, 0, 0);
             makeLines();
-            qCDebug(lcTiming, "build %d lines: %lld ms", output.size(), timer.restart());
+            qCDebug(lcTiming, "build %d lines: %lld ms", output->size(), timer.restart());
         }
     } catch (const std::bad_alloc &) {
         // failLoad frees the table before it builds its message.
-        failLoad(0, tr("Can't load %1: memory ran out.").arg(name));
+        failLoad(Message{ Message::Error, 0, tr("Can't load %1: memory ran out.").arg(name) });
     }
     return !lastLoadFailed;
+}
+
+void Conversion::readTable(QIODevice *device)
+{
+    TableReader reader;
+    reader.setEncoding(encoding);
+    reader.setSeparator(separator);
+    reader.setLimits(limits);
+    reader.setProgress(progressOf(Stage::Reading));
+    if (device ? reader.read(device, csvFileName, table) : reader.read(csvFileName, table))
+        rowsWithBlanks = reader.rowsWithBlanks();
+    else
+        failLoad(reader.error());
+}
+
+void Conversion::expandRules()
+{
+    RuleExpansion expansion(table);
+    expansion.setRuleDetails(ruleDetails);
+    expansion.setProgress(progressOf(Stage::Expanding));
+    const bool expanded = expansion.expand();
+    messages += expansion.details();
+    if (!expanded) {
+        failLoad(expansion.error());
+        return;
+    }
+    keyRows = expansion.keyRows();
+}
+
+void Conversion::makeLines()
+{
+    output.reset(new AliasLines(table, keyRows, forms, warnings));
+    output->setSeparator(separator);
+    output->setProgress(progressOf(Stage::Building));
+    output->build();
+    // A log shows only its last lines; a large table's others would only
+    // take memory as text.
+    const int first = lineMessages < 0 ? 0 : qMax(0, output->size() - lineMessages);
+    messages.reserve(messages.size() + output->size() - first);
+    for (int i = first; i < output->size(); ++i)
+        messages.append(Message{ Message::Line, 0, output->text(i) });
+    messages += warnings.take();
+}
+
+bool Conversion::makeAliases(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    report(Message::Info, 0, QString());
+    report(Message::Info, 0, QStringLiteral("**"));
+    report(Message::Info, 0, QStringLiteral("** aliases"));
+
+    QString error = refusalReason();
+    AliasDiff changes;
+    if (error.isEmpty()) {
+        AliasWriter writer(*output, csvFileName);
+        writer.setProgress([this](AliasWriter::Step step, qint64 done, qint64 total) {
+            progressed(step == AliasWriter::Step::Writing ? Stage::Writing : Stage::Comparing, done, total);
+        });
+        if (writer.write(path))
+            changes = writer.changes();
+        else
+            error = writer.errorString();
+    }
+
+    lastWriteFailed = !error.isEmpty();
+    if (lastWriteFailed) {
+        report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
+                                          .arg(QDir::toNativeSeparators(path), error));
+    } else {
+        messages += changes.messages();
+        report(Message::Info, 0, QStringLiteral("** Finished"));
+    }
+    report(Message::Info, 0, QStringLiteral("**"));
+    report(Message::Info, 0, QString());
+    qCDebug(lcTiming, "write aliases: %lld ms", timer.elapsed());
+    return !lastWriteFailed;
+}
+
+AliasDiff Conversion::changesTo(const QString &path, qint64 size) const
+{
+    if (!output)
+        return AliasDiff::compare(path, QStringList());
+    AliasWriter writer(*output, csvFileName);
+    writer.setProgress([this](AliasWriter::Step, qint64 done, qint64 total) {
+        progressed(Stage::Comparing, done, total);
+    });
+    return writer.changesTo(path, size);
 }
 
 bool Conversion::canWrite() const
@@ -94,7 +159,7 @@ QString Conversion::refusalReason() const
         return tr("no table has been loaded");
     if (lastLoadFailed)
         return tr("the last load failed");
-    if (aliasLineCount == 0)
+    if (aliasCount() == 0)
         return tr("the table %1 gave no alias line").arg(csvFileName);
     return QString();
 }
@@ -102,13 +167,13 @@ QString Conversion::refusalReason() const
 Conversion::Table Conversion::rows() const
 {
     Table rows;
-    rows.reserve(table.size());
-    for (int r = 0; r < table.size(); ++r) {
-        const FieldRow fields = expandedRow(r);
+    rows.reserve(table.rows.size());
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const FieldRow fields = output ? output->expandedRow(r) : table.rows.at(r);
         Row row;
         row.reserve(fields.size());
         for (const int field : fields)
-            row.append(pool.string(field));
+            row.append(table.pool.string(field));
         rows.append(row);
     }
     return rows;
@@ -117,9 +182,10 @@ Conversion::Table Conversion::rows() const
 QStringList Conversion::lines() const
 {
     QStringList texts;
-    texts.reserve(output.size());
-    for (const OutputLine &line : output)
-        texts.append(lineText(line));
+    const int count = lineCount();
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        texts.append(output->text(i));
     return texts;
 }
 
@@ -135,39 +201,20 @@ void Conversion::report(Message::Kind kind, int csvLine, const QString &text)
     messages.append(Message{ kind, csvLine, text });
 }
 
-// A failed load leaves nothing behind that a write could take for a table,
-// and gives its memory back.
-void Conversion::failLoad(int csvLine, const QString &text)
+void Conversion::failLoad(const Message &error)
 {
     lastLoadFailed = true;
-    FieldTable().swap(table);
-    QVector<OutputLine>().swap(output);
+    output.reset();
     QVector<int>().swap(keyRows);
-    writtenRules.clear();
-    std::vector<int>().swap(memberForms);
-    pool.clear();
-    fieldIndex.clear();
-    aliasLineCount = 0;
-    reportWarnings();
-    report(Message::Error, csvLine, text);
+    forms.clear();
+    table.release();
+    messages += warnings.take();
+    messages.append(error);
 }
 
-void Conversion::warn(int csvLine, const QString &text)
+std::function<void(qint64, qint64)> Conversion::progressOf(Stage stage) const
 {
-    if (++warningsFound <= maxShownWarnings)
-        warnings.append(Message{ Message::Warning, csvLine, text });
-}
-
-// In the order of the table, whichever check found them.
-void Conversion::reportWarnings()
-{
-    if (warnings.isEmpty())
-        return;
-    std::stable_sort(warnings.begin(), warnings.end(),
-                     [](const Message &a, const Message &b) { return a.csvLine < b.csvLine; });
-    messages += warnings;
-    warnings.clear();
-    if (warningsFound > maxShownWarnings)
-        report(Message::Warning, 0, counted(warningsFound - maxShownWarnings, QT_TR_NOOP("1 more warning is not shown."),
-                                            QT_TR_NOOP("%1 more warnings are not shown.")));
+    if (!progress)
+        return {};
+    return [this, stage](qint64 done, qint64 total) { progress(stage, done, total); };
 }

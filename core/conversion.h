@@ -2,27 +2,27 @@
 #define CONVERSION_H
 
 #include "core/aliases/aliasdiff.h"
-#include "core/rules/fieldindex.h"
-#include "core/table/fieldpool.h"
+#include "core/aliases/aliaslines.h"
+#include "core/aliases/memberforms.h"
 #include "core/message.h"
+#include "core/table/table.h"
+#include "core/table/tablereader.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QIODevice>
-#include <QMap>
-#include <QPair>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
-#include <vector>
+#include <memory>
 
 class QTextCodec;
 
-// One conversion of a CSV table into the lines of an "aliases" file: the
-// table read from the file, its rules expanded, the lines built from it,
-// and the writer of the file. Every stage reports through messages, which
-// the caller takes and shows as it likes.
+// One conversion of a CSV table into the lines of an "aliases" file. It
+// runs the stages in order, each on what the one before gave: the reader
+// (a file into a table), the checks, the rule expansion, the lines, and
+// the writer of the file with its comparison; it gathers their messages,
+// which the caller takes and shows as it likes.
 //
 //     Conversion conversion;
 //     conversion.load("staff.csv");
@@ -33,27 +33,9 @@ class Conversion
     Q_DECLARE_TR_FUNCTIONS(Conversion)
 
 public:
-    using Row = QVector<QString>;
-    using Table = QVector<Row>;
-
-    // Fields are numbers into a pool of their texts; the row kinds and the
-    // empty field are the first, in every pool that startPool starts.
-    enum Kind : int { RuleKind, AliasKind, CommentKind, BlankKind, EmptyField };
-    static void startPool(FieldPool &pool);
-
-    // What a load refuses, so that it ends with a message long before
-    // memory runs out. Measured, once read and built: a short alias row
-    // costs about 110 bytes, a field of its own about 35 more than its
-    // text, and a table like the benchmark's about its CSV size; so a table
-    // within the limits takes at most about 6 GB before its rules make it
-    // grow (which the expansion limits on its own).
-    struct Limits
-    {
-        qint64 tableBytes = qint64(1) << 30; // 1 GiB of CSV text
-        int rows = 1 << 25;                  // 32 Mi rows
-        qint64 fields = qint64(1) << 26;     // 64 Mi fields
-        int lineLength = 1 << 24;            // 16 Mi characters on one line
-    };
+    using Row = TextRow;
+    using Table = TextTable;
+    using Limits = TableLimits;
 
     // How tables are read: the encoding of a table without a byte-order
     // mark (null, the default: the locale's), the character between
@@ -83,20 +65,20 @@ public:
 
     const QString &fileName() const { return csvFileName; }
     // The rows as the last load left them, rules expanded.
-    int rowCount() const { return table.size(); }
+    int rowCount() const { return table.rows.size(); }
     Table rows() const;
     // The lines below the header that a write writes.
-    int lineCount() const { return output.size(); }
+    int lineCount() const { return output ? output->size() : 0; }
     QStringList lines() const;
     // What the last load found: alias and comment lines, rule rows as
     // read, and warnings (also those past the ones shown).
-    int aliasCount() const { return aliasLineCount; }
-    int commentCount() const { return commentLineCount; }
+    int aliasCount() const { return output ? output->aliasCount() : 0; }
+    int commentCount() const { return output ? output->commentCount() : 0; }
     int ruleCount() const { return ruleRows; }
-    int warningCount() const { return warningsFound; }
+    int warningCount() const { return warnings.count(); }
     // The separator the last load's table looks written with, when its row
     // kinds suggest another one than the one read with; null otherwise.
-    QChar guessedSeparator() const { return separatorGuessed; }
+    QChar guessedSeparator() const { return output ? output->guessedSeparator() : QChar(); }
 
     // The messages since the last call, oldest first.
     Messages takeMessages();
@@ -117,91 +99,35 @@ public:
     void setProgress(Progress report) { progress = std::move(report); }
 
 private:
-    static bool isRuleRow(const FieldRow &row) { return row.size() >= 2 && row.at(0) == RuleKind; }
-
-    // A line below the header: an alias row with its name as written (in
-    // quotes where needed), a comment row, or a blank line.
-    struct OutputLine
-    {
-        enum : int { Comment = -1, Blank = -2 };
-        int row;
-        int name; // or Comment or Blank
-    };
-
-    void readCsv(const QString &fname);
-    void readCsv(QIODevice *device);
+    void readTable(QIODevice *device);
     void expandRules();
-    bool expandDirectly();
-    bool expandRenames();
-    // Ends a load at a rule that can't be applied.
-    void failRule(int ruleRow, int key, const QString &problem);
-    // With rule details on: for each rule row, its key and the fields it replaced.
-    void reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced);
-    int applyRule(int ruleRow, int key, const FieldRow &replacement);
-    void checkRows();
-    // Finds the members that must be written otherwise than the table
-    // has them, and those the mail system reads otherwise anyway.
-    void formMembers();
-    // The field to write for the member field.
-    int writtenForm(int field) const
-    {
-        const int form = size_t(field) < memberForms.size() ? memberForms[size_t(field)] : -1;
-        return form >= 0 ? form : field;
-    }
-    bool misread(int field) const { return size_t(field) < memberForms.size() && memberForms[size_t(field)] == Misread; }
     void makeLines();
-    // An alias row as expanded: its members are expanded as they are read
-    // where keyRows says so.
-    FieldRow expandedRow(int row) const;
-    // The row of the rule whose key field is, while alias rows are expanded
-    // as they are read; -1 otherwise.
-    int keyRowOf(int field) const { return keyRows.isEmpty() ? -1 : keyRows.at(field); }
-    int expandedSize(const FieldRow &row) const;
-    void appendLine(QByteArray &bytes, const OutputLine &line) const;
-    const QByteArray &writtenRule(int rule) const;
-    QString lineText(const OutputLine &line) const;
     QString refusalReason() const;
-
+    // Ends a load: it leaves nothing behind that a write could take for a
+    // table, and gives its memory back.
+    void failLoad(const Message &error);
     void report(Message::Kind kind, int csvLine, const QString &text);
-    void failLoad(int csvLine, const QString &text);
-    // The stages call this every few thousand rows or lines.
+    // Reports what a stage did with a bounded progress.
+    std::function<void(qint64, qint64)> progressOf(Stage stage) const;
     void progressed(Stage stage, qint64 done, qint64 total) const
     {
         if (progress)
             progress(stage, done, total);
     }
-    // The checks' warnings are shown after the lines, where the end of a
-    // long log still shows them, and only the first few of a flood.
-    void warn(int csvLine, const QString &text);
-    void reportWarnings();
 
     QString csvFileName;
-    FieldPool pool;
-    FieldTable table;
-    QVector<OutputLine> output;
-    // By field: the row of the rule whose key it is, when alias rows are
-    // expanded as they are read; empty when the table holds every row
-    // expanded.
+    ::Table table;
+    MemberForms forms;
+    QVector<int> rowsWithBlanks; // from the reader, for the checks
     QVector<int> keyRows;
-    // By rule row: the members of its expansion as written, made on first
-    // use; most aliases name a few lists that thousands of others name too.
-    mutable QHash<int, QByteArray> writtenRules;
-    // By field: the field its written form is, or -1 when it is written as
-    // it is, or Misread; empty when every member is written as it is.
-    enum : int { Misread = -2 };
-    std::vector<int> memberForms;
-    bool misreadMembers = false;
-    int aliasLineCount = 0;
-    int commentLineCount = 0;
+    std::unique_ptr<AliasLines> output;
     int ruleRows = 0;
-    int warningsFound = 0;
-    Messages warnings;
-    QVector<int> rowsWithBlanks; // rows with a blank in a field after the second
+    // The checks' warnings are shown after the lines, where the end of a
+    // long log still shows them, and only the first few of a flood.
+    Warnings warnings;
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
-    QChar separatorGuessed;
     Limits limits;
-    FieldIndex fieldIndex;
     Messages messages;
     bool loaded = false;
     bool lastLoadFailed = false;
@@ -210,9 +136,5 @@ private:
     int lineMessages = -1;
     Progress progress;
 };
-
-// The field separator a user names: one character, or "tab". False for
-// what can't separate fields (a double quote, a line end).
-bool separatorFromName(const QString &name, QChar *separator);
 
 #endif // CONVERSION_H

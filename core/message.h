@@ -1,6 +1,7 @@
 #ifndef MESSAGE_H
 #define MESSAGE_H
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 
@@ -18,5 +19,26 @@ struct Message
 };
 
 using Messages = QVector<Message>;
+
+// The warnings the stages of a load find, each with its CSV line. Only the
+// first few of a flood are kept (a table exported with the wrong separator
+// would otherwise fill a cron mail), but all are counted.
+class Warnings
+{
+    Q_DECLARE_TR_FUNCTIONS(Warnings)
+
+public:
+    void add(int csvLine, const QString &text);
+    int count() const { return found; }
+    // The warnings kept, in the order of the table whichever stage found
+    // them, and a line that counts the others; the list is then empty,
+    // the count kept.
+    Messages take();
+    void clear();
+
+private:
+    Messages kept;
+    int found = 0;
+};
 
 #endif // MESSAGE_H

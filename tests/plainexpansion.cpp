@@ -4,7 +4,7 @@ namespace {
 
 struct Plain
 {
-    Table table;
+    TextTable table;
     qint64 budget;
 
     PlainExpansion::Outcome outcome = PlainExpansion::Settled;
@@ -40,7 +40,7 @@ struct Plain
 
 } // namespace
 
-PlainExpansion expandPlainly(Table table, qint64 maxReplacements)
+PlainExpansion expandPlainly(TextTable table, qint64 maxReplacements)
 {
     Plain plain{ std::move(table), maxReplacements };
     qint64 passTotal;

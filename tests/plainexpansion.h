@@ -12,10 +12,10 @@ struct PlainExpansion
         Endless, // a replacement brought back the key it replaced: the steps never end
         GaveUp,  // more than maxReplacements replacements, for whatever reason
     };
-    Table table;
+    TextTable table;
     Outcome outcome = Settled;
 };
 
-PlainExpansion expandPlainly(Table table, qint64 maxReplacements);
+PlainExpansion expandPlainly(TextTable table, qint64 maxReplacements);
 
 #endif // PLAINEXPANSION_H

@@ -2,13 +2,13 @@
 
 #include <QRandomGenerator>
 
-Table generateTable(quint32 seed)
+TextTable generateTable(quint32 seed)
 {
     QRandomGenerator random(seed);
     static const QStringList words = { "a", "b", "c", "d", "e", "f", "R", "A", "C", "B", "X" };
     static const QStringList kinds = { "R", "R", "R", "A", "A", "A", "C", "B", "X" };
 
-    Table table;
+    TextTable table;
     const int rows = 1 + random.bounded(12);
     for (int r = 0; r < rows; ++r) {
         QVector<QString> row{ kinds.at(random.bounded(kinds.size())) };
@@ -22,13 +22,13 @@ Table generateTable(quint32 seed)
     return table;
 }
 
-Table generateRuleTable(quint32 seed)
+TextTable generateRuleTable(quint32 seed)
 {
     QRandomGenerator random(seed);
     static const QStringList keys = { "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7" };
     static const QStringList words = { "ann", "bob", "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7" };
 
-    Table table;
+    TextTable table;
     const int rows = 1 + random.bounded(14);
     for (int r = 0; r < rows; ++r) {
         const int kind = random.bounded(6);
@@ -48,12 +48,12 @@ Table generateRuleTable(quint32 seed)
     return table;
 }
 
-Table generateRenameTable(quint32 seed)
+TextTable generateRenameTable(quint32 seed)
 {
     QRandomGenerator random(seed);
     static const QStringList words = { "k", "m0", "m1", "m2", "m3", "ann", "A", "X" };
 
-    Table table;
+    TextTable table;
     const int rows = 1 + random.bounded(14);
     for (int r = 0; r < rows; ++r) {
         QVector<QString> row;

@@ -7,12 +7,12 @@
 #include <QVector>
 #include <QtTest>
 
-using Table = QVector<QVector<QString>>;
+#include "core/table/table.h"
 
 // "A|list|ann\nB||" is the table of the rows A,list,ann and B,"","".
-inline Table tableOf(const QString &text)
+inline TextTable tableOf(const QString &text)
 {
-    Table table;
+    TextTable table;
     if (text.isEmpty())
         return table;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -26,7 +26,7 @@ inline Table tableOf(const QString &text)
     return table;
 }
 
-inline QString textOf(const Table &table)
+inline QString textOf(const TextTable &table)
 {
     QStringList lines;
     for (const QVector<QString> &row : table)
@@ -36,7 +36,7 @@ inline QString textOf(const Table &table)
 
 // The CSV lines that read back as these rows; fields must be non-empty
 // and hold no comma, quote or leading "#", and the blank row is an empty line.
-inline QByteArray csvOf(const Table &table)
+inline QByteArray csvOf(const TextTable &table)
 {
     const QVector<QString> blankRow{ QStringLiteral("B"), QString(), QString() };
     QByteArray csv;

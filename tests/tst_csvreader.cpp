@@ -536,7 +536,7 @@ void TestCsvReader::manyBatches()
         QCOMPARE(messages.last().csvLine, lateLine);
         return;
     }
-    const Table rows = conversion.rows();
+    const TextTable rows = conversion.rows();
     QCOMPARE(rows.size(), lines);
     QCOMPARE(rows.at(0), QVector<QString>({ "R", "staff", "ann", "bob, jr" }));
     QCOMPARE(rows.at(1), QVector<QString>({ "A", "a0", "ann", "bob, jr", "m0@example.org", "m0" }));

@@ -20,11 +20,11 @@ private slots:
     void ruleDetails();
 
 private:
-    bool load(Conversion &conversion, const Table &table);
+    bool load(Conversion &conversion, const TextTable &table);
     QTemporaryDir dir;
 };
 
-bool TestRuleExpansion::load(Conversion &conversion, const Table &table)
+bool TestRuleExpansion::load(Conversion &conversion, const TextTable &table)
 {
     const QString path = dir.filePath(QStringLiteral("rules.csv"));
     if (!writeFile(path, csvOf(table)))
@@ -147,7 +147,7 @@ void TestRuleExpansion::sameAsPlainSteps()
     int counts[3] = {};
     Conversion conversion;
     for (quint32 seed = 1; seed <= 3000; ++seed) {
-        const Table table = shape == 0 ? generateTable(seed) : shape == 1 ? generateRuleTable(seed) : generateRenameTable(seed);
+        const TextTable table = shape == 0 ? generateTable(seed) : shape == 1 ? generateRuleTable(seed) : generateRenameTable(seed);
         const PlainExpansion plain = expandPlainly(table, 500);
         ++counts[plain.outcome];
         if (plain.outcome == PlainExpansion::GaveUp)
@@ -172,7 +172,7 @@ void TestRuleExpansion::sameAsPlainSteps()
 // table when it was read; past a few of them the index follows every value.
 void TestRuleExpansion::manyKeysMadeByRules()
 {
-    Table table;
+    TextTable table;
     for (int i = 0; i < 40; ++i) {
         const QString n = QString::number(i);
         const QString next = QString::number(i + 1);

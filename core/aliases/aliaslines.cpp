@@ -1,6 +1,5 @@
-#include "core/aliases/aliasmember.h"
+#include "core/aliases/aliaslines.h"
 #include "core/aliases/aliasname.h"
-#include "core/conversion.h"
 #include "core/table/tablechecks.h"
 
 #include <vector>
@@ -10,21 +9,15 @@ namespace {
 QString separatorOption(QChar separator)
 {
     if (separator == QLatin1Char(','))
-        return Conversion::tr("read it without --separator");
+        return AliasLines::tr("read it without --separator");
     if (separator == QLatin1Char('\t'))
-        return Conversion::tr("read it with --separator tab");
-    return Conversion::tr("read it with --separator '%1'").arg(separator);
+        return AliasLines::tr("read it with --separator tab");
+    return AliasLines::tr("read it with --separator '%1'").arg(separator);
 }
 
 } // namespace
 
-// "A", name, members...  gives  name:<TAB>member, member
-// "C", words...          gives  # words<SPACE>
-// "B" rows give one blank line per run; any other row gives nothing.
-// What the mail system would read otherwise than the table means is
-// warned about: an alias it would reject gives no line, any other is
-// written as the table has it, with its name quoted where needed.
-void Conversion::makeLines()
+void AliasLines::build()
 {
     // By the number of a name's key: the row of the first alias with it.
     std::vector<int> rowOfKey;
@@ -32,7 +25,7 @@ void Conversion::makeLines()
     bool blank = false;
     for (int r = 0; r < table.size(); ++r) {
         if ((r & 0xfff) == 0)
-            progressed(Stage::Building, r, table.size());
+            progressed(r, table.size());
         const FieldRow &row = table.at(r);
         if (row.isEmpty())
             continue;
@@ -102,41 +95,12 @@ void Conversion::makeLines()
             warn(r + 1, text);
         }
     }
-    // A log shows only its last lines; a large table's others would only
-    // take memory as text.
-    const int first = lineMessages < 0 ? 0 : qMax(0, output.size() - lineMessages);
-    messages.reserve(messages.size() + output.size() - first);
-    for (int i = first; i < output.size(); ++i)
-        messages.append(Message{ Message::Line, 0, lineText(output.at(i)) });
-    reportWarnings();
 }
 
-// Every text of the table is looked at once, whatever number of rows
-// hold it; most need no closer look.
-void Conversion::formMembers()
+// Lines are made only while they are written, in one reused buffer.
+void AliasLines::append(QByteArray &bytes, int i) const
 {
-    const int count = pool.count();
-    for (int field = EmptyField + 1; field < count; ++field) {
-        if (!mayNeedWrittenForm(pool.data(field), pool.size(field)))
-            continue;
-        const WrittenMember written = writtenMember(pool.string(field));
-        if (written.verdict == WrittenMember::AsIs)
-            continue;
-        if (memberForms.empty())
-            memberForms.resize(size_t(count), -1);
-        if (written.verdict == WrittenMember::Misread) {
-            memberForms[size_t(field)] = Misread;
-            misreadMembers = true;
-        } else {
-            memberForms[size_t(field)] = pool.intern(written.text.toUtf8());
-        }
-    }
-}
-
-// Appends the UTF-8 text of line, without its end: lines are made only
-// while they are written, in one reused buffer.
-void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
-{
+    const OutputLine &line = output.at(i);
     if (line.name == OutputLine::Blank)
         return;
     const FieldRow &row = table.at(line.row);
@@ -164,12 +128,12 @@ void Conversion::appendLine(QByteArray &bytes, const OutputLine &line) const
         }
         if (bytes.size() > start)
             bytes += ", ";
-        const int member = writtenForm(row.at(i));
+        const int member = forms.written(row.at(i));
         bytes.append(pool.data(member), pool.size(member));
     }
 }
 
-const QByteArray &Conversion::writtenRule(int rule) const
+const QByteArray &AliasLines::writtenRule(int rule) const
 {
     auto it = writtenRules.find(rule);
     if (it != writtenRules.end())
@@ -179,13 +143,13 @@ const QByteArray &Conversion::writtenRule(int rule) const
     for (int k = 2; k < expansion.size(); ++k) {
         if (k > 2)
             members += ", ";
-        const int member = writtenForm(expansion.at(k));
+        const int member = forms.written(expansion.at(k));
         members.append(pool.data(member), pool.size(member));
     }
     return *writtenRules.insert(rule, members);
 }
 
-int Conversion::expandedSize(const FieldRow &row) const
+int AliasLines::expandedSize(const FieldRow &row) const
 {
     if (keyRows.isEmpty() || row.size() < 2 || row.at(0) != AliasKind)
         return row.size();
@@ -197,7 +161,7 @@ int Conversion::expandedSize(const FieldRow &row) const
     return size;
 }
 
-FieldRow Conversion::expandedRow(int r) const
+FieldRow AliasLines::expandedRow(int r) const
 {
     const FieldRow &row = table.at(r);
     if (keyRows.isEmpty() || row.size() < 2 || row.at(0) != AliasKind)
@@ -213,9 +177,24 @@ FieldRow Conversion::expandedRow(int r) const
     return expanded;
 }
 
-QString Conversion::lineText(const OutputLine &line) const
+QString AliasLines::text(int i) const
 {
     QByteArray bytes;
-    appendLine(bytes, line);
+    append(bytes, i);
     return QString::fromUtf8(bytes);
+}
+
+AliasDiff::Pieces AliasLines::pieces(std::function<void(qint64 done, qint64 total)> progress) const
+{
+    int next = 0;
+    return [this, next, progress]() mutable {
+        if (progress)
+            progress(next, output.size());
+        QByteArray piece;
+        while (next < output.size() && piece.size() < (1 << 20)) {
+            append(piece, next++);
+            piece += '\n';
+        }
+        return piece;
+    };
 }

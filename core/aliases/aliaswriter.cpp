@@ -1,5 +1,4 @@
-#include "core/conversion.h"
-#include "core/aliases/aliasdiff.h"
+#include "core/aliases/aliaswriter.h"
 #include "core/printable.h"
 #include "core/files/safereplace.h"
 #include "core/aliases/samelines.h"
@@ -72,7 +71,7 @@ public:
         if (file->flush())
             return QString();
         // A write cut short leaves no error text of its own.
-        return Conversion::tr("a write failed or was cut short (is the disk full?)");
+        return AliasWriter::tr("a write failed or was cut short (is the disk full?)");
     }
 
 private:
@@ -92,7 +91,7 @@ private:
     QString write(const QByteArray &bytes)
     {
         if (file->write(bytes) != bytes.size())
-            return Conversion::tr("a write failed or was cut short (is the disk full?)");
+            return AliasWriter::tr("a write failed or was cut short (is the disk full?)");
         startWriteback();
         if (sameLines) {
             sameLines->compare(bytes);
@@ -127,7 +126,7 @@ private:
                 const int length = line.at(at).isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
                 const QString character = line.mid(at, length).toString();
                 if (!codec->canEncode(character)) {
-                    return Conversion::tr("its line %1 holds \"%2\" (U+%3), which the output encoding %4 can't encode")
+                    return AliasWriter::tr("its line %1 holds \"%2\" (U+%3), which the output encoding %4 can't encode")
                             .arg(firstLine + i)
                             .arg(printable(character))
                             .arg(QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')))
@@ -136,7 +135,7 @@ private:
                 at += length - 1;
             }
         }
-        return Conversion::tr("a character can't be encoded in the output encoding %1")
+        return AliasWriter::tr("a character can't be encoded in the output encoding %1")
                 .arg(QString::fromLatin1(codec->name()));
     }
 
@@ -156,88 +155,59 @@ private:
 
 } // namespace
 
-AliasDiff Conversion::changesTo(const QString &path, qint64 size) const
+AliasDiff AliasWriter::changesTo(const QString &path, qint64 size) const
 {
-    int next = 0;
-    progressed(Stage::Comparing, 0, output.size());
-    return AliasDiff::compare(path, [this, &next] {
-        progressed(Stage::Comparing, next, output.size());
-        QByteArray piece;
-        while (next < output.size() && piece.size() < (1 << 20)) {
-            appendLine(piece, output.at(next++));
-            piece += '\n';
-        }
-        return piece;
-    }, size);
+    if (progress)
+        progress(Step::Comparing, 0, lines.size());
+    return AliasDiff::compare(path, lines.pieces([this](qint64 done, qint64 total) {
+                                  if (progress)
+                                      progress(Step::Comparing, done, total);
+                              }),
+                              size);
 }
 
-// Writes path (by default "aliases" in the working directory): a five-line
-// header, then the lines of the last load. The file is replaced whole or
-// not at all, so a failed or refused write leaves the old file as it was.
-bool Conversion::makeAliases(const QString &path)
+bool AliasWriter::write(const QString &path)
 {
-    QElapsedTimer timer;
-    timer.start();
     QString target;
-    QString error = refusalReason();
-    if (error.isEmpty())
-        error = SafeReplace::replaceTarget(path, target);
+    error = SafeReplace::replaceTarget(path, target);
+    diff = AliasDiff();
     QSaveFile file(target);
     if (error.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Text))
         error = tr("can't open it to write (%1)").arg(file.errorString());
     if (error.isEmpty())
         error = SafeReplace::settleOpenedFile(file, target);
-    // Found before the old file goes, told after the new one is in place.
-    AliasDiff changes;
-
-    report(Message::Info, 0, QString());
-    report(Message::Info, 0, QStringLiteral("**"));
-    report(Message::Info, 0, QStringLiteral("** aliases"));
-
-    if (error.isEmpty()) {
-        try {
-            CheckedWriter out(&file);
-            out.writeLine(QStringLiteral("#"));
-            out.writeLine(QStringLiteral("#aliases made by quillet"));
-            // A file name may hold a line break; none may start a line here.
-            out.writeLine(QStringLiteral("#   from ") + printable(csvFileName));
-            out.writeLine(QStringLiteral("#   on   ")
-                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-            out.writeLine(QStringLiteral("#"));
-            SameLines sameLines(target);
-            out.startBody(&sameLines);
-            for (int i = 0; i < output.size(); ++i) {
-                if ((i & 0xfff) == 0)
-                    progressed(Stage::Writing, i, output.size());
-                appendLine(out.buffer(), output.at(i));
-                out.lineDone();
-            }
-            // Without a commit the temporary file goes and the old file stays.
-            error = out.finish();
-            if (error.isEmpty()) {
-                QElapsedTimer comparing;
-                comparing.start();
-                changes = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(target, out.bodySize());
-                qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
-            }
-            if (error.isEmpty() && !file.commit())
-                error = file.errorString();
-        } catch (const std::bad_alloc &) {
-            // Without a commit the old file stays.
-            error = tr("memory ran out");
+    if (!error.isEmpty())
+        return false;
+    try {
+        CheckedWriter out(&file);
+        out.writeLine(QStringLiteral("#"));
+        out.writeLine(QStringLiteral("#aliases made by quillet"));
+        out.writeLine(QStringLiteral("#   from ") + printable(tableName));
+        out.writeLine(QStringLiteral("#   on   ")
+                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+        out.writeLine(QStringLiteral("#"));
+        SameLines sameLines(target);
+        out.startBody(&sameLines);
+        const int count = lines.size();
+        for (int i = 0; i < count; ++i) {
+            if ((i & 0xfff) == 0 && progress)
+                progress(Step::Writing, i, count);
+            lines.append(out.buffer(), i);
+            out.lineDone();
         }
+        error = out.finish();
+        if (error.isEmpty()) {
+            QElapsedTimer comparing;
+            comparing.start();
+            diff = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(target, out.bodySize());
+            qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
+        }
+        if (error.isEmpty() && !file.commit())
+            error = file.errorString();
+    } catch (const std::bad_alloc &) {
+        error = tr("memory ran out");
     }
-
-    lastWriteFailed = !error.isEmpty();
-    if (lastWriteFailed) {
-        report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
-                                          .arg(QDir::toNativeSeparators(path), error));
-    } else {
-        messages += changes.messages();
-        report(Message::Info, 0, QStringLiteral("** Finished"));
-    }
-    report(Message::Info, 0, QStringLiteral("**"));
-    report(Message::Info, 0, QString());
-    qCDebug(lcTiming, "write aliases: %lld ms", timer.elapsed());
-    return !lastWriteFailed;
+    if (!error.isEmpty())
+        diff = AliasDiff();
+    return error.isEmpty();
 }

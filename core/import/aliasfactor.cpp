@@ -14,11 +14,11 @@ const int firstMember = 2; // after the kind and the name or key
 class Factoring
 {
 public:
-    explicit Factoring(Conversion::Table &table) : table(table)
+    explicit Factoring(TextTable &table) : table(table)
     {
         taken = { aliasKind, ruleKind, QStringLiteral("C"), QStringLiteral("B") };
         for (int r = 0; r < table.size(); ++r) {
-            const Conversion::Row &row = table.at(r);
+            const TextRow &row = table.at(r);
             for (const QString &field : row)
                 taken.insert(field);
             if (row.size() > firstMember && row.at(0) == aliasKind)
@@ -48,7 +48,7 @@ public:
         QMultiHash<int, int> before; // table row: rules to place before it
         for (int i = rules.size() - 1; i >= 0; --i)
             before.insert(rules.at(i).anchor, i);
-        Conversion::Table out;
+        TextTable out;
         out.reserve(table.size() + rules.size());
         for (int r = 0; r < table.size(); ++r) {
             for (auto it = before.constFind(r); it != before.constEnd() && it.key() == r; ++it)
@@ -62,12 +62,12 @@ public:
 private:
     struct Rule
     {
-        Conversion::Row row;
+        TextRow row;
         int anchor; // the first table row that uses it
     };
 
     // A list is a table row (id >= 0) or a rule made here (id < 0).
-    Conversion::Row &row(int id) { return id >= 0 ? table[id] : rules[-id - 1].row; }
+    TextRow &row(int id) { return id >= 0 ? table[id] : rules[-id - 1].row; }
     int anchor(int id) const { return id >= 0 ? id : rules.at(-id - 1).anchor; }
 
     // What a pass looks for: whole lists, or runs at the start (after
@@ -81,7 +81,7 @@ private:
 
     // What groups the lists that may share a run; empty for a list too
     // short for one.
-    static QString groupKey(const Conversion::Row &row, const Pass &pass)
+    static QString groupKey(const TextRow &row, const Pass &pass)
     {
         const int from = pass.mode == Pass::End ? row.size() - 2 : firstMember + pass.skip;
         if (from < firstMember + pass.skip || row.size() < from + 2)
@@ -96,13 +96,13 @@ private:
     // How many members the lists of a group share.
     int sharedLength(const QVector<int> &ids, const Pass &pass)
     {
-        const Conversion::Row &first = row(ids.first());
+        const TextRow &first = row(ids.first());
         if (pass.mode == Pass::Whole)
             return first.size() - firstMember;
         if (pass.mode == Pass::Start) {
             int end = first.size();
             for (int id : ids) {
-                const Conversion::Row &other = row(id);
+                const TextRow &other = row(id);
                 int i = firstMember + pass.skip;
                 while (i < end && i < other.size() && other.at(i) == first.at(i))
                     ++i;
@@ -112,7 +112,7 @@ private:
         }
         int length = first.size() - firstMember;
         for (int id : ids) {
-            const Conversion::Row &other = row(id);
+            const TextRow &other = row(id);
             int n = 0;
             while (n < length && n < other.size() - firstMember
                    && other.at(other.size() - 1 - n) == first.at(first.size() - 1 - n))
@@ -122,7 +122,7 @@ private:
         return length;
     }
 
-    static int runStart(const Conversion::Row &row, const Pass &pass, int length)
+    static int runStart(const TextRow &row, const Pass &pass, int length)
     {
         return pass.mode == Pass::End ? row.size() - length : firstMember + pass.skip;
     }
@@ -173,14 +173,14 @@ private:
                 }
                 continue;
             }
-            const Conversion::Row &model = row(group.first());
-            const Conversion::Row run = model.mid(runStart(model, pass, length), length);
+            const TextRow &model = row(group.first());
+            const TextRow run = model.mid(runStart(model, pass, length), length);
             // The same run in another place may have a rule already.
-            const QString content = groupKey(Conversion::Row{ ruleKind, QString() } + run, Pass{ QString(), Pass::Whole, 0 });
+            const QString content = groupKey(TextRow{ ruleKind, QString() } + run, Pass{ QString(), Pass::Whole, 0 });
             const int known = ruleByContent.value(content, -1);
             if (known < 0) {
                 Rule rule;
-                rule.row = Conversion::Row{ ruleKind, makeKey(pass.prefix, group) } + run;
+                rule.row = TextRow{ ruleKind, makeKey(pass.prefix, group) } + run;
                 rule.anchor = table.size();
                 ruleByContent.insert(content, rules.size());
                 rules.append(rule);
@@ -214,9 +214,9 @@ private:
                 if (candidates == byFirst.constEnd())
                     continue;
                 for (int r : *candidates) {
-                    const Conversion::Row &members = rules.at(r).row;
+                    const TextRow &members = rules.at(r).row;
                     const int length = members.size() - firstMember;
-                    const Conversion::Row &list = row(id);
+                    const TextRow &list = row(id);
                     if (id == -r - 1 || at + length > list.size()
                         || !std::equal(members.cbegin() + firstMember, members.cend(), list.cbegin() + at))
                         continue;
@@ -231,7 +231,7 @@ private:
     // The list id puts key in place of its length members from from.
     void use(int id, const QString &key, int from, int length)
     {
-        Conversion::Row &user = row(id);
+        TextRow &user = row(id);
         user.replace(from, key);
         user.remove(from + 1, length - 1);
     }
@@ -253,7 +253,7 @@ private:
         return unique;
     }
 
-    Conversion::Table &table;
+    TextTable &table;
     QSet<QString> taken;
     QVector<int> lists; // alias rows with members
     QVector<Rule> rules;
@@ -262,11 +262,11 @@ private:
 
 } // namespace
 
-FactorResult factorMemberLists(Conversion::Table &table)
+FactorResult factorMemberLists(TextTable &table)
 {
     const auto fields = [&table] {
         qint64 count = 0;
-        for (const Conversion::Row &row : qAsConst(table))
+        for (const TextRow &row : qAsConst(table))
             count += row.size();
         return count;
     };

@@ -1,7 +1,7 @@
 #ifndef ALIASFACTOR_H
 #define ALIASFACTOR_H
 
-#include "core/conversion.h"
+#include "core/table/table.h"
 
 struct FactorResult
 {
@@ -21,6 +21,6 @@ struct FactorResult
 // differ from every field of the table, since a rule
 // replaces a field equal to its key wherever it stands. The table converts
 // to the same lines as before.
-FactorResult factorMemberLists(Conversion::Table &table);
+FactorResult factorMemberLists(TextTable &table);
 
 #endif // ALIASFACTOR_H

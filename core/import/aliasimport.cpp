@@ -1,4 +1,5 @@
 #include "core/import/aliasimport.h"
+#include "core/conversion.h"
 #include "core/aliases/aliasesfile.h"
 #include "core/import/aliasfactor.h"
 #include "core/aliases/aliasmember.h"
@@ -161,7 +162,7 @@ QString lineList(const QVector<int> &lines)
 
 } // namespace
 
-QString csvLine(const Conversion::Row &row)
+QString csvLine(const TextRow &row)
 {
     QString line;
     for (int i = 0; i < row.size(); ++i) {
@@ -214,7 +215,7 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
     buildRows(file);
     // A table without aliases would never be converted: it is no import.
     if (std::none_of(table.cbegin(), table.cend(),
-                     [](const Conversion::Row &row) { return !row.isEmpty() && row.first() == aliasKind; }))
+                     [](const TextRow &row) { return !row.isEmpty() && row.first() == aliasKind; }))
         report(Message::Error, 0, tr("the mail system takes no alias from it"));
     const bool carried = std::count_if(messages.cbegin(), messages.cend(),
                                        [](const Message &m) { return m.kind == Message::Error; })
@@ -248,10 +249,10 @@ void AliasImport::buildRows(const AliasesFile &file)
         if (r < remarks.size() && (e == entries.size() || remarks.at(r).line < entries.at(e).line)) {
             const AliasRemark &remark = remarks.at(r++);
             if (remark.blank) {
-                table.append(Conversion::Row());
+                table.append(TextRow());
                 continue;
             }
-            Conversion::Row row{ commentKind };
+            TextRow row{ commentKind };
             QString text;
             if (commentField(remark.text, &text))
                 changedComments.append(remark.line);
@@ -266,7 +267,7 @@ void AliasImport::buildRows(const AliasesFile &file)
             continue;
         }
         const AliasEntry &entry = entries.at(e++);
-        Conversion::Row row{ aliasKind, entry.spelling.isEmpty() ? entry.name : entry.spelling };
+        TextRow row{ aliasKind, entry.spelling.isEmpty() ? entry.name : entry.spelling };
         // One refusal an alias: the first thing in it that a table can't carry.
         int refusedLine = 0;
         QString refusal;
@@ -414,7 +415,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
 QByteArray AliasImport::csv() const
 {
     QByteArray text;
-    for (const Conversion::Row &row : table) {
+    for (const TextRow &row : table) {
         text += csvLine(row).toUtf8();
         text += '\n';
     }

@@ -1,7 +1,7 @@
 #ifndef ALIASIMPORT_H
 #define ALIASIMPORT_H
 
-#include "core/conversion.h"
+#include "core/table/table.h"
 #include "core/message.h"
 
 #include <QByteArray>
@@ -42,7 +42,7 @@ public:
     // The same for the text of an aliases file, which messages call name.
     bool import(const QByteArray &text, const QString &name);
 
-    const Conversion::Table &rows() const { return table; }
+    const TextTable &rows() const { return table; }
     // The table as CSV text in UTF-8, one line a row.
     QByteArray csv() const;
     // With factoring: one line on what it found.
@@ -58,7 +58,7 @@ private:
     void report(Message::Kind kind, int line, const QString &text);
 
     QString fileName;
-    Conversion::Table table;
+    TextTable table;
     QString summary;
     Messages messages;
     bool factor = false;
@@ -67,6 +67,6 @@ private:
 
 // A row as a CSV line: fields holding a comma in double quotes. The
 // fields must hold no double quote, which no reader keeps.
-QString csvLine(const Conversion::Row &row);
+QString csvLine(const TextRow &row);
 
 #endif // ALIASIMPORT_H

@@ -1,4 +1,4 @@
-#include "core/conversion.h"
+#include "core/rules/ruleexpansion.h"
 
 #include <QMap>
 
@@ -27,7 +27,7 @@ qint64 addSizes(qint64 a, qint64 b)
 // keyRows), which spares memory the size of the expanded table.
 //
 // Answers false, with the table untouched, when the steps are needed.
-bool Conversion::expandDirectly()
+bool RuleExpansion::expandDirectly()
 {
     QVector<int> ruleOf(pool.count(), -1); // by field: the index of its rule in rules
     QVector<int> rules;                     // rule rows
@@ -157,9 +157,9 @@ bool Conversion::expandDirectly()
     };
     for (int rule : qAsConst(order))
         table[rules.at(rule)] = expanded(table.at(rules.at(rule)), 2);
-    keyRows.fill(-1, pool.count());
+    keyRowOf.fill(-1, pool.count());
     for (int r : qAsConst(rules))
-        keyRows[table.at(r).at(1)] = r;
+        keyRowOf[table.at(r).at(1)] = r;
     for (int r = 0; r < table.size(); ++r) {
         const FieldRow &row = table.at(r);
         const bool lazy = row.size() >= 2 && row.at(0) == AliasKind && ruleIndex(row.at(1)) < 0;

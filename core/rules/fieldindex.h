@@ -1,13 +1,11 @@
 #ifndef FIELDINDEX_H
 #define FIELDINDEX_H
 
+#include "core/table/table.h"
+
 #include <QVector>
 
 #include <vector>
-
-// A row of a table as the numbers of its fields' texts (see FieldPool).
-using FieldRow = QVector<int>;
-using FieldTable = QVector<FieldRow>;
 
 // Where the rule keys stand in a table, so that a rule visits only the rows
 // that hold its key instead of the whole table. Each list of rows is kept

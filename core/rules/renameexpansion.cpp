@@ -1,4 +1,4 @@
-#include "core/conversion.h"
+#include "core/rules/ruleexpansion.h"
 
 #include <QMap>
 
@@ -75,7 +75,7 @@ private:
 // rules that all rename one key takes the rules' time, not rules × rows.
 //
 // Answers false, with the table untouched, when any rule is another kind.
-bool Conversion::expandRenames()
+bool RuleExpansion::expandRenames()
 {
     // The values a rule can ever name come from the rules' own cells; none
     // may be the rule kind, which would turn rows into rules or back.
@@ -106,7 +106,7 @@ bool Conversion::expandRenames()
         passTotal = 0;
         for (int i = 0; i < ruleRowList.size(); ++i) {
             if ((i & 0xff) == 0)
-                progressed(Stage::Expanding, i, ruleRowList.size());
+                progressed(i, ruleRowList.size());
             const int r = ruleRowList.at(i);
             FieldRow &row = table[r];
             const int key = names.valueOf(row.at(1));

@@ -1,4 +1,4 @@
-#include "core/conversion.h"
+#include "core/rules/ruleexpansion.h"
 
 #include <QMap>
 
@@ -20,10 +20,15 @@ enum : int {
 // to rule rows too, so
 //     R,x,a  /  R,y,x,b  /  A,n,y
 // first turns the second rule into R,y,a,b and then the alias into A,n,a,b.
-void Conversion::expandRules()
+bool RuleExpansion::expand()
 {
-    if (expandDirectly() || expandRenames())
-        return;
+    if (!expandDirectly() && !expandRenames())
+        expandInSteps();
+    return !failed;
+}
+
+void RuleExpansion::expandInSteps()
+{
     QVector<int> ruleRowList;
     for (int r = 0; r < table.size(); ++r) {
         if (isRuleRow(table.at(r)))
@@ -48,7 +53,7 @@ void Conversion::expandRules()
             if (!isRuleRow(row))
                 continue;
             if ((rulesDone++ & 0xff) == 0)
-                progressed(Stage::Expanding, rulesDone - 1, ruleRowTotal);
+                progressed(rulesDone - 1, ruleRowTotal);
             const int key = row.at(1);
             fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));
@@ -69,33 +74,35 @@ void Conversion::expandRules()
                 replaced[i].second += count;
             }
         }
-    } while (passTotal > 0 && !table.isEmpty());
+    } while (passTotal > 0 && !failed);
     fieldIndex.clear();
-    if (lastLoadFailed)
+    if (failed)
         return;
     reportRuleDetails(replaced);
 }
 
-void Conversion::failRule(int ruleRow, int key, const QString &problem)
+void RuleExpansion::failRule(int ruleRow, int key, const QString &problem)
 {
-    failLoad(ruleRow + 1, tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
-                                  .arg(pool.string(key)).arg(ruleRow + 1).arg(problem));
+    failed = true;
+    failure = Message{ Message::Error, ruleRow + 1,
+                       tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
+                               .arg(pool.string(key)).arg(ruleRow + 1).arg(problem) };
 }
 
-void Conversion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced)
+void RuleExpansion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced)
 {
     for (auto rule = replaced.cbegin(); rule != replaced.cend(); ++rule) {
         const QString line = QString::number(rule.key() + 1);
-        report(Message::Detail, rule.key() + 1,
+        detailMessages.append(Message{ Message::Detail, rule.key() + 1,
                rule->second == 1 ? tr("Rule \"%1\" from CSV line %2 replaced 1 field.").arg(pool.string(rule->first), line)
                                  : tr("Rule \"%1\" from CSV line %2 replaced %3 fields.")
-                                           .arg(pool.string(rule->first), line, QString::number(rule->second)));
+                                           .arg(pool.string(rule->first), line, QString::number(rule->second)) });
     }
 }
 
 // Replaces every field equal to key, in every row but the rule's own, by
 // the fields of replacement, and answers how many fields it replaced.
-int Conversion::applyRule(int ruleRow, int key, const FieldRow &replacement)
+int RuleExpansion::applyRule(int ruleRow, int key, const FieldRow &replacement)
 {
     const QVector<int> &rows = fieldIndex.rowsWith(key);
     const bool bringsKeyBack = replacement.contains(key);

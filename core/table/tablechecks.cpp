@@ -1,6 +1,4 @@
 #include "core/table/tablechecks.h"
-#include "core/conversion.h"
-#include "core/aliases/deliverytargets.h"
 
 #include <vector>
 
@@ -16,15 +14,6 @@ bool graphicAscii(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i)
         other |= unsigned(char16_t(chars[i] - 0x21) >= 0x5e);
     return other == 0;
-}
-
-// What the mail system reads member as, for a message: "a", "b".
-QString readAs(const QString &member)
-{
-    QStringList shown;
-    for (const QString &target : deliveryTargets(member))
-        shown.append(fieldForMessage(targetAsMember(target)));
-    return shown.isEmpty() ? Conversion::tr("nothing") : shown.join(QLatin1String(", "));
 }
 
 } // namespace
@@ -71,20 +60,17 @@ QString fieldForMessage(QStringView field)
     return QLatin1Char('"') + field.left(most - 3).toString() + QLatin1String("...\"");
 }
 
-// Checks on the rows as written, before the expansion changes them without
-// a word: rules that rewrite what their author can't have meant them to,
-// and fields that hold a blank where a comma was meant.
-void Conversion::checkRows()
+void TableChecks::run(const QVector<int> &rowsWithBlanks)
 {
     std::vector<int> firstRuleOf(size_t(pool.count()), -1); // by key: the row of its first rule
     for (int r = 0; r < table.size(); ++r) {
         const FieldRow &row = table.at(r);
-        if (!isRuleRow(row))
+        if (!Table::isRuleRow(row))
             continue;
         ++ruleRows;
         const int key = row.at(1);
         if (key <= BlankKind)
-            warn(r + 1, tr("CSV line %1: the rule key %2 is a row kind: the rule rewrites the kind of "
+            warnings.add(r + 1, tr("CSV line %1: the rule key %2 is a row kind: the rule rewrites the kind of "
                            "every row of that kind.")
                                 .arg(r + 1).arg(fieldForMessage(pool.string(key))));
         const int first = firstRuleOf[size_t(key)];
@@ -92,7 +78,7 @@ void Conversion::checkRows()
             firstRuleOf[size_t(key)] = r;
             continue;
         }
-        warn(r + 1, tr("CSV line %1: the rule key %2 is also the key of the rule on CSV line %3, which "
+        warnings.add(r + 1, tr("CSV line %1: the rule key %2 is also the key of the rule on CSV line %3, which "
                        "rewrites this rule's key: this rule does not apply as written.")
                             .arg(r + 1).arg(fieldForMessage(pool.string(key))).arg(first + 1));
     }
@@ -104,31 +90,9 @@ void Conversion::checkRows()
                 continue;
             const int rule = firstRuleOf[size_t(row.at(1))];
             if (rule >= 0)
-                warn(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
+                warnings.add(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
                                "replaces the name too.")
                                     .arg(r + 1).arg(fieldForMessage(pool.string(row.at(1)))).arg(rule + 1));
-        }
-    }
-
-    // Members, and the fields of rules that become members; a rule key
-    // among them stands for its fields and is none.
-    if (misreadMembers) {
-        for (int r = 0; r < table.size(); ++r) {
-            const FieldRow &row = table.at(r);
-            const bool alias = row.size() > 2 && row.at(0) == AliasKind;
-            if (!alias && !isRuleRow(row))
-                continue;
-            for (int i = 2; i < row.size(); ++i) {
-                if (!misread(row.at(i)) || firstRuleOf[size_t(row.at(i))] >= 0)
-                    continue;
-                const QString member = pool.string(row.at(i));
-                const QString name = fieldForMessage(pool.string(row.at(1)));
-                const QString text = alias ? tr("CSV line %1: the member %2 of the alias %3 is not one address to the "
-                                                "mail system, which reads it as %4. It is written as it stands.")
-                                           : tr("CSV line %1: the field %2 of the rule %3 is not one address to the "
-                                                "mail system, which reads it as %4. It is written as it stands.");
-                warn(r + 1, text.arg(r + 1).arg(fieldForMessage(member), name, readAs(member)));
-            }
         }
     }
 
@@ -137,7 +101,7 @@ void Conversion::checkRows()
     for (const int r : qAsConst(rowsWithBlanks)) {
         const FieldRow &row = table.at(r);
         const bool alias = row.at(0) == AliasKind;
-        if (!alias && !isRuleRow(row))
+        if (!alias && !Table::isRuleRow(row))
             continue;
         for (int i = 2; i < row.size(); ++i) {
             if (firstRuleOf[size_t(row.at(i))] >= 0 || !memberHoldsBlank(pool.string(row.at(i))))
@@ -145,11 +109,11 @@ void Conversion::checkRows()
             const QString field = fieldForMessage(pool.string(row.at(i)));
             const QString name = fieldForMessage(pool.string(row.at(1)));
             if (alias)
-                warn(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
+                warnings.add(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
                                "It is written as it stands.")
                                     .arg(r + 1).arg(field, name));
             else
-                warn(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
+                warnings.add(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
                                "It is written as it stands.")
                                     .arg(r + 1).arg(field, name));
         }

@@ -54,10 +54,10 @@ void checkLine(const QString &line)
 
 // A small table of rules and aliases over a few words, so that rules meet,
 // rewrite each other and now and then never settle.
-Table tableFrom(const uint8_t *data, size_t size)
+TextTable tableFrom(const uint8_t *data, size_t size)
 {
     static const char *const words[] = { "R", "A", "C", "X", "a", "b", "c", "d" };
-    Table table;
+    TextTable table;
     QVector<QString> row;
     for (size_t i = 0; i < size && table.size() < 16; ++i) {
         const uint8_t byte = data[i];
@@ -75,7 +75,7 @@ Table tableFrom(const uint8_t *data, size_t size)
 
 void checkExpansion(const uint8_t *data, size_t size)
 {
-    const Table table = tableFrom(data, size);
+    const TextTable table = tableFrom(data, size);
     const PlainExpansion plain = expandPlainly(table, 2000);
     if (plain.outcome == PlainExpansion::GaveUp)
         return;

@@ -1,5 +1,5 @@
+#include "core/table/tablereader.h"
 #include "core/table/bytescan.h"
-#include "core/conversion.h"
 #include "core/table/csvsplitter.h"
 
 #include <QFile>
@@ -36,7 +36,7 @@ public:
         TableTooLarge,
     };
 
-    LineSource(QIODevice *file, QTextCodec *codec, const Conversion::Limits &limits)
+    LineSource(QIODevice *file, QTextCodec *codec, const TableLimits &limits)
         : file(file), codec(codec), limits(limits)
     {
     }
@@ -279,7 +279,7 @@ private:
     QTextCodec *codec;
     QTextCodec *usedCodec = nullptr;
     bool byteOrderMark = false;
-    const Conversion::Limits &limits;
+    const TableLimits &limits;
     QByteArray bytes;
     QScopedPointer<QTextDecoder> decoder; // for a table that is not UTF-8
     QString heldBack;
@@ -456,10 +456,10 @@ struct RowsRead
 // Reads the rows of lines into table, their fields numbered in pool, until
 // the end, a problem of the lines, or a limit; rows with a blank in a field
 // after the second go to blankRows.
-RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &limits, FieldPool &pool,
+RowsRead readRows(LineSource &lines, QChar separator, const TableLimits &limits, FieldPool &pool,
                   FieldTable &table, QVector<int> &blankRows, const std::function<void()> &progressed)
 {
-    const FieldRow blankRow{ Conversion::BlankKind, Conversion::EmptyField, Conversion::EmptyField };
+    const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
     CsvSplitter split(separator);
     const char *line = nullptr;
     int size = 0;
@@ -509,86 +509,88 @@ RowsRead readRows(LineSource &lines, QChar separator, const Conversion::Limits &
 
 } // namespace
 
-void Conversion::readCsv(const QString &fname)
+bool TableReader::read(const QString &path, Table &table)
 {
-    QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failLoad(0, tr("Can't open %1 as a CSV file to read.").arg(fname));
-        return;
-    }
-    readCsv(&file);
+    table.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(0, tr("Can't open %1 as a CSV file to read.").arg(path));
+    return read(&file, path, table);
 }
 
-void Conversion::readCsv(QIODevice *device)
+bool TableReader::fail(int csvLine, const QString &text)
 {
+    failure = Message{ Message::Error, csvLine, text };
+    return false;
+}
+
+bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &table)
+{
+    table.clear();
+    blankRows.clear();
+    failure = Message();
     // A file known to be too large is refused before it is read.
     if (!device->isSequential() && device->size() > limits.tableBytes) {
-        failLoad(0, tr("Can't read %1: the table is larger than %2, the limit for a table.")
-                            .arg(csvFileName, sizeText(limits.tableBytes)));
-        return;
+        return fail(0, tr("Can't read %1: the table is larger than %2, the limit for a table.")
+                               .arg(csvFileName, sizeText(limits.tableBytes)));
     }
 
     if (!device->isSequential())
-        pool.reserve(device->size());
+        table.pool.reserve(device->size());
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
     LineSource lines(device, codec, limits);
-    const RowsRead read = readRows(lines, separator, limits, pool, table, rowsWithBlanks, [&] {
-        progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
+    const RowsRead read = readRows(lines, separator, limits, table.pool, table.rows, blankRows, [&] {
+        if (progress)
+            progress(device->pos(), device->isSequential() ? 0 : device->size());
     });
     switch (read.stop) {
     case RowsRead::Lines:
         break;
     case RowsRead::TooManyRows:
-        failLoad(read.row + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
-                                       .arg(csvFileName).arg(limits.rows));
-        return;
+        return fail(read.row + 1, tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
+                                          .arg(csvFileName).arg(limits.rows));
     case RowsRead::TooManyFields:
-        failLoad(read.row + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
-                                       .arg(csvFileName).arg(limits.fields));
-        return;
+        return fail(read.row + 1, tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
+                                          .arg(csvFileName).arg(limits.fields));
     }
 
-    const int csvLine = table.size() + 1;
+    const int csvLine = table.rows.size() + 1;
     const QString where = tr("CSV line %1, column %2").arg(csvLine).arg(lines.column());
     switch (lines.problem()) {
     case LineSource::None:
-        break;
+        return true;
     case LineSource::ReadError:
-        failLoad(csvLine, tr("Can't read %1 past CSV line %2: %3.")
-                                  .arg(csvFileName).arg(table.size()).arg(device->errorString()));
-        break;
+        return fail(csvLine, tr("Can't read %1 past CSV line %2: %3.")
+                                  .arg(csvFileName).arg(table.rows.size()).arg(device->errorString()));
     case LineSource::InvalidBytes: {
         const QString encodingName = QString::fromLatin1(lines.encoding()->name());
         // A byte-order mark decides over --encoding.
         if (lines.encodingFromMark())
-            failLoad(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3, the encoding its "
+            return fail(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3, the encoding its "
                                  "byte-order mark names. Save the table again as %3.")
                                       .arg(csvFileName, where, encodingName));
         else
-            failLoad(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3. Give the table's encoding "
+            return fail(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3. Give the table's encoding "
                                  "with --encoding NAME (for example --encoding windows-1252), or save the table "
                                  "as UTF-8.")
                                       .arg(csvFileName, where,
                                            encoding ? encodingName
                                                     : tr("%1 (the locale's encoding)").arg(encodingName)));
-        break;
     }
     case LineSource::ControlChar: {
         const QString code = QString::number(lines.character(), 16).toUpper();
-        failLoad(csvLine, tr("Can't read %1: %2 holds the control character U+%3. Not a text table?")
+        return fail(csvLine, tr("Can't read %1: %2 holds the control character U+%3. Not a text table?")
                                   .arg(csvFileName, where, code.rightJustified(4, QLatin1Char('0'))));
-        break;
     }
     case LineSource::LineTooLong:
-        failLoad(csvLine, tr("Can't read %1: CSV line %2 is longer than %3 characters, the limit for a line. "
+        return fail(csvLine, tr("Can't read %1: CSV line %2 is longer than %3 characters, the limit for a line. "
                              "Not a text table?")
                                   .arg(csvFileName).arg(csvLine).arg(limits.lineLength));
-        break;
     case LineSource::TableTooLarge:
-        failLoad(csvLine, tr("Can't read %1: the table is larger than %2, the limit for a table.")
+        return fail(csvLine, tr("Can't read %1: the table is larger than %2, the limit for a table.")
                                   .arg(csvFileName, sizeText(limits.tableBytes)));
-        break;
     }
+    return true;
 }
 
 bool separatorFromName(const QString &name, QChar *separator)

@@ -1,0 +1,49 @@
+#ifndef ALIASWRITER_H
+#define ALIASWRITER_H
+
+#include "core/aliases/aliasdiff.h"
+#include "core/aliases/aliaslines.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+
+// Writes an aliases file: a header of five comment lines that names the
+// table and the time, then the lines. The file is replaced whole or not at
+// all, in the locale's encoding, which must hold every character; then
+// what it changed for the mail system is known (changes()).
+//
+//     AliasWriter writer(lines, "staff.csv");
+//     if (!writer.write("/etc/aliases")) show(writer.errorString());
+class AliasWriter
+{
+    Q_DECLARE_TR_FUNCTIONS(AliasWriter)
+
+public:
+    AliasWriter(const AliasLines &lines, const QString &tableName) : lines(lines), tableName(tableName) { }
+
+    enum class Step { Writing, Comparing };
+    // Called now and then with the lines done of a step and their total.
+    void setProgress(std::function<void(Step step, qint64 done, qint64 total)> report) { progress = std::move(report); }
+
+    bool write(const QString &path);
+    // Why the last write failed; the old file is then as it was.
+    const QString &errorString() const { return error; }
+    // What the last write changed: nothing when the lines were the old
+    // file's, a comparison otherwise (none when there was no old file).
+    const AliasDiff &changes() const { return diff; }
+
+    // What writing the lines to the file at path would change; size, when
+    // known, is theirs.
+    AliasDiff changesTo(const QString &path, qint64 size = -1) const;
+
+private:
+    const AliasLines &lines;
+    QString tableName;
+    std::function<void(Step, qint64, qint64)> progress;
+    QString error;
+    AliasDiff diff;
+};
+
+#endif // ALIASWRITER_H
