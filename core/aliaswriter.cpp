@@ -198,7 +198,8 @@ bool Conversion::makeAliases(const QString &path)
             out.writeLine(QStringLiteral("#"));
             out.writeLine(QStringLiteral("#aliases made by quillet"));
             // A file name may hold a line break; none may start a line here.
-            out.writeLine(QStringLiteral("#   from ") + printable(csvFileName));
+            out.writeLine(QStringLiteral("#   from ") + printable(csvFileName)
+                          + (sheet.isEmpty() ? QString() : QStringLiteral(", sheet \"%1\"").arg(printable(sheet))));
             out.writeLine(QStringLiteral("#   on   ")
                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
             out.writeLine(QStringLiteral("#"));

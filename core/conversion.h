@@ -60,6 +60,9 @@ public:
     void setEncoding(QTextCodec *codec) { encoding = codec; }
     void setSeparator(QChar c) { separator = c; }
     void setLimits(const Limits &l) { limits = l; }
+    // The sheet a workbook is read from (the first when empty); a load of
+    // a CSV table then fails, as it has none.
+    void setSheet(const QString &name) { sheet = name; }
 
     // Reads fname, expands its rules and builds the lines; each load
     // starts afresh. False when the load failed (no lines then).
@@ -126,6 +129,7 @@ private:
 
     void readCsv(const QString &fname);
     void readCsv(QIODevice *device);
+    void readWorkbook(QIODevice *device);
     void expandRules();
     bool expandDirectly();
     bool expandRenames();
@@ -180,6 +184,7 @@ private:
     QVector<int> rowsWithBlanks; // rows with a blank in a field after the second
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
+    QString sheet;
     Limits limits;
     FieldIndex fieldIndex;
     Messages messages;

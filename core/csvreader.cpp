@@ -1,6 +1,7 @@
 #include "core/bytescan.h"
 #include "core/conversion.h"
 #include "core/csvsplitter.h"
+#include "core/workbook/workbookreader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -528,6 +529,12 @@ void Conversion::readCsv(QIODevice *device)
         return;
     }
 
+    // A workbook is told by its content, whatever its name.
+    if (!sheet.isEmpty()
+        || WorkbookReader::kindOf(device->peek(WorkbookReader::headSize)) != WorkbookReader::NoWorkbook) {
+        readWorkbook(device);
+        return;
+    }
     if (!device->isSequential())
         pool.reserve(device->size());
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();

@@ -1,0 +1,99 @@
+#include "core/workbook/ziparchive.h"
+
+#include <zip.h>
+
+#include <climits>
+
+namespace {
+
+QString libzipError(zip_error_t *error)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(error));
+}
+
+} // namespace
+
+ZipArchive::~ZipArchive()
+{
+    if (archive)
+        zip_discard(archive);
+}
+
+bool ZipArchive::open(const QByteArray &bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (source) {
+        // A consistency check finds parts whose local headers contradict
+        // the directory, which a damaged file often has.
+        archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!archive)
+            zip_source_free(source);
+    }
+    const bool opened = archive != nullptr;
+    if (!opened)
+        fail(Damaged, tr("it is no readable zip archive (%1)").arg(libzipError(&error)));
+    zip_error_fini(&error);
+    return opened;
+}
+
+bool ZipArchive::contains(const QString &name) const
+{
+    return archive && zip_name_locate(archive, name.toUtf8().constData(), 0) >= 0;
+}
+
+bool ZipArchive::fail(Problem problem, const QString &text)
+{
+    trouble = problem;
+    error = text;
+    return false;
+}
+
+bool ZipArchive::read(const QString &name, QByteArray *content)
+{
+    content->clear();
+    if (!archive)
+        return fail(Missing, tr("it is no zip archive"));
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+    if (index < 0)
+        return fail(Missing, tr("it holds no part %1").arg(name));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0)
+        return fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, libzipError(zip_get_error(archive))));
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        return fail(Encrypted, tr("it is encrypted"));
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(unpackBudget) || stat.size >= zip_uint64_t(INT_MAX))
+        return fail(TooLarge, tr("the part %1 unpacks to more than the limit").arg(name));
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+        return fail(Damaged, tr("the part %1 is compressed in a way that can't be read").arg(name));
+
+    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!file)
+        return fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, libzipError(zip_get_error(archive))));
+    // One byte more than the directory says shows a part that lies about
+    // its size.
+    content->resize(int(stat.size) + 1);
+    zip_int64_t got = 0;
+    while (got < content->size()) {
+        const zip_int64_t n = zip_fread(file, content->data() + got, zip_uint64_t(content->size() - got));
+        if (n < 0) {
+            const QString reason = libzipError(zip_file_get_error(file));
+            zip_fclose(file);
+            content->clear();
+            return fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, reason));
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    zip_fclose(file);
+    if (got != zip_int64_t(stat.size)) {
+        content->clear();
+        return fail(Damaged, tr("the part %1 is damaged (its size is not the one its directory gives)").arg(name));
+    }
+    content->resize(int(got));
+    unpackBudget -= got;
+    return true;
+}
