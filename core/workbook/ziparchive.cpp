@@ -33,7 +33,7 @@ bool ZipArchive::open(const QByteArray &bytes)
     }
     const bool opened = archive != nullptr;
     if (!opened)
-        fail(Damaged, tr("it is no readable zip archive (%1)").arg(libzipError(&error)));
+        fail(Damaged, tr("its zip archive can't be read (%1)").arg(libzipError(&error)));
     zip_error_fini(&error);
     return opened;
 }
