@@ -3,6 +3,7 @@
 // clean failure, with nothing to write, for whatever is no sound workbook.
 #include "core/conversion.h"
 #include "core/workbook/workbookreader.h"
+#include "core/workbook/workbookwriter.h"
 #include "testsupport.h"
 #include "workbooksupport.h"
 
@@ -70,6 +71,9 @@ private slots:
     void bombs_data();
     void bombs();
     void limits();
+    void writesText_data();
+    void writesText();
+    void writesNoOversizedRow();
     void checksAsForCsv();
 };
 
@@ -418,6 +422,43 @@ void TestWorkbook::checksAsForCsv()
         QCOMPARE(got.at(i).text, expected.at(i).text);
         QCOMPARE(got.at(i).csvLine, expected.at(i).csvLine);
     }
+}
+
+void TestWorkbook::writesText_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("ods") << int(WorkbookWriter::Ods);
+    QTest::newRow("xlsx") << int(WorkbookWriter::Xlsx);
+}
+
+// Every field comes back as it was, whatever a spreadsheet might take it
+// for, blanks and tabs inside it included.
+void TestWorkbook::writesText()
+{
+    QFETCH(int, format);
+    const Conversion::Table rows = tableOf(QString::fromUtf8(
+            "C|Staff  of\tthe Zürich office\n\n\nA|dates|1-2|03-04|2024-01-01|0012|1E5|12.50\n"
+            "A|formulas|=1+1|+cmd|-x|@y|'quoted\nR|list|a   b|_x0041_|TRUE"));
+    WorkbookWriter writer;
+    const QByteArray workbook = writer.write(rows, WorkbookWriter::Format(format));
+    QVERIFY2(!workbook.isEmpty(), qPrintable(writer.errorString()));
+    Conversion::Table read;
+    WorkbookReader reader;
+    QVERIFY(reader.read(workbook, [&](int row, const SheetRow &cells) {
+        read.resize(row + 1);
+        for (const SheetCell &cell : cells)
+            read[row].append(cell.text);
+        return true;
+    }));
+    QCOMPARE(read, rows);
+}
+
+void TestWorkbook::writesNoOversizedRow()
+{
+    WorkbookWriter writer;
+    const Conversion::Table rows{ Conversion::Row(maxSheetColumns + 1, QStringLiteral("m")) };
+    QVERIFY(writer.write(rows, WorkbookWriter::Ods).isEmpty());
+    QCOMPARE(writer.errorString(), QStringLiteral("row 1 has 16385 fields, more than the 16384 columns of a sheet"));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)
