@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 const QString officeNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
@@ -14,10 +16,10 @@ bool is(const QXmlStreamReader &xml, const QString &ns, const char *name)
 }
 
 // A repeat count; 1 when absent or unreadable, as a spreadsheet takes it.
-qint64 repeats(const QXmlStreamReader &xml, const char *attribute)
+qint64 repeats(const QXmlStreamAttributes &attributes, const char *attribute)
 {
     bool ok = false;
-    const qint64 n = xml.attributes().value(tableNs, QLatin1String(attribute)).toLongLong(&ok);
+    const qint64 n = attributes.value(tableNs, QLatin1String(attribute)).toLongLong(&ok);
     return ok && n > 0 ? n : 1;
 }
 
@@ -103,7 +105,7 @@ bool OdsReader::readTable(QXmlStreamReader &xml, const RowSink &sink)
 
 bool OdsReader::readRow(QXmlStreamReader &xml, const RowSink &sink)
 {
-    const qint64 rowRepeats = repeats(xml, "number-rows-repeated");
+    const qint64 rowRepeats = repeats(xml.attributes(), "number-rows-repeated");
     cells.clear();
     qint64 column = 0;
     while (xml.readNextStartElement()) {
@@ -112,11 +114,12 @@ bool OdsReader::readRow(QXmlStreamReader &xml, const RowSink &sink)
             xml.skipCurrentElement();
             continue;
         }
-        const qint64 columnRepeats = repeats(xml, "number-columns-repeated");
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const qint64 columnRepeats = repeats(attributes, "number-columns-repeated");
         QString text;
         if (covered)
             xml.skipCurrentElement();
-        else if (!cellText(xml, column, &text))
+        else if (!cellText(xml, attributes, column, &text))
             return false;
         if (!text.isEmpty()) {
             if (column + columnRepeats > maxSheetColumns)
@@ -143,9 +146,9 @@ bool OdsReader::readRow(QXmlStreamReader &xml, const RowSink &sink)
 
 // The text of a cell as it is shown: its paragraphs (as lines), or, in a
 // file that gives none, its value.
-bool OdsReader::cellText(QXmlStreamReader &xml, qint64 column, QString *text)
+bool OdsReader::cellText(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, qint64 column,
+                         QString *text)
 {
-    const QXmlStreamAttributes attributes = xml.attributes();
     const auto type = attributes.value(officeNs, QLatin1String("value-type"));
     const bool formula = attributes.hasAttribute(tableNs, QLatin1String("formula"));
     const int cellRow = row;
@@ -165,8 +168,13 @@ bool OdsReader::cellText(QXmlStreamReader &xml, qint64 column, QString *text)
         bool blank = false;
         while (depth > 0 && !xml.atEnd()) {
             switch (xml.readNext()) {
-            case QXmlStreamReader::Characters:
-                for (const QChar c : xml.text()) {
+            case QXmlStreamReader::Characters: {
+                const auto characters = xml.text();
+                if (!blank && std::none_of(characters.cbegin(), characters.cend(), isXmlSpace)) {
+                    text->append(characters);
+                    break;
+                }
+                for (const QChar c : characters) {
                     if (isXmlSpace(c)) {
                         if (!blank)
                             text->append(QLatin1Char(' '));
@@ -177,6 +185,7 @@ bool OdsReader::cellText(QXmlStreamReader &xml, qint64 column, QString *text)
                     }
                 }
                 break;
+            }
             case QXmlStreamReader::StartElement:
                 blank = false;
                 if (is(xml, textNs, "s")) {

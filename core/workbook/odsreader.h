@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 
 // Reads one sheet of an OpenDocument spreadsheet: the content.xml of an
@@ -32,7 +33,7 @@ public:
 private:
     bool readTable(QXmlStreamReader &xml, const RowSink &sink);
     bool readRow(QXmlStreamReader &xml, const RowSink &sink);
-    bool cellText(QXmlStreamReader &xml, qint64 column, QString *text);
+    bool cellText(QXmlStreamReader &xml, const QXmlStreamAttributes &attributes, qint64 column, QString *text);
     bool fail(const QString &text, int row = -1);
 
     QStringList names;

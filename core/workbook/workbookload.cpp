@@ -50,6 +50,8 @@ void Conversion::readWorkbook(QIODevice *device)
         return;
     }
 
+    // The texts take about what the file does, as for a CSV table.
+    pool.reserve(bytes.size());
     const QString sheetText = sheet.isEmpty() ? QString() : tr(" of the sheet \"%1\"").arg(sheet);
     const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
     QString stop;
@@ -98,8 +100,9 @@ void Conversion::readWorkbook(QIODevice *device)
             // What the CSV reader keeps of the cell: no double quotes, no
             // blanks around it, nothing from a "#" on.
             QString text = cell.text;
-            text.remove(QLatin1Char('"'));
-            text = text.trimmed();
+            if (text.contains(QLatin1Char('"')))
+                text.remove(QLatin1Char('"'));
+            text = std::move(text).trimmed();
             if (text.isEmpty())
                 continue;
             if (text.at(0) == QLatin1Char('#'))

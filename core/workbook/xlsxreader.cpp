@@ -222,7 +222,8 @@ bool XlsxReader::readRow(QXmlStreamReader &xml, int row, const RowSink &sink)
             xml.skipCurrentElement();
             continue;
         }
-        const auto reference = xml.attributes().value(QLatin1String("r"));
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const auto reference = attributes.value(QLatin1String("r"));
         const int next = reference.isEmpty() ? column + 1 : columnOfCellName(reference.toString());
         if (next <= column)
             return fail(tr("its sheet is damaged (cell %1 is out of place)").arg(reference.toString()), row);
@@ -231,7 +232,7 @@ bool XlsxReader::readRow(QXmlStreamReader &xml, int row, const RowSink &sink)
                                 .arg(row + 1).arg(cellName(row, maxSheetColumns - 1)), row);
         column = next;
         QString text;
-        if (!cellText(xml, row, column, &text))
+        if (!cellText(xml, attributes.value(QLatin1String("t")).toString(), row, column, &text))
             return false;
         if (!text.isEmpty())
             cells.append(SheetCell{ column, text });
@@ -241,9 +242,8 @@ bool XlsxReader::readRow(QXmlStreamReader &xml, int row, const RowSink &sink)
     return cells.isEmpty() || sink(row, cells);
 }
 
-bool XlsxReader::cellText(QXmlStreamReader &xml, int row, int column, QString *text)
+bool XlsxReader::cellText(QXmlStreamReader &xml, const QString &type, int row, int column, QString *text)
 {
-    const QString type = xml.attributes().value(QLatin1String("t")).toString();
     bool formula = false;
     bool valued = false;
     QString value;

@@ -41,7 +41,7 @@ private:
     bool readSharedStrings(const QByteArray &content);
     bool readSheet(const QByteArray &content, const RowSink &sink);
     bool readRow(QXmlStreamReader &xml, int row, const RowSink &sink);
-    bool cellText(QXmlStreamReader &xml, int row, int column, QString *text);
+    bool cellText(QXmlStreamReader &xml, const QString &type, int row, int column, QString *text);
     bool damaged(const QXmlStreamReader &xml, const QString &part, int row = -1);
     bool fail(const QString &text, int row = -1);
 
