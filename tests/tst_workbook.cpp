@@ -289,10 +289,17 @@ void TestWorkbook::badFiles_data()
 
     const QByteArray ods = odsOf(odsContent(row(cell("A") + cell("x") + cell("ann"))));
     QTest::newRow("cut short") << ods.left(ods.size() / 2) << "it is damaged: its zip archive can't be read (";
-    QByteArray flipped = ods;
-    const int damagedAt = flipped.indexOf("PK\x01\x02") - 30; // a byte of the deflated content
-    flipped[damagedAt] = char(flipped.at(damagedAt) ^ 0x55);
-    QTest::newRow("content damaged") << flipped << "it is damaged: ";
+    // A byte of the deflated data of the last part: the content, the sheet.
+    const auto damaged = [](QByteArray bytes) {
+        const int at = bytes.indexOf("PK\x01\x02") - 30;
+        bytes[at] = char(bytes.at(at) ^ 0x55);
+        return bytes;
+    };
+    QTest::newRow("content damaged") << damaged(ods) << "it is damaged: the part content.xml is damaged (";
+    QTest::newRow("sheet damaged")
+            << damaged(xlsxOf(xlsxRow(1, "<c t=\"inlineStr\"><is><t>A</t></is></c><c t=\"inlineStr\"><is><t>x</t></is></c>"
+                                         "<c t=\"inlineStr\"><is><t>ann</t></is></c>")))
+            << "it is damaged: the part xl/worksheets/sheet1.xml is damaged (";
     // The flag of traditional zip encryption, in the local and central headers.
     QByteArray encrypted = ods;
     for (int at = 0; (at = encrypted.indexOf("PK\x03\x04", at)) >= 0; at += 4)

@@ -37,7 +37,7 @@ bool OdsReader::fail(const QString &text, int at)
     return false;
 }
 
-bool OdsReader::read(const QByteArray &content, const QString &sheet, const RowSink &sink)
+bool OdsReader::read(QIODevice *content, const QString &sheet, const RowSink &sink)
 {
     names.clear();
     found = false;

@@ -3,10 +3,10 @@
 
 #include "core/workbook/sheetcells.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QStringList>
 
+class QIODevice;
 class QXmlStreamAttributes;
 class QXmlStreamReader;
 
@@ -23,7 +23,7 @@ public:
     // Reads the sheet called sheet, or the first one when it is empty.
     // False when it is not there, the content is no spreadsheet, or the
     // sink stopped the reading (problem() is then empty).
-    bool read(const QByteArray &content, const QString &sheet, const RowSink &sink);
+    bool read(QIODevice *content, const QString &sheet, const RowSink &sink);
 
     bool sheetFound() const { return found; }
     // The sheets seen: all of them unless the one asked for was found.

@@ -2,6 +2,9 @@
 #include "core/workbook/odsreader.h"
 #include "core/workbook/xlsxreader.h"
 #include "core/workbook/ziparchive.h"
+#include "core/workbook/zippart.h"
+
+#include <QBuffer>
 
 #include <QLocale>
 
@@ -52,8 +55,11 @@ bool WorkbookReader::read(const QByteArray &file, const RowSink &sink)
     if (file.size() > unpackLimit)
         return fail(tr("it is larger than %1, the limit for a table")
                             .arg(QLocale::c().formattedDataSize(unpackLimit, 0)));
+    QBuffer content;
+    content.setData(file);
+    content.open(QIODevice::ReadOnly);
     OdsReader ods;
-    if (ods.read(file, wantedSheet, [&](int row, const SheetRow &cells) { return sink(row, cells); }))
+    if (ods.read(&content, wantedSheet, sink))
         return true;
     if (!ods.sheetFound() && ods.problem().text.isEmpty())
         return noSheet(ods.sheetNames());
@@ -82,8 +88,11 @@ bool WorkbookReader::readZip(const QByteArray &file, const RowSink &sink)
             && zip.read(QStringLiteral("META-INF/manifest.xml"), &part) && part.contains("encryption-data"))
             return fail(tr("it is encrypted; save it without a password"));
         OdsReader ods;
-        if (zip.read(QStringLiteral("content.xml"), &part)) {
-            read = ods.read(part, wantedSheet, sink);
+        if (const std::unique_ptr<ZipPart> content = zip.open(QStringLiteral("content.xml"))) {
+            const bool parsed = ods.read(content.get(), wantedSheet, sink);
+            // All of the part is checked, also what follows the sheet read,
+            // and after an error: its XML may fail before its checksum does.
+            read = (parsed || !ods.problem().text.isEmpty()) ? content->checkEnd() && parsed : false;
             found = ods.sheetFound();
             names = ods.sheetNames();
             problem = ods.problem();

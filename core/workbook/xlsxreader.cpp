@@ -1,5 +1,6 @@
 #include "core/workbook/xlsxreader.h"
 #include "core/workbook/ziparchive.h"
+#include "core/workbook/zippart.h"
 
 #include <QDir>
 #include <QXmlStreamReader>
@@ -168,17 +169,19 @@ bool XlsxReader::read(ZipArchive &zip, const QString &sheet, const RowSink &sink
         return false;
 
     for (const Relation &relation : qAsConst(relations)) {
-        if (relation.type.endsWith(QLatin1String("/sharedStrings"))) {
-            if (!readPart(zip, relation.target, &content) || !readSharedStrings(content))
-                return false;
-        }
+        if (relation.type.endsWith(QLatin1String("/sharedStrings")) && !readSharedStrings(zip, relation.target))
+            return false;
     }
-    return readPart(zip, sheetPart, &content) && readSheet(content, sink);
+    return readSheet(zip, sink);
 }
 
-bool XlsxReader::readSharedStrings(const QByteArray &content)
+// The large parts are read as they are unpacked.
+bool XlsxReader::readSharedStrings(ZipArchive &zip, const QString &part)
 {
-    QXmlStreamReader xml(content);
+    const std::unique_ptr<ZipPart> content = zip.open(part);
+    if (!content)
+        return fail(zip.errorString());
+    QXmlStreamReader xml(content.get());
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD)
@@ -186,12 +189,18 @@ bool XlsxReader::readSharedStrings(const QByteArray &content)
         if (token == QXmlStreamReader::StartElement && is(xml, "si"))
             sharedStrings.append(stringItem(xml));
     }
-    return !xml.hasError() || damaged(xml, QStringLiteral("sharedStrings"));
+    // Damaged data may fail the XML before their checksum shows it.
+    if (!content->checkEnd())
+        return fail(zip.errorString());
+    return !xml.hasError() || damaged(xml, part);
 }
 
-bool XlsxReader::readSheet(const QByteArray &content, const RowSink &sink)
+bool XlsxReader::readSheet(ZipArchive &zip, const RowSink &sink)
 {
-    QXmlStreamReader xml(content);
+    const std::unique_ptr<ZipPart> content = zip.open(sheetPart);
+    if (!content)
+        return fail(zip.errorString());
+    QXmlStreamReader xml(content.get());
     int row = -1;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -207,9 +216,14 @@ bool XlsxReader::readSheet(const QByteArray &content, const RowSink &sink)
         if (next >= maxSheetRows)
             return fail(tr("the sheet has text past its last row (%1)").arg(maxSheetRows), maxSheetRows);
         row = next;
-        if (!readRow(xml, row, sink))
+        if (!readRow(xml, row, sink)) {
+            if (xml.hasError() && !content->checkEnd())
+                return fail(zip.errorString());
             return false;
+        }
     }
+    if (!content->checkEnd())
+        return fail(zip.errorString());
     return !xml.hasError() || damaged(xml, sheetPart, row);
 }
 

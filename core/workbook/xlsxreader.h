@@ -38,8 +38,8 @@ private:
     };
     bool readPart(ZipArchive &zip, const QString &name, QByteArray *content);
     bool readRelations(ZipArchive &zip, const QString &part, QHash<QString, Relation> *relations);
-    bool readSharedStrings(const QByteArray &content);
-    bool readSheet(const QByteArray &content, const RowSink &sink);
+    bool readSharedStrings(ZipArchive &zip, const QString &part);
+    bool readSheet(ZipArchive &zip, const RowSink &sink);
     bool readRow(QXmlStreamReader &xml, int row, const RowSink &sink);
     bool cellText(QXmlStreamReader &xml, const QString &type, int row, int column, QString *text);
     bool damaged(const QXmlStreamReader &xml, const QString &part, int row = -1);

@@ -1,4 +1,5 @@
 #include "core/workbook/ziparchive.h"
+#include "core/workbook/zippart.h"
 
 #include <zip.h>
 
@@ -50,50 +51,63 @@ bool ZipArchive::fail(Problem problem, const QString &text)
     return false;
 }
 
+std::unique_ptr<ZipPart> ZipArchive::open(const QString &name)
+{
+    if (!archive) {
+        fail(Missing, tr("it is no zip archive"));
+        return nullptr;
+    }
+    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+    if (index < 0) {
+        fail(Missing, tr("it holds no part %1").arg(name));
+        return nullptr;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0) {
+        fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, libzipError(zip_get_error(archive))));
+        return nullptr;
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        fail(Encrypted, tr("it is encrypted"));
+        return nullptr;
+    }
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(unpackBudget)) {
+        fail(TooLarge, tr("the part %1 unpacks to more than the limit").arg(name));
+        return nullptr;
+    }
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
+        fail(Damaged, tr("the part %1 is compressed in a way that can't be read").arg(name));
+        return nullptr;
+    }
+    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!file) {
+        fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, libzipError(zip_get_error(archive))));
+        return nullptr;
+    }
+    unpackBudget -= qint64(stat.size);
+    return std::unique_ptr<ZipPart>(new ZipPart(this, file, name, qint64(stat.size)));
+}
+
 bool ZipArchive::read(const QString &name, QByteArray *content)
 {
     content->clear();
-    if (!archive)
-        return fail(Missing, tr("it is no zip archive"));
-    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
-    if (index < 0)
-        return fail(Missing, tr("it holds no part %1").arg(name));
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0)
-        return fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, libzipError(zip_get_error(archive))));
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return fail(Encrypted, tr("it is encrypted"));
-    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > zip_uint64_t(unpackBudget) || stat.size >= zip_uint64_t(INT_MAX))
+    const std::unique_ptr<ZipPart> part = open(name);
+    if (!part)
+        return false;
+    if (part->bytesAvailable() >= INT_MAX)
         return fail(TooLarge, tr("the part %1 unpacks to more than the limit").arg(name));
-    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
-        return fail(Damaged, tr("the part %1 is compressed in a way that can't be read").arg(name));
-
-    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
-    if (!file)
-        return fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, libzipError(zip_get_error(archive))));
-    // One byte more than the directory says shows a part that lies about
-    // its size.
-    content->resize(int(stat.size) + 1);
-    zip_int64_t got = 0;
+    content->resize(int(part->bytesAvailable()));
+    qint64 got = 0;
     while (got < content->size()) {
-        const zip_int64_t n = zip_fread(file, content->data() + got, zip_uint64_t(content->size() - got));
-        if (n < 0) {
-            const QString reason = libzipError(zip_file_get_error(file));
-            zip_fclose(file);
-            content->clear();
-            return fail(Damaged, tr("the part %1 is damaged (%2)").arg(name, reason));
-        }
-        if (n == 0)
+        const qint64 n = part->read(content->data() + got, content->size() - got);
+        if (n <= 0)
             break;
         got += n;
     }
-    zip_fclose(file);
-    if (got != zip_int64_t(stat.size)) {
+    if (got != content->size() || !part->checkEnd()) {
         content->clear();
-        return fail(Damaged, tr("the part %1 is damaged (its size is not the one its directory gives)").arg(name));
+        return false;
     }
-    content->resize(int(got));
-    unpackBudget -= got;
     return true;
 }

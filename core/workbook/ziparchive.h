@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
+
+class ZipPart;
+
 // A zip archive in memory, read through libzip. What a part unpacks to is
 // taken from the archive's directory and checked against what may still be
 // unpacked before a byte of it is inflated, and the part is never let grow
@@ -34,8 +38,11 @@ public:
     void setUnpackLimit(qint64 bytes) { unpackBudget = bytes; }
 
     bool contains(const QString &name) const;
-    // The part called name, unpacked; false when it is missing, damaged,
-    // encrypted or would unpack past the limit.
+    // The part called name, to be unpacked as it is read; null when it is
+    // missing, encrypted or would unpack past the limit.
+    std::unique_ptr<ZipPart> open(const QString &name);
+    // The part called name, unpacked whole; false when it can't be opened
+    // or is damaged.
     bool read(const QString &name, QByteArray *content);
 
     Problem problem() const { return trouble; }
@@ -44,6 +51,8 @@ public:
     QString errorString() const { return error; }
 
 private:
+    friend class ZipPart;
+    void partFailed(const QString &text) { fail(Damaged, text); }
     bool fail(Problem problem, const QString &text);
 
     struct zip *archive = nullptr;
