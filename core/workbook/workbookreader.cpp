@@ -122,7 +122,7 @@ bool WorkbookReader::readZip(const QByteArray &file, const RowSink &sink)
         return true;
     if (!problem.text.isEmpty()) {
         trouble = problem;
-        if (!trouble.text.isEmpty() && zip.problem() == ZipArchive::Missing)
+        if (zip.problem() == ZipArchive::Missing)
             trouble.text = tr("it is damaged: %1").arg(trouble.text);
         return false;
     }
