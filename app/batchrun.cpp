@@ -39,6 +39,7 @@ bool load(Conversion &conversion, const OptionStore &store)
     conversion.setLineMessages(0);
     conversion.setEncoding(encodingArgument(store));
     conversion.setSeparator(separatorArgument(store));
+    conversion.setSheet(sheetArgument(store));
     const QString table = tableArgument(store);
     if (table != QLatin1String("-"))
         return conversion.load(table);

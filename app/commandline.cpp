@@ -26,6 +26,7 @@ const KnownOption knownOptions[] = {
     { "--factor", false },
     { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
+    { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
     { "--help", false },
     { "--version", false },
 };
@@ -73,7 +74,7 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other : { "-r", "-w", "-x", "--check", "--separator" }) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -81,6 +82,13 @@ QString combinationError(const OptionStore &store)
     }
     if (store.contains(QStringLiteral("--factor")))
         return tr("--factor needs --import FILE");
+    if (store.contains(QStringLiteral("--sheet"))) {
+        if (!store.contains(QStringLiteral("-r")))
+            return tr("--sheet needs a workbook: -r FILE");
+        // The window loads other files too, which may have no such sheet.
+        if (!batch)
+            return tr("--sheet works only with -x or --check");
+    }
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
         return tr("-o needs -w or --check");
     // The window writes "aliases" in the current directory and reads no pipe.
@@ -96,20 +104,25 @@ QString usage()
     return usageLine() + tr(
         "Turns a CSV table into a mail system's \"aliases\" file.\n"
         "\n"
-        "  -r FILE             load the CSV table FILE and build the aliases lines;\n"
-        "                      -r - reads the table from standard input\n"
+        "  -r FILE             load the table FILE (CSV, or the first sheet of an .ods,\n"
+        "                      .fods, .xlsx or .xlsm workbook) and build the aliases\n"
+        "                      lines; -r - reads the table from standard input\n"
+        "  --sheet NAME        read the sheet NAME of the workbook instead (needs -x\n"
+        "                      or --check)\n"
         "  -w                  write \"aliases\" in the current directory\n"
         "  -o, --output FILE   write (or, with --check, compare with) FILE instead\n"
         "  --check             load and check the table, write nothing, print a summary\n"
         "                      and what a write would change; needs no -x\n"
         "  -x                  exit when done instead of opening the window for use\n"
         "  --import FILE       turn the aliases file FILE into a table (UTF-8) on\n"
-        "                      standard output, or in the file -o names; no window\n"
+        "                      standard output, or in the file -o names (a workbook\n"
+        "                      of text cells when it ends in .ods or .xlsx); no window\n"
         "  --factor            with --import: member lists that several aliases share\n"
         "                      become rules\n"
         "  --encoding NAME     read a table without a byte-order mark in the encoding\n"
         "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's;\n"
-        "                      with --import, the aliases file (UTF-8 by default)\n"
+        "                      with --import, the aliases file (UTF-8 by default);\n"
+        "                      a workbook needs neither this nor --separator\n"
         "  --separator C       fields are separated by the character C (';', or a tab\n"
         "                      written \"tab\") instead of a comma\n"
         "  --help              show this text\n"
@@ -188,6 +201,7 @@ QString usage()
 QString usageLine()
 {
     return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+              "               [--sheet NAME]\n"
               "       quillet --import FILE [--factor] [-o FILE]\n");
 }
 
@@ -274,6 +288,11 @@ QTextCodec *encodingArgument(const OptionStore &store)
 {
     const QString name = store.value(QStringLiteral("--encoding"), QString());
     return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+}
+
+QString sheetArgument(const OptionStore &store)
+{
+    return store.value(QStringLiteral("--sheet"), QString());
 }
 
 QChar separatorArgument(const OptionStore &store)

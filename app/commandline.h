@@ -31,6 +31,8 @@ QString outputArgument(const OptionStore &store);
 // The command line must have passed usageError.
 QTextCodec *encodingArgument(const OptionStore &store);
 QChar separatorArgument(const OptionStore &store);
+// The sheet "--sheet" names, or empty for a workbook's first.
+QString sheetArgument(const OptionStore &store);
 
 // The table that "--import" writes: the value of "-o" or "--output", or
 // empty for standard output.

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/optionstore.h"
 #include "core/import/aliasimport.h"
+#include "core/table/workbook/workbookwriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,5 +67,14 @@ int runImport(const OptionStore &store)
         return 1;
     if (!import.factorSummary().isEmpty())
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
-    return writeTable(output, import.csv()) ? 0 : 1;
+    WorkbookWriter::Format format;
+    if (!WorkbookWriter::formatOf(output, &format))
+        return writeTable(output, import.csv()) ? 0 : 1;
+    WorkbookWriter writer;
+    const QByteArray workbook = writer.write(import.rows(), format);
+    if (workbook.isEmpty()) {
+        print(stderr, tr("quillet: can't write the table %1: %2\n").arg(output, writer.errorString()));
+        return 1;
+    }
+    return writeTable(output, workbook) ? 0 : 1;
 }

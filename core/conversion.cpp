@@ -63,6 +63,7 @@ void Conversion::readTable(QIODevice *device)
     reader.setEncoding(encoding);
     reader.setSeparator(separator);
     reader.setLimits(limits);
+    reader.setSheet(sheet);
     reader.setProgress(progressOf(Stage::Reading));
     if (device ? reader.read(device, csvFileName, table) : reader.read(csvFileName, table))
         rowsWithBlanks = reader.rowsWithBlanks();
@@ -110,7 +111,7 @@ bool Conversion::makeAliases(const QString &path)
     QString error = refusalReason();
     AliasDiff changes;
     if (error.isEmpty()) {
-        AliasWriter writer(*output, csvFileName);
+        AliasWriter writer(*output, csvFileName, sheet);
         writer.setProgress([this](AliasWriter::Step step, qint64 done, qint64 total) {
             progressed(step == AliasWriter::Step::Writing ? Stage::Writing : Stage::Comparing, done, total);
         });
@@ -138,7 +139,7 @@ AliasDiff Conversion::changesTo(const QString &path, qint64 size) const
 {
     if (!output)
         return AliasDiff::compare(path, QStringList());
-    AliasWriter writer(*output, csvFileName);
+    AliasWriter writer(*output, csvFileName, sheet);
     writer.setProgress([this](AliasWriter::Step, qint64 done, qint64 total) {
         progressed(Stage::Comparing, done, total);
     });

@@ -43,6 +43,9 @@ public:
     void setEncoding(QTextCodec *codec) { encoding = codec; }
     void setSeparator(QChar c) { separator = c; }
     void setLimits(const Limits &l) { limits = l; }
+    // The sheet a workbook is read from (the first when empty); a load of
+    // a CSV table then fails, as it has none.
+    void setSheet(const QString &name) { sheet = name; }
 
     // Reads fname, expands its rules and builds the lines; each load
     // starts afresh. False when the load failed (no lines then).
@@ -127,6 +130,7 @@ private:
     Warnings warnings;
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
+    QString sheet;
     Limits limits;
     Messages messages;
     bool loaded = false;

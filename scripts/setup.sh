@@ -1,11 +1,12 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks to build and test Quillet.
+# Installs what a fresh Debian 12 machine lacks to build and test Quillet
+# (libzip and libxlsxwriter read and write workbooks).
 # Quick when everything is already there. Further packages may be named as
 # arguments. Postfix is there so that its postalias can judge the aliases
 # files the tests write; it is installed without any mail service set up.
 set -eu
 
-packages="cmake g++ make qtbase5-dev qtbase5-dev-tools postfix $*"
+packages="cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev postfix $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -45,6 +45,8 @@ private slots:
     void ownerKept();
     void importsAliasesFile();
     void importsWhatListManagersWrite();
+    void importsIntoWorkbook_data();
+    void importsIntoWorkbook();
 
 private:
     struct Run
@@ -304,6 +306,11 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("-o in the window") << QStringList{ "-r", "table.csv", "-w", "--output", "other" }
                                       << "-o works only with -x or --check";
     QTest::newRow("-r - in the window") << QStringList{ "-r", "-" } << "-r - (standard input) works only with -x or --check";
+    QTest::newRow("--sheet without -r") << QStringList{ "--sheet", "Staff", "-x" } << "--sheet needs a workbook: -r FILE";
+    QTest::newRow("--sheet in the window") << QStringList{ "-r", "table.csv", "--sheet", "Staff" }
+                                           << "--sheet works only with -x or --check";
+    QTest::newRow("--sheet with --import") << QStringList{ "--import", "aliases", "--sheet", "Staff" }
+                                           << "--import makes a table and converts nothing; leave out --sheet";
 }
 
 void TestQuillet::usageErrors()
@@ -320,6 +327,7 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
              QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+                            "               [--sheet NAME]\n"
                             "       quillet --import FILE [--factor] [-o FILE]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
@@ -438,7 +446,7 @@ void TestQuillet::refusesWhatIsNoTable_data()
     QByteArray wide = "A,n";
     for (int i = 0; i < 1500000; ++i)
         wide += ",m" + QByteArray::number(i);
-    QTest::newRow("memory runs out") << "table.csv" << wide << qint64(0) << "ulimit -v 150000;"
+    QTest::newRow("memory runs out") << "table.csv" << wide << qint64(0) << "ulimit -v 200000;"
                                      << "quillet: Can't load table.csv: memory ran out.\n";
 #endif
 }
@@ -910,6 +918,37 @@ void TestQuillet::importsWhatListManagersWrite()
         return text.remove(on, text.indexOf('\n', on) - on);
     };
     QCOMPARE(withoutDate(second).replace("again.csv", "table.csv"), withoutDate(first));
+}
+
+// A workbook of text cells in place of the CSV: converted, it gives the same
+// aliases; read with --sheet, the header names the sheet.
+void TestQuillet::importsIntoWorkbook_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("ods") << "table.ods";
+    QTest::newRow("xlsx") << "table.xlsx";
+}
+
+void TestQuillet::importsIntoWorkbook()
+{
+    QFETCH(QString, table);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("old")),
+                      "# staff\npostmaster: root\nroot: ann, bob\nrooms: 1-2, 03-04, 0012, =x, +y\n\n"
+                      "list: ann, bob\nteam: ann, bob\n"));
+    QCOMPARE(run({ "--import", "old", "-o", "table.csv", "--factor" }, environment(false)).exitCode, 0);
+    QCOMPARE(run({ "-r", "table.csv", "-w", "-x" }, environment(false)).exitCode, 0);
+    const QByteArray throughCsv = readFile(dir->filePath(QStringLiteral("aliases")));
+
+    const Run imported = run({ "--import", "old", "-o", table, "--factor" }, environment(false));
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.out, QByteArray());
+    const Run converted = run({ "-r", table, "--sheet", "Table", "-w", "-x" }, environment(false));
+    QCOMPARE(converted.exitCode, 0);
+    QCOMPARE(converted.err, QByteArray());
+    const QByteArray aliases = readFile(dir->filePath(QStringLiteral("aliases")));
+    QVERIFY(aliases.contains("\n#   from " + table.toUtf8() + ", sheet \"Table\"\n"));
+    QCOMPARE(aliases.split('\n').mid(5), throughCsv.split('\n').mid(5));
+    QVERIFY(aliases.contains("rooms:\t1-2, 03-04, 0012, =x, +y\n"));
 }
 
 QTEST_MAIN(TestQuillet)

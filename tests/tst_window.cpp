@@ -154,8 +154,10 @@ void TestWindow::dialogBelongsToTheWindow()
     QVERIFY(dialog);
     QCOMPARE(dialog->parentWidget(), &body);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
-    QCOMPARE(dialog->nameFilters(), QStringList({ "CSV files (*.csv *.txt)", "All files (*)" }));
-    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("CSV files (*.csv *.txt)"));
+    QCOMPARE(dialog->nameFilters(),
+             QStringList({ "Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)", "CSV files (*.csv *.txt)",
+                           "Workbooks (*.ods *.fods *.xlsx *.xlsm)", "All files (*)" }));
+    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)"));
     QVERIFY(!dialog->isVisible());
 
     QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);

@@ -110,7 +110,8 @@ void Body::setUpDialog()
     fileDialog = new QFileDialog(this, tr("Load a CSV table"));
     fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog->setFileMode(QFileDialog::ExistingFile);
-    fileDialog->setNameFilters({ tr("CSV files (*.csv *.txt)"), tr("All files (*)") });
+    fileDialog->setNameFilters({ tr("Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)"), tr("CSV files (*.csv *.txt)"),
+                                 tr("Workbooks (*.ods *.fods *.xlsx *.xlsm)"), tr("All files (*)") });
     connect(fileDialog, &QFileDialog::fileSelected, this, [this](const QString &fname) {
         QSettings().setValue(folderKey, QFileInfo(fname).absolutePath());
         csvFileSelected(fname);

@@ -182,7 +182,9 @@ bool AliasWriter::write(const QString &path)
         CheckedWriter out(&file);
         out.writeLine(QStringLiteral("#"));
         out.writeLine(QStringLiteral("#aliases made by quillet"));
-        out.writeLine(QStringLiteral("#   from ") + printable(tableName));
+        // A file name may hold a line break; none may start a line here.
+        out.writeLine(QStringLiteral("#   from ") + printable(tableName)
+                      + (sheet.isEmpty() ? QString() : QStringLiteral(", sheet \"%1\"").arg(printable(sheet))));
         out.writeLine(QStringLiteral("#   on   ")
                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
         out.writeLine(QStringLiteral("#"));

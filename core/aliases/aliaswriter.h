@@ -21,7 +21,12 @@ class AliasWriter
     Q_DECLARE_TR_FUNCTIONS(AliasWriter)
 
 public:
-    AliasWriter(const AliasLines &lines, const QString &tableName) : lines(lines), tableName(tableName) { }
+    // sheet: the sheet of a workbook the table was read from, when one was
+    // named, for the header.
+    AliasWriter(const AliasLines &lines, const QString &tableName, const QString &sheet = QString())
+        : lines(lines), tableName(tableName), sheet(sheet)
+    {
+    }
 
     enum class Step { Writing, Comparing };
     // Called now and then with the lines done of a step and their total.
@@ -41,6 +46,7 @@ public:
 private:
     const AliasLines &lines;
     QString tableName;
+    QString sheet;
     std::function<void(Step, qint64, qint64)> progress;
     QString error;
     AliasDiff diff;

@@ -1,6 +1,7 @@
 #include "core/table/tablereader.h"
 #include "core/table/bytescan.h"
 #include "core/table/csvsplitter.h"
+#include "core/table/workbook/workbookreader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -535,6 +536,10 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
                                .arg(csvFileName, sizeText(limits.tableBytes)));
     }
 
+    // A workbook is told by its content, whatever its name.
+    if (!sheet.isEmpty()
+        || WorkbookReader::kindOf(device->peek(WorkbookReader::headSize)) != WorkbookReader::NoWorkbook)
+        return readWorkbook(device, csvFileName, table);
     if (!device->isSequential())
         table.pool.reserve(device->size());
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();

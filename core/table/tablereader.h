@@ -33,6 +33,9 @@ public:
     void setEncoding(QTextCodec *codec) { encoding = codec; }
     void setSeparator(QChar c) { separator = c; }
     void setLimits(const TableLimits &l) { limits = l; }
+    // The sheet a workbook is read from (the first when empty); a CSV
+    // table then fails, as it has none.
+    void setSheet(const QString &name) { sheet = name; }
     // Called now and then with the bytes read and their total (0 when not
     // known, as for a pipe). It must be quick.
     void setProgress(std::function<void(qint64 done, qint64 total)> report) { progress = std::move(report); }
@@ -52,10 +55,13 @@ public:
 
 private:
     bool fail(int csvLine, const QString &text);
+    // A workbook's sheet, whose rows read as the same sheet saved as CSV.
+    bool readWorkbook(QIODevice *device, const QString &csvFileName, Table &table);
 
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
     TableLimits limits;
+    QString sheet;
     std::function<void(qint64, qint64)> progress;
     QVector<int> blankRows;
     Message failure;

@@ -5,8 +5,11 @@
 //   - every alias name that needs quotes has them;
 //   - rule expansion gives what the plain steps give, on small tables;
 //   - tables whose rules never settle end (libFuzzer's -timeout catches a hang).
+// Workbooks go the same way: whole files, or the XML of a sheet put into a
+// workbook here, so that the fuzzer needn't find its way through a zip.
 #include "core/conversion.h"
 #include "../plainexpansion.h"
+#include "../workbooksupport.h"
 
 #include <QBuffer>
 
@@ -96,14 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    // The first byte chooses: a rule table made of the rest, or the rest as
-    // the bytes of a CSV file.
+    // The first byte chooses: a rule table made of the rest; the rest as
+    // the rows of an .ods sheet (O), or as the rows of an .xlsx sheet and,
+    // after a NUL, its shared strings (X); or the rest as the bytes of a
+    // file (a CSV table or a whole workbook).
     if (data[0] == 'R') {
         checkExpansion(data + 1, size - 1);
         return 0;
     }
+    QByteArray file(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    if (data[0] == 'O') {
+        file = odsOf(odsContent(file));
+    } else if (data[0] == 'X') {
+        const int split = file.indexOf('\0');
+        file = split < 0 ? xlsxOf(file) : xlsxOf(file.left(split), file.mid(split + 1));
+    }
     QBuffer buffer;
-    buffer.setData(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
     if (conversion.load(&buffer, QStringLiteral("fuzz.csv"))) {

@@ -1,0 +1,131 @@
+// Loading a table from a workbook: its rows become the table's rows just as
+// the same sheet saved as CSV would, so that the checks, the rules and their
+// messages hold alike (a sheet's row number is the line the CSV would have).
+#include "core/table/tablereader.h"
+#include "core/table/workbook/workbookreader.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+bool isControl(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u < 0x20 && u != '\t') || (u >= 0x7f && u <= 0x9f);
+}
+
+// The whole file, or false when it is larger than limit or can't be read.
+bool readAllOf(QIODevice *device, qint64 limit, QByteArray *bytes)
+{
+    const qint64 chunk = 1 << 20;
+    for (;;) {
+        const int had = bytes->size();
+        bytes->resize(int(qMin<qint64>(had + chunk, limit + 1)));
+        const qint64 got = device->read(bytes->data() + had, bytes->size() - had);
+        if (got < 0)
+            return false;
+        bytes->resize(had + int(got));
+        if (got == 0 || bytes->size() > limit)
+            return bytes->size() <= limit;
+    }
+}
+
+} // namespace
+
+bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Table &table)
+{
+    FieldPool &pool = table.pool;
+    FieldTable &rows = table.rows;
+    const QString sizeLimit = QLocale::c().formattedDataSize(limits.tableBytes, 0);
+    if (WorkbookReader::kindOf(device->peek(WorkbookReader::headSize)) == WorkbookReader::NoWorkbook) {
+        return fail(0, tr("Can't read the sheet \"%1\" of %2: it is a CSV table, not a workbook.").arg(sheet, csvFileName));
+    }
+    QByteArray bytes;
+    if (!readAllOf(device, limits.tableBytes, &bytes)) {
+        return fail(0, device->errorString().isEmpty() || bytes.size() > limits.tableBytes
+                            ? tr("Can't read %1: the table is larger than %2, the limit for a table.")
+                                      .arg(csvFileName, sizeLimit)
+                            : tr("Can't read %1: %2.").arg(csvFileName, device->errorString()));
+    }
+
+    // The texts take about what the file does, as for a CSV table.
+    pool.reserve(bytes.size());
+    const QString sheetText = sheet.isEmpty() ? QString() : tr(" of the sheet \"%1\"").arg(sheet);
+    const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
+    QString stop;
+    int stopRow = 0;
+    qint64 fieldCount = 0;
+    WorkbookReader reader;
+    reader.setSheet(sheet);
+    reader.setUnpackLimit(limits.tableBytes);
+    const bool read = reader.read(bytes, [&](int row, const SheetRow &cells) {
+        stopRow = row + 1;
+        if (row >= limits.rows) {
+            stop = tr("Can't read %1: the table has more than %2 rows, the limit for a table.")
+                           .arg(csvFileName).arg(limits.rows);
+            return false;
+        }
+        if ((row & 0xfff) == 0 && progress)
+            progress(0, 0);
+        // As in a CSV line, a control character anywhere refuses the row.
+        qint64 length = 0;
+        for (const SheetCell &cell : cells) {
+            length += cell.text.size();
+            const auto bad = std::find_if(cell.text.cbegin(), cell.text.cend(), isControl);
+            if (bad == cell.text.cend())
+                continue;
+            const QString where = cellName(row, cell.column) + sheetText;
+            if (*bad == QLatin1Char('\n') || *bad == QLatin1Char('\r'))
+                stop = tr("Can't read %1: cell %2 holds a line break, but a cell is one field of the table. Put "
+                          "each field in a cell of its own.")
+                               .arg(csvFileName, where);
+            else
+                stop = tr("Can't read %1: cell %2 holds the control character U+%3.")
+                               .arg(csvFileName, where,
+                                    QString::number(bad->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            return false;
+        }
+        if (length > limits.lineLength) {
+            stop = tr("Can't read %1: row %2 holds more than %3 characters, the limit for a line.")
+                           .arg(csvFileName).arg(row + 1).arg(limits.lineLength);
+            return false;
+        }
+        while (rows.size() < row)
+            rows.append(blankRow);
+        FieldRow fields;
+        bool blanks = false;
+        for (const SheetCell &cell : cells) {
+            // What the CSV reader keeps of the cell: no double quotes, no
+            // blanks around it, nothing from a "#" on.
+            QString text = cell.text;
+            if (text.contains(QLatin1Char('"')))
+                text.remove(QLatin1Char('"'));
+            text = std::move(text).trimmed();
+            if (text.isEmpty())
+                continue;
+            if (text.at(0) == QLatin1Char('#'))
+                break;
+            if (fields.size() >= 2 && !blanks)
+                blanks = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+            fields.append(pool.intern(text.toUtf8()));
+        }
+        fieldCount += fields.size();
+        if (fieldCount > limits.fields) {
+            stop = tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
+                           .arg(csvFileName).arg(limits.fields);
+            return false;
+        }
+        if (blanks)
+            blankRows.append(row);
+        rows.append(fields.isEmpty() ? blankRow : fields);
+        return true;
+    });
+    if (read)
+        return true;
+    if (!stop.isEmpty())
+        return fail(stopRow, stop);
+    return fail(reader.problem().row + 1, tr("Can't read %1: %2.").arg(csvFileName, reader.problem().text));
+}

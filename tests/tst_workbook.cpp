@@ -1,0 +1,472 @@
+// Workbooks read as the same sheet saved as CSV reads: the cells as the
+// spreadsheet shows them, the rows and their numbers as in the CSV, and a
+// clean failure, with nothing to write, for whatever is no sound workbook.
+#include "core/conversion.h"
+#include "core/table/workbook/workbookreader.h"
+#include "core/table/workbook/workbookwriter.h"
+#include "testsupport.h"
+#include "workbooksupport.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(QUILLET_SOURCE_DIR "/tests/workbooks/") + QLatin1String(name);
+}
+
+bool loadBytes(Conversion &conversion, const QByteArray &bytes, const QString &name = QStringLiteral("t.ods"))
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return conversion.load(&buffer, name);
+}
+
+Message errorOf(Conversion &conversion)
+{
+    for (const Message &message : conversion.takeMessages()) {
+        if (message.kind == Message::Error)
+            return message;
+    }
+    return Message();
+}
+
+QByteArray cell(const QByteArray &text)
+{
+    return "<table:table-cell office:value-type=\"string\"><text:p>" + text + "</text:p></table:table-cell>";
+}
+
+QByteArray row(const QByteArray &cells)
+{
+    return "<table:table-row>" + cells + "</table:table-row>";
+}
+
+QByteArray xlsxRow(int number, const QByteArray &cells)
+{
+    return "<row r=\"" + QByteArray::number(number) + "\">" + cells + "</row>";
+}
+
+} // namespace
+
+class TestWorkbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsItsCsv_data();
+    void sameAsItsCsv();
+    void otherSheet_data();
+    void otherSheet();
+    void odsCells_data();
+    void odsCells();
+    void xlsxCells_data();
+    void xlsxCells();
+    void refusedCells_data();
+    void refusedCells();
+    void badFiles_data();
+    void badFiles();
+    void bombs_data();
+    void bombs();
+    void limits();
+    void writesText_data();
+    void writesText();
+    void writesNoOversizedRow();
+    void checksAsForCsv();
+};
+
+// Made by a spreadsheet from one hand-written sheet (tests/workbooks/
+// convert.sh), beside the spreadsheet's own CSV export of it.
+void TestWorkbook::sameAsItsCsv_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ods") << fixture("staff.ods");
+    QTest::newRow("xlsx") << fixture("staff.xlsx");
+    QTest::newRow("fods") << fixture("staff.fods");
+}
+
+void TestWorkbook::sameAsItsCsv()
+{
+    QFETCH(QString, file);
+    Conversion csv;
+    QVERIFY(csv.load(fixture("staff-export.csv")));
+    Conversion workbook;
+    QVERIFY(workbook.load(file));
+    QCOMPARE(workbook.lines(), csv.lines());
+    QCOMPARE(workbook.rows(), csv.rows());
+    // Formulas by their results, numbers as shown, the repeated row twice.
+    QVERIFY(workbook.lines().contains(QStringLiteral("rooms:\t1234, 12.5, 7")));
+    QVERIFY(workbook.lines().contains(
+            QStringLiteral("sales:\tdave@example.org, erin@example.org, frank@example.org, orders@example.org")));
+    QCOMPARE(workbook.lines().count(QStringLiteral("# Repeated row ")), 2);
+    QVERIFY(!workbook.lines().join(QLatin1Char('\n')).contains(QLatin1String("on call")));
+}
+
+void TestWorkbook::otherSheet_data()
+{
+    sameAsItsCsv_data();
+}
+
+void TestWorkbook::otherSheet()
+{
+    QFETCH(QString, file);
+    Conversion conversion;
+    conversion.setSheet(QStringLiteral("Other"));
+    QVERIFY(conversion.load(file));
+    QCOMPARE(conversion.lines(), QStringList{ QStringLiteral("other:\tann@example.org") });
+
+    conversion.setSheet(QStringLiteral("staff"));
+    QVERIFY(!conversion.load(file));
+    QCOMPARE(errorOf(conversion).text, QStringLiteral("Can't read %1: it has no sheet \"staff\"; its sheets are "
+                                                      "\"Staff\", \"Other\".").arg(file));
+    QVERIFY(!conversion.canWrite());
+
+    conversion.setSheet(QStringLiteral("Other"));
+    QVERIFY(!conversion.load(fixture("staff-export.csv")));
+    QVERIFY(errorOf(conversion).text.contains(QLatin1String("it is a CSV table, not a workbook")));
+}
+
+void TestWorkbook::odsCells_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("table");
+
+    QTest::newRow("text, trimmed, quotes dropped")
+            << row(cell("A") + cell(" x ") + cell("\"ann\"")) << "A|x|ann";
+    QTest::newRow("spaces and tabs of a paragraph")
+            << row(cell("C") + cell("a<text:s text:c=\"2\"/>b<text:tab/>c  \n d")) << "C|a  b\tc d";
+    QTest::newRow("spans and links")
+            << row(cell("A") + cell("<text:span>x</text:span>") + cell("<text:a>a</text:a>n<text:span>n</text:span>"))
+            << "A|x|ann";
+    QTest::newRow("notes left out")
+            << row(cell("A") + cell("x")
+                   + "<table:table-cell><office:annotation><text:p>bob</text:p></office:annotation>"
+                     "<text:p>ann</text:p></table:table-cell>")
+            << "A|x|ann";
+    QTest::newRow("values of cells without text")
+            << row(cell("A") + cell("x")
+                   + "<table:table-cell office:value-type=\"float\" office:value=\"1234.0\"/>"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"0.5000\"/>"
+                     "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
+                     "<table:table-cell office:value-type=\"string\" office:string-value=\"s\"/>")
+            << "A|x|1234|0.5|TRUE|s";
+    QTest::newRow("repeated cells, empty ones dropped")
+            << row(cell("A") + "<table:table-cell table:number-columns-repeated=\"3\"/>" + cell("x")
+                   + "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"string\">"
+                     "<text:p>ann</text:p></table:table-cell>")
+            << "A|x|ann|ann";
+    QTest::newRow("merged cells: the covered ones are empty")
+            << row(cell("A") + "<table:table-cell table:number-columns-spanned=\"2\"><text:p>x</text:p>"
+                               "</table:table-cell><table:covered-table-cell><text:p>hidden</text:p>"
+                               "</table:covered-table-cell>"
+                   + cell("ann"))
+            << "A|x|ann";
+    QTest::newRow("empty and repeated rows, in groups")
+            << row(cell("C") + cell("one")) + "<table:table-row table:number-rows-repeated=\"2\"/>"
+                    "<table:table-row-group><table:table-row table:number-rows-repeated=\"2\">"
+                    + cell("C") + cell("two") + "</table:table-row></table:table-row-group>"
+            << "C|one\nB||\nB||\nC|two\nC|two";
+    QTest::newRow("a # cell ends the row, a # row is blank")
+            << row(cell("A") + cell("x") + cell("ann") + cell("#bob") + cell("carl")) + row(cell("# note") + cell("A"))
+            << "A|x|ann\nB||";
+    // A spreadsheet repeats empty rows and columns to its sheet's end;
+    // these cost nothing, however many.
+    QTest::newRow("huge empty repeats")
+            << "<table:table-column table:number-columns-repeated=\"2000000000\"/>" + row(cell("A") + cell("x") + cell("ann")
+                    + "<table:table-cell table:number-columns-repeated=\"2000000000\"/>")
+                    + "<table:table-row table:number-rows-repeated=\"2000000000\">"
+                      "<table:table-cell table:number-columns-repeated=\"2000000000\"/></table:table-row>"
+            << "A|x|ann";
+}
+
+void TestWorkbook::odsCells()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, table);
+    Conversion conversion;
+    QVERIFY2(loadBytes(conversion, odsOf(odsContent(rows))), qPrintable(errorOf(conversion).text));
+    QCOMPARE(textOf(conversion.rows()), table);
+    // The same content as a flat document.
+    QVERIFY(loadBytes(conversion, odsContent(rows)));
+    QCOMPARE(textOf(conversion.rows()), table);
+}
+
+void TestWorkbook::xlsxCells_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QByteArray>("strings");
+    QTest::addColumn<QString>("table");
+
+    const QByteArray strings = "<si><t>A</t></si><si><t xml:space=\"preserve\"> x </t></si>"
+                               "<si><r><t>an</t></r><r><rPr><b/></rPr><t>n</t></r><rPh><t>PH</t></rPh></si>";
+    QTest::newRow("shared strings, rich and phonetic runs")
+            << xlsxRow(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>")
+            << strings << "A|x|ann";
+    QTest::newRow("inline strings, formula results, booleans")
+            << xlsxRow(1, "<c t=\"inlineStr\"><is><t>A</t></is></c><c t=\"str\"><f>LOWER(\"X\")</f><v>x</v></c>"
+                          "<c t=\"b\"><v>1</v></c><c t=\"e\"><v>#N/A</v></c><c t=\"inlineStr\"><is><t>bob</t></is></c>")
+            << QByteArray() << "A|x|TRUE";
+    QTest::newRow("numbers as shown")
+            << xlsxRow(1, "<c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c><v>1234</v></c><c><v>12.50</v></c>"
+                          "<c><f>0.1+0.2</f><v>0.30000000000000004</v></c><c><v>1E+3</v></c>")
+            << strings << "A|x|1234|12.5|0.3|1000";
+    QTest::newRow("rows and cells by their references")
+            << xlsxRow(2, "<c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>1</v></c>")
+                    + xlsxRow(4, "<c r=\"A4\" t=\"s\"><v>0</v></c><c r=\"B4\" t=\"s\"><v>1</v></c><c r=\"D4\"/>"
+                                 "<c r=\"E4\" t=\"s\"><v>2</v></c>")
+            << strings << "B||\nA|x\nB||\nA|x|ann";
+    QTest::newRow("escaped characters")
+            << xlsxRow(1, "<c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>_x005F_x_x0041_</t></is></c>")
+            << strings << "A|_xA";
+}
+
+void TestWorkbook::xlsxCells()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QByteArray, strings);
+    QFETCH(QString, table);
+    Conversion conversion;
+    QVERIFY2(loadBytes(conversion, xlsxOf(rows, strings), QStringLiteral("t.xlsx")),
+             qPrintable(errorOf(conversion).text));
+    QCOMPARE(textOf(conversion.rows()), table);
+}
+
+// What a table can't take, named by its cell and row.
+void TestWorkbook::refusedCells_data()
+{
+    QTest::addColumn<QByteArray>("workbook");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("line");
+
+    const QByteArray first = row(cell("C") + cell("ok"));
+    QTest::newRow("line break")
+            << odsOf(odsContent(first + row(cell("A") + cell("x<text:line-break/>y"))))
+            << "Can't read t: cell B2 holds a line break, but a cell is one field of the table. Put each field in a "
+               "cell of its own." << 2;
+    QTest::newRow("two paragraphs")
+            << odsOf(odsContent(first + row(cell("A") + cell("x") + "<table:table-cell><text:p>a</text:p>"
+                                                                      "<text:p>b</text:p></table:table-cell>")))
+            << "Can't read t: cell C2 holds a line break, but a cell is one field of the table. Put each field in a "
+               "cell of its own." << 2;
+    QTest::newRow("control character after a # cell")
+            << xlsxOf(xlsxRow(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>#</t></is></c>"
+                                 "<c r=\"B3\" t=\"inlineStr\"><is><t>a_x0007_</t></is></c>"))
+            << "Can't read t: cell B3 holds the control character U+0007." << 3;
+    QTest::newRow("formula without its result")
+            << xlsxOf(xlsxRow(1, "<c r=\"A1\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B1\"><f>1+1</f></c>"))
+            << "Can't read t: cell B1 holds a formula whose result the file does not give; open the workbook in a "
+               "spreadsheet and save it again." << 1;
+    QTest::newRow("ods formula without its result")
+            << odsOf(odsContent(row(cell("A") + cell("x") + "<table:table-cell table:formula=\"of:=1+1\"/>")))
+            << "Can't read t: cell C1 holds a formula whose result the file does not give; open the workbook in a "
+               "spreadsheet and save it again." << 1;
+    QTest::newRow("text past the last column")
+            << odsOf(odsContent(row(cell("A") + "<table:table-cell table:number-columns-repeated=\"2000000000\">"
+                                                "<text:p>x</text:p></table:table-cell>")))
+            << "Can't read t: row 1 has a cell past the last column of a sheet (XFD1)." << 1;
+    QTest::newRow("text past the last row")
+            << odsOf(odsContent("<table:table-row table:number-rows-repeated=\"2000000000\">" + cell("C") + "</table:table-row>"))
+            << "Can't read t: the sheet has text past its last row (1048576)." << 1048577;
+}
+
+void TestWorkbook::refusedCells()
+{
+    QFETCH(QByteArray, workbook);
+    Conversion conversion;
+    QVERIFY(!loadBytes(conversion, workbook, QStringLiteral("t")));
+    const Message error = errorOf(conversion);
+    QTEST(error.text, "error");
+    QTEST(error.csvLine, "line");
+    QVERIFY(!conversion.canWrite());
+}
+
+void TestWorkbook::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray ods = odsOf(odsContent(row(cell("A") + cell("x") + cell("ann"))));
+    QTest::newRow("cut short") << ods.left(ods.size() / 2) << "it is damaged: its zip archive can't be read (";
+    // A byte of the deflated data of the last part: the content, the sheet.
+    const auto damaged = [](QByteArray bytes) {
+        const int at = bytes.indexOf("PK\x01\x02") - 30;
+        bytes[at] = char(bytes.at(at) ^ 0x55);
+        return bytes;
+    };
+    QTest::newRow("content damaged") << damaged(ods) << "it is damaged: the part content.xml is damaged (";
+    QTest::newRow("sheet damaged")
+            << damaged(xlsxOf(xlsxRow(1, "<c t=\"inlineStr\"><is><t>A</t></is></c><c t=\"inlineStr\"><is><t>x</t></is></c>"
+                                         "<c t=\"inlineStr\"><is><t>ann</t></is></c>")))
+            << "it is damaged: the part xl/worksheets/sheet1.xml is damaged (";
+    // The flag of traditional zip encryption, in the local and central headers.
+    QByteArray encrypted = ods;
+    for (int at = 0; (at = encrypted.indexOf("PK\x03\x04", at)) >= 0; at += 4)
+        encrypted[at + 6] = char(encrypted.at(at + 6) | 1);
+    for (int at = 0; (at = encrypted.indexOf("PK\x01\x02", at)) >= 0; at += 4)
+        encrypted[at + 8] = char(encrypted.at(at + 8) | 1);
+    QTest::newRow("zip encryption") << encrypted << "it is encrypted; save it without a password";
+    ZipWriter manifest;
+    manifest.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", ZipWriter::Stored);
+    manifest.add(QStringLiteral("content.xml"), "garbage");
+    manifest.add(QStringLiteral("META-INF/manifest.xml"),
+                 "<manifest:file-entry manifest:full-path=\"content.xml\"><manifest:encryption-data/>");
+    QTest::newRow("password-protected document") << manifest.finish() << "it is encrypted; save it without a password";
+    QTest::newRow("old or protected Office file")
+            << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0\0\0\0", 12)
+            << "it is a password-protected workbook or one in the old .xls format";
+    ZipWriter other;
+    other.add(QStringLiteral("notes.txt"), "A,x,ann\n");
+    QTest::newRow("zip of something else") << other.finish() << "it is a zip archive but holds no workbook";
+    QTest::newRow("text document")
+            << odsOf(odsContent(QByteArray()), "application/vnd.oasis.opendocument.text")
+            << "it is an OpenDocument file but no spreadsheet";
+    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << "it is no spreadsheet";
+    QTest::newRow("entities")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\">]><x>&a;</x>")
+            << "its content declares a document type";
+    QTest::newRow("damaged XML") << odsOf(odsContent(row(cell("A") + "<table:table-cell>")))
+                                 << "its content is damaged (";
+    ZipWriter parts;
+    parts.add(QStringLiteral("[Content_Types].xml"), "<Types/>");
+    parts.add(QStringLiteral("_rels/.rels"), "<Relationships><Relationship Id=\"rId1\" Type=\"x/officeDocument\" "
+                                            "Target=\"xl/workbook.xml\"/></Relationships>");
+    QTest::newRow("xlsx without its workbook") << parts.finish()
+                                               << "it is damaged: it holds no part xl/_rels/workbook.xml.rels";
+    QTest::newRow("xlsx rows out of order")
+            << xlsxOf(xlsxRow(2, "") + xlsxRow(1, "")) << "its sheet is damaged (row 1 comes after row 2)";
+    QTest::newRow("xlsx shared string missing")
+            << xlsxOf(xlsxRow(1, "<c t=\"s\"><v>5</v></c>")) << "its sheet is damaged (cell A1 names no shared string)";
+}
+
+void TestWorkbook::badFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    Conversion conversion;
+    QVERIFY(!loadBytes(conversion, file, QStringLiteral("t")));
+    const QString text = errorOf(conversion).text;
+    QVERIFY2(text.startsWith(QLatin1String("Can't read t: ") + error), qPrintable(text));
+    QVERIFY(!conversion.canWrite());
+    QCOMPARE(conversion.rowCount(), 0);
+}
+
+// A part is measured before it is unpacked, and never unpacked past what
+// its directory says.
+void TestWorkbook::bombs_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray filler = "<table:table-row/>";
+    const QByteArray large = odsOf(odsContent(filler.repeated(4 << 20))); // 72 MiB, deflated to little
+    QTest::newRow("unpacks past the limit") << large << "Can't read t: it unpacks to more than 64 MiB, the limit for a table.";
+    // The same, its sizes rewritten to claim little.
+    QByteArray lying = large;
+    const int central = lying.lastIndexOf("PK\x01\x02");
+    const int local = lying.lastIndexOf("PK\x03\x04", lying.indexOf("PK\x01\x02"));
+    for (const int at : { local + 22, central + 24 }) {
+        const char small[4] = { 0, 4, 0, 0 };
+        lying.replace(at, 4, small, 4);
+    }
+    QTest::newRow("claims to be small") << lying << "Can't read t: it is damaged: ";
+}
+
+void TestWorkbook::bombs()
+{
+    QFETCH(QByteArray, file);
+    Conversion conversion;
+    Conversion::Limits limits;
+    limits.tableBytes = 64 << 20;
+    conversion.setLimits(limits);
+    QVERIFY(!loadBytes(conversion, file, QStringLiteral("t")));
+    const QString text = errorOf(conversion).text;
+    QFETCH(QString, error);
+    QVERIFY2(text.startsWith(error), qPrintable(text));
+}
+
+// The table limits count a workbook's rows and fields as a CSV's.
+void TestWorkbook::limits()
+{
+    const QByteArray sheet = "<table:table-row table:number-rows-repeated=\"100\">" + cell("A") + cell("x")
+            + "<table:table-cell table:number-columns-repeated=\"100\" office:value-type=\"string\">"
+              "<text:p>ann</text:p></table:table-cell></table:table-row>";
+    Conversion conversion;
+    Conversion::Limits limits;
+    limits.rows = 50;
+    conversion.setLimits(limits);
+    QVERIFY(!loadBytes(conversion, odsOf(odsContent(sheet)), QStringLiteral("t")));
+    QCOMPARE(errorOf(conversion).text, QStringLiteral("Can't read t: the table has more than 50 rows, the limit for a table."));
+
+    limits = Conversion::Limits();
+    limits.fields = 1000;
+    conversion.setLimits(limits);
+    QVERIFY(!loadBytes(conversion, odsOf(odsContent(sheet)), QStringLiteral("t")));
+    const Message error = errorOf(conversion);
+    QCOMPARE(error.text, QStringLiteral("Can't read t: the table has more than 1000 fields, the limit for a table."));
+    QCOMPARE(error.csvLine, 10);
+}
+
+// The checks see a workbook's rows as the CSV's: same warnings, same lines.
+void TestWorkbook::checksAsForCsv()
+{
+    const QByteArray csv = "A,x,ann bob\nX,y\n\nA,X,carl\n";
+    QByteArray rows;
+    for (const QByteArray &line : csv.split('\n').mid(0, 4)) {
+        QByteArray cells;
+        for (const QByteArray &field : line.split(','))
+            cells += field.isEmpty() ? QByteArray("<table:table-cell/>") : cell(field);
+        rows += row(cells);
+    }
+    Conversion fromCsv, fromWorkbook;
+    QVERIFY(loadBytes(fromCsv, csv, QStringLiteral("t")));
+    QVERIFY(loadBytes(fromWorkbook, odsOf(odsContent(rows)), QStringLiteral("t")));
+    const Messages expected = fromCsv.takeMessages(), got = fromWorkbook.takeMessages();
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(fromWorkbook.warningCount() >= 2);
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got.at(i).text, expected.at(i).text);
+        QCOMPARE(got.at(i).csvLine, expected.at(i).csvLine);
+    }
+}
+
+void TestWorkbook::writesText_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("ods") << int(WorkbookWriter::Ods);
+    QTest::newRow("xlsx") << int(WorkbookWriter::Xlsx);
+}
+
+// Every field comes back as it was, whatever a spreadsheet might take it
+// for, blanks and tabs inside it included.
+void TestWorkbook::writesText()
+{
+    QFETCH(int, format);
+    const Conversion::Table rows = tableOf(QString::fromUtf8(
+            "C|Staff  of\tthe Zürich office\n\n\nA|dates|1-2|03-04|2024-01-01|0012|1E5|12.50\n"
+            "A|formulas|=1+1|+cmd|-x|@y|'quoted\nR|list|a   b|_x0041_|TRUE"));
+    WorkbookWriter writer;
+    const QByteArray workbook = writer.write(rows, WorkbookWriter::Format(format));
+    QVERIFY2(!workbook.isEmpty(), qPrintable(writer.errorString()));
+    Conversion::Table read;
+    WorkbookReader reader;
+    QVERIFY(reader.read(workbook, [&](int row, const SheetRow &cells) {
+        read.resize(row + 1);
+        for (const SheetCell &cell : cells)
+            read[row].append(cell.text);
+        return true;
+    }));
+    QCOMPARE(read, rows);
+}
+
+void TestWorkbook::writesNoOversizedRow()
+{
+    WorkbookWriter writer;
+    const Conversion::Table rows{ Conversion::Row(maxSheetColumns + 1, QStringLiteral("m")) };
+    QVERIFY(writer.write(rows, WorkbookWriter::Ods).isEmpty());
+    QCOMPARE(writer.errorString(), QStringLiteral("row 1 has 16385 fields, more than the 16384 columns of a sheet"));
+}
+
+QTEST_GUILESS_MAIN(TestWorkbook)
+#include "tst_workbook.moc"
