@@ -89,24 +89,25 @@ int check(const OptionStore &store)
     if (!conversion.canWrite()) {
         print(stderr, QCoreApplication::translate("main", "quillet: the table %1 gave no alias line; "
                                                           "-w would leave \"%2\" as it is\n")
-                              .arg(printable(conversion.fileName()), output));
+                              .arg(printable(conversion.fileName()), printable(output)));
         return 1;
     }
-    QString target;
-    const QString refusal = SafeReplace::replaceTarget(output, target);
+    SafeReplace replacement(output);
+    const QString refusal = replacement.check();
     if (!refusal.isEmpty()) {
-        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
-                              .arg(output, refusal));
+        print(stderr, printable(QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2")
+                                        .arg(output, refusal))
+                      + QLatin1Char('\n'));
         return 1;
     }
-    const QFileInfo folder(QFileInfo(target).absolutePath());
+    const QFileInfo folder(QFileInfo(replacement.target()).absolutePath());
     if (!folder.isDir() || !folder.isWritable()) {
         print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": its folder %2 "
                                                           "is missing or not writable\n")
-                              .arg(output, printable(folder.filePath())));
+                              .arg(printable(output), printable(folder.filePath())));
         return 1;
     }
-    print(stdout, changes(output, conversion.changesTo(target)));
+    print(stdout, changes(output, conversion.changesTo(replacement.oldFile())));
     return conversion.warningCount() > 0 ? 2 : 0;
 }
 

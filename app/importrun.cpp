@@ -2,13 +2,18 @@
 #include "app/commandline.h"
 #include "app/optionstore.h"
 #include "core/aliasimport.h"
+#include "core/printable.h"
+#include "core/safereplace.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -23,7 +28,24 @@ QString tr(const char *text)
     return QCoreApplication::translate("main", text);
 }
 
-bool writeTable(const QString &path, const QByteArray &text)
+// The table holds what the source holds, so it is readable by no more
+// users than the source: with the source's permissions, or the owner's
+// alone when others may not read the source (its group need not be the
+// table's).
+uint modeLimitFor(const QString &source)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(source).constData(), &info) == 0)
+        return (info.st_mode & S_IROTH) ? info.st_mode & 0666 : 0600;
+    return 0600;
+#else
+    Q_UNUSED(source)
+    return 0666;
+#endif
+}
+
+bool writeTable(const QString &path, const QByteArray &text, uint modeLimit)
 {
     if (path.isEmpty()) {
         QFile out;
@@ -32,10 +54,18 @@ bool writeTable(const QString &path, const QByteArray &text)
         print(stderr, tr("quillet: can't write the table to standard output: %1\n").arg(out.errorString()));
         return false;
     }
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit())
+    // A table is the user's own file: one of another user's is not replaced.
+    SafeReplace out(path);
+    out.setForeignRefused(true);
+    out.setModeLimit(modeLimit);
+    QString why = out.open();
+    if (why.isEmpty() && out.file().write(text) != text.size())
+        why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
+    if (why.isEmpty())
+        why = out.commit();
+    if (why.isEmpty())
         return true;
-    print(stderr, tr("quillet: can't write the table %1: %2\n").arg(path, out.errorString()));
+    print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(path, why)) + QLatin1Char('\n'));
     return false;
 }
 
@@ -49,7 +79,7 @@ int runImport(const OptionStore &store)
     const QFileInfo sourceInfo(source), outputInfo(output);
     if (!output.isEmpty() && outputInfo.exists() && sourceInfo.exists()
         && outputInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
-        print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(output));
+        print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(printable(output)));
         return 1;
     }
     AliasImport import;
@@ -65,5 +95,5 @@ int runImport(const OptionStore &store)
         return 1;
     if (!import.factorSummary().isEmpty())
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
-    return writeTable(output, import.csv()) ? 0 : 1;
+    return writeTable(output, import.csv(), modeLimitFor(source)) ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QScopedPointer>
 #include <QTextCodec>
 
@@ -176,15 +175,10 @@ bool Conversion::makeAliases(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    QString target;
+    SafeReplace replacement(path);
     QString error = refusalReason();
     if (error.isEmpty())
-        error = SafeReplace::replaceTarget(path, target);
-    QSaveFile file(target);
-    if (error.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Text))
-        error = tr("can't open it to write (%1)").arg(file.errorString());
-    if (error.isEmpty())
-        error = SafeReplace::settleOpenedFile(file, target);
+        error = replacement.open(QIODevice::WriteOnly | QIODevice::Text);
     // Found before the old file goes, told after the new one is in place.
     AliasDiff changes;
 
@@ -194,7 +188,7 @@ bool Conversion::makeAliases(const QString &path)
 
     if (error.isEmpty()) {
         try {
-            CheckedWriter out(&file);
+            CheckedWriter out(&replacement.file());
             out.writeLine(QStringLiteral("#"));
             out.writeLine(QStringLiteral("#aliases made by quillet"));
             // A file name may hold a line break; none may start a line here.
@@ -202,7 +196,7 @@ bool Conversion::makeAliases(const QString &path)
             out.writeLine(QStringLiteral("#   on   ")
                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
             out.writeLine(QStringLiteral("#"));
-            SameLines sameLines(target);
+            SameLines sameLines(replacement.oldFile());
             out.startBody(&sameLines);
             for (int i = 0; i < output.size(); ++i) {
                 if ((i & 0xfff) == 0)
@@ -215,11 +209,12 @@ bool Conversion::makeAliases(const QString &path)
             if (error.isEmpty()) {
                 QElapsedTimer comparing;
                 comparing.start();
-                changes = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(target, out.bodySize());
+                changes = sameLines.allSame() ? AliasDiff::unchanged()
+                                               : changesTo(replacement.oldFile(), out.bodySize());
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
             }
-            if (error.isEmpty() && !file.commit())
-                error = file.errorString();
+            if (error.isEmpty())
+                error = replacement.commit();
         } catch (const std::bad_alloc &) {
             // Without a commit the old file stays.
             error = tr("memory ran out");
@@ -227,9 +222,14 @@ bool Conversion::makeAliases(const QString &path)
     }
 
     lastWriteFailed = !error.isEmpty();
-    if (lastWriteFailed) {
-        report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
-                                          .arg(QDir::toNativeSeparators(path), error));
+    if (!replacement.note().isEmpty() && (!lastWriteFailed || replacement.replaced()))
+        report(Message::Warning, 0, printable(replacement.note()));
+    if (lastWriteFailed && replacement.replaced()) {
+        report(Message::Error, 0, printable(tr("\"%1\" was written, but %2.")
+                                          .arg(QDir::toNativeSeparators(path), error)));
+    } else if (lastWriteFailed) {
+        report(Message::Error, 0, printable(tr("\"%1\" was not written: %2. The old file is unchanged.")
+                                          .arg(QDir::toNativeSeparators(path), error)));
     } else {
         messages += changes.messages();
         report(Message::Info, 0, QStringLiteral("** Finished"));
