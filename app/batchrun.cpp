@@ -26,9 +26,9 @@ void printProblems(const Messages &messages)
 {
     for (const Message &message : messages) {
         if (message.kind == Message::Error)
-            print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: %1\n").arg(printable(message.text)));
         else if (message.kind == Message::Warning)
-            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/conversion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextCodec>
 
 namespace {
@@ -198,6 +199,15 @@ QString earlyAnswer(const OptionStore &store)
 
 QString usageError(const OptionStore &store, int argc, char **argv)
 {
+    // Names are used as they are given; one that would come back as other
+    // bytes would name another file, or none.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray given(argv[i]);
+        if (QFile::encodeName(QString::fromUtf8(given)) != given)
+            return tr("the argument \"%1\" holds bytes that are not valid in the locale's encoding; "
+                      "rename the file")
+                    .arg(QString::fromUtf8(given));
+    }
     // The store records nothing before the first option.
     if (argc > 1 && argv[1][0] != '-')
         return tr("stray argument \"%1\"").arg(QString::fromLocal8Bit(argv[1]));

@@ -87,9 +87,9 @@ int runImport(const OptionStore &store)
     const bool imported = import.read(source);
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)
-            print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: %1\n").arg(printable(message.text)));
         else if (message.kind == Message::Warning)
-            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)));
     }
     if (!imported)
         return 1;

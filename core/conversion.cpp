@@ -1,4 +1,5 @@
 #include "core/conversion.h"
+#include "core/printable.h"
 #include "core/timing.h"
 
 #include <QElapsedTimer>
@@ -91,7 +92,7 @@ QString Conversion::refusalReason() const
     if (lastLoadFailed)
         return tr("the last load failed");
     if (aliasLineCount == 0)
-        return tr("the table %1 gave no alias line").arg(csvFileName);
+        return tr("the table %1 gave no alias line").arg(printable(csvFileName));
     return QString();
 }
 
@@ -144,7 +145,8 @@ void Conversion::failLoad(int csvLine, const QString &text)
     fieldIndex.clear();
     aliasLineCount = 0;
     reportWarnings();
-    report(Message::Error, csvLine, text);
+    // A file name may hold control characters.
+    report(Message::Error, csvLine, printable(text));
 }
 
 void Conversion::warn(int csvLine, const QString &text)

@@ -2,6 +2,7 @@
 #include "core/conversion.h"
 #include "core/csvsplitter.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QScopedPointer>
@@ -51,6 +52,8 @@ public:
     // Whether the line last handed out holds printable ASCII only, without
     // blanks: most lines of a table, which need no closer look.
     bool linePlain() const { return plain; }
+    // Whether the last line ended with the table rather than a line end.
+    bool lastLineUnended() const { return unended; }
 
     // The next line, without its end; false at the end of the table or at
     // a problem.
@@ -87,6 +90,7 @@ public:
                 size = text.size() - start;
                 start = scanned = text.size();
                 plain = !otherSeen;
+                unended = true;
                 return true;
             }
         }
@@ -252,9 +256,28 @@ private:
             heldBack = decoded.right(1);
             decoded.chop(1);
         }
+        const bool lone = markLoneSurrogates(decoded);
         text += decoded.toUtf8();
-        replacementIsInvalid = decodersFailure();
+        replacementIsInvalid = lone || decodersFailure();
         return true;
+    }
+
+    // A surrogate without its pair (which the UTF-16 and UTF-32 decoders
+    // pass on, and UTF-8 has no bytes for) becomes U+FFFD, so that it is
+    // found as invalid where it stands. True when there was one.
+    static bool markLoneSurrogates(QString &decoded)
+    {
+        bool found = false;
+        for (int i = 0; i < decoded.size(); ++i) {
+            const QChar c = decoded.at(i);
+            if (c.isHighSurrogate() && i + 1 < decoded.size() && decoded.at(i + 1).isLowSurrogate()) {
+                ++i;
+            } else if (c.isSurrogate()) {
+                decoded[i] = QChar::ReplacementCharacter;
+                found = true;
+            }
+        }
+        return found;
     }
 
     // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
@@ -292,6 +315,7 @@ private:
     bool skipLf = false;
     bool otherSeen = false; // in the line being scanned
     bool plain = true;
+    bool unended = false;
     Problem trouble = None;
     int badColumn = 0;
     uint badChar = 0;
@@ -528,8 +552,13 @@ void Conversion::readCsv(QIODevice *device)
         return;
     }
 
-    if (!device->isSequential())
-        pool.reserve(device->size());
+    // A file that changes while it is read (a spreadsheet saving it, a
+    // copy still running) gives no table that can be trusted whole.
+    QFileDevice *file = qobject_cast<QFileDevice *>(device);
+    const qint64 sizeAtOpen = device->isSequential() ? -1 : device->size();
+    const QDateTime modifiedAtOpen = file ? file->fileTime(QFileDevice::FileModificationTime) : QDateTime();
+    if (sizeAtOpen >= 0)
+        pool.reserve(sizeAtOpen);
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
     LineSource lines(device, codec, limits);
     const RowsRead read = readRows(lines, separator, limits, pool, table, rowsWithBlanks, [&] {
@@ -589,6 +618,27 @@ void Conversion::readCsv(QIODevice *device)
                                   .arg(csvFileName, sizeText(limits.tableBytes)));
         break;
     }
+    if (lastLoadFailed)
+        return;
+
+    if (sizeAtOpen >= 0
+        && (device->pos() != sizeAtOpen || device->size() != sizeAtOpen
+            || (file && file->fileTime(QFileDevice::FileModificationTime) != modifiedAtOpen))) {
+        failLoad(0, tr("Can't read %1: it changed while it was read (%2 bytes when opened, %3 read, %4 bytes now). "
+                       "Load it again once it is saved whole.")
+                            .arg(csvFileName)
+                            .arg(sizeAtOpen)
+                            .arg(device->pos())
+                            .arg(device->size()));
+        return;
+    }
+    // A table cut short (a partial copy, a pipe that broke) most often
+    // ends inside a line, and a row cut in a member still makes an alias.
+    // Many spreadsheets end the last line, some don't: a warning.
+    if (lines.lastLineUnended() && !table.isEmpty() && table.last().size() >= 1 && table.last().at(0) == AliasKind)
+        warn(table.size(), tr("CSV line %1: the table ends inside this alias row, without a line end; it may have "
+                              "been cut short. Check its last alias, and end the table with a line end.")
+                                   .arg(table.size()));
 }
 
 bool separatorFromName(const QString &name, QChar *separator)
