@@ -39,6 +39,7 @@ bool load(Conversion &conversion, const OptionStore &store)
     conversion.setLineMessages(0);
     conversion.setEncoding(encodingArgument(store));
     conversion.setSeparator(separatorArgument(store));
+    conversion.setRemovalGuard(removalGuardArgument(store));
     const QString table = tableArgument(store);
     if (table != QLatin1String("-"))
         return conversion.load(table);
@@ -55,6 +56,12 @@ QString summary(const Conversion &conversion)
             .arg(conversion.commentCount())
             .arg(conversion.ruleCount())
             .arg(conversion.warningCount());
+}
+
+QString removalHint()
+{
+    return QCoreApplication::translate("main", "quillet: if the table is whole, allow that with --max-removed N "
+                                               "(a number, a share like 60%, or all)\n");
 }
 
 // What a write would change in output, name by name; nothing when there
@@ -107,7 +114,15 @@ int check(const OptionStore &store)
                               .arg(printable(output), printable(folder.filePath())));
         return 1;
     }
-    print(stdout, changes(output, conversion.changesTo(replacement.oldFile())));
+    const AliasDiff diff = conversion.changesTo(replacement.oldFile());
+    print(stdout, changes(output, diff));
+    const QString removals = removalGuardArgument(store).refusal(diff);
+    if (!removals.isEmpty()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
+                              .arg(printable(output), removals));
+        print(stderr, removalHint());
+        return 1;
+    }
     return conversion.warningCount() > 0 ? 2 : 0;
 }
 
@@ -128,6 +143,8 @@ int runBatch(const OptionStore &store)
     if (store.contains(QStringLiteral("-w"))) {
         ok = conversion.makeAliases(outputArgument(store)) && ok;
         printProblems(conversion.takeMessages());
+        if (!conversion.removalRefusal().isEmpty())
+            print(stderr, removalHint());
     }
     return ok ? 0 : 1;
 }

@@ -27,6 +27,7 @@ const KnownOption knownOptions[] = {
     { "--factor", false },
     { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
+    { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
     { "--help", false },
     { "--version", false },
 };
@@ -74,7 +75,7 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other : { "-r", "-w", "-x", "--check", "--encoding", "--separator" }) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--encoding", "--separator", "--max-removed" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -84,6 +85,9 @@ QString combinationError(const OptionStore &store)
         return tr("--factor needs --import FILE");
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
         return tr("-o needs -w or --check");
+    if (store.contains(QStringLiteral("--max-removed")) && !store.contains(QStringLiteral("-w"))
+        && !store.contains(QStringLiteral("--check")))
+        return tr("--max-removed needs -w or --check");
     // The window writes "aliases" in the current directory and reads no pipe.
     if (output && !batch)
         return tr("-o works only with -x or --check");
@@ -112,6 +116,8 @@ QString usage()
         "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's\n"
         "  --separator C       fields are separated by the character C (';', or a tab\n"
         "                      written \"tab\") instead of a comma\n"
+        "  --max-removed N     let a write remove up to N of the old file's aliases\n"
+        "                      (N, N% or all; by default 10%, but at least 10)\n"
         "  --help              show this text\n"
         "  --version           show the name and version\n"
         "\n"
@@ -140,13 +146,17 @@ QString usage()
         "control characters other than tab (not a text table?), on a line over\n"
         "16 Mi characters, and on a table over 1 GiB, 32 Mi rows or 64 Mi fields.\n"
         "\n"
-        "\"aliases\" is replaced whole or not at all, keeping its mode (and, for\n"
-        "root, its owner and group), and never by a table that gave no alias\n"
-        "line, a failed load or no load at all. Before it is replaced, its\n"
-        "aliases are compared with the new ones (+N added, -M removed, ~K changed\n"
-        "in the log pane). A symbolic link in its place is followed only when it\n"
-        "is owned by you or root and leads to a regular file, or to no file in a\n"
-        "directory you may write.\n"
+        "\"aliases\" is replaced whole or not at all, and never by a table that\n"
+        "gave no alias line, a failed load or no load at all. Its owner, group\n"
+        "and mode are kept when it belongs to you or root; another user's file\n"
+        "becomes yours, writable by you alone (a warning says so). Before it is\n"
+        "replaced, its aliases are compared with the new ones (+N added,\n"
+        "-M removed, ~K changed in the log pane); a write that would remove more\n"
+        "than --max-removed allows is refused. A symbolic link, in its place or\n"
+        "in the path to it, is followed only when it is owned by you or root;\n"
+        "only a regular file, or no file in a directory you may write, is ever\n"
+        "replaced. A table that changes while it is read fails the load; one\n"
+        "that ends inside an alias row, without a line end, is warned about.\n"
         "\n"
         "Exit status: 0 when every action succeeded; with -x, 1 when the table\n"
         "could not be loaded or \"aliases\" was not written (the old file is then\n"
@@ -244,6 +254,10 @@ QString usageError(const OptionStore &store, int argc, char **argv)
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
     if (!separatorName.isEmpty() && !separatorFromName(separatorName, &separator))
         return tr("--separator takes one character or \"tab\", not \"%1\"").arg(separatorName);
+    RemovalGuard guard;
+    const QString maxRemoved = store.value(QStringLiteral("--max-removed"), QString());
+    if (!maxRemoved.isEmpty() && !RemovalGuard::fromText(maxRemoved, &guard))
+        return tr("--max-removed takes a number of aliases, a share (5%) or \"all\", not \"%1\"").arg(maxRemoved);
     return combinationError(store);
 }
 
@@ -275,6 +289,13 @@ QTextCodec *encodingArgument(const OptionStore &store)
 {
     const QString name = store.value(QStringLiteral("--encoding"), QString());
     return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+}
+
+RemovalGuard removalGuardArgument(const OptionStore &store)
+{
+    RemovalGuard guard;
+    RemovalGuard::fromText(store.value(QStringLiteral("--max-removed"), QString()), &guard);
+    return guard;
 }
 
 QChar separatorArgument(const OptionStore &store)

@@ -1,6 +1,8 @@
 #ifndef COMMANDLINE_H
 #define COMMANDLINE_H
 
+#include "core/removalguard.h"
+
 #include <QString>
 
 class OptionStore;
@@ -31,6 +33,10 @@ QString outputArgument(const OptionStore &store);
 // The command line must have passed usageError.
 QTextCodec *encodingArgument(const OptionStore &store);
 QChar separatorArgument(const OptionStore &store);
+
+// How many aliases a write may remove: what "--max-removed" says, or the
+// default. The command line must have passed usageError.
+RemovalGuard removalGuardArgument(const OptionStore &store);
 
 // The table that "--import" writes: the value of "-o" or "--output", or
 // empty for standard output.

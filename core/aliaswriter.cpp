@@ -176,6 +176,7 @@ bool Conversion::makeAliases(const QString &path)
     QElapsedTimer timer;
     timer.start();
     SafeReplace replacement(path);
+    lastRemovalRefusal.clear();
     QString error = refusalReason();
     if (error.isEmpty())
         error = replacement.open(QIODevice::WriteOnly | QIODevice::Text);
@@ -213,6 +214,8 @@ bool Conversion::makeAliases(const QString &path)
                                                : changesTo(replacement.oldFile(), out.bodySize());
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
             }
+            if (error.isEmpty())
+                error = lastRemovalRefusal = removalGuard.refusal(changes);
             if (error.isEmpty())
                 error = replacement.commit();
         } catch (const std::bad_alloc &) {

@@ -5,6 +5,7 @@
 #include "core/fieldindex.h"
 #include "core/fieldpool.h"
 #include "core/message.h"
+#include "core/removalguard.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -74,6 +75,12 @@ public:
     // What writing the lines to the aliases file at path would change;
     // size, when known, is theirs.
     AliasDiff changesTo(const QString &path, qint64 size = -1) const;
+
+    // How many of the old file's aliases a write may remove (by default
+    // 10%, and never fewer than 10); a write that would remove more is
+    // refused, and removalRefusal() says why until the next write.
+    void setRemovalGuard(const RemovalGuard &guard) { removalGuard = guard; }
+    const QString &removalRefusal() const { return lastRemovalRefusal; }
 
     // Whether a write would be refused before it starts.
     bool canWrite() const;
@@ -181,6 +188,8 @@ private:
     QTextCodec *encoding = nullptr;
     QChar separator = QLatin1Char(',');
     Limits limits;
+    RemovalGuard removalGuard;
+    QString lastRemovalRefusal;
     FieldIndex fieldIndex;
     Messages messages;
     bool loaded = false;

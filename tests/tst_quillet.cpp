@@ -54,6 +54,8 @@ private slots:
     void shortTables_data();
     void shortTables();
     void fileNameBytes();
+    void removalGuard_data();
+    void removalGuard();
 
 private:
     struct Run
@@ -84,6 +86,7 @@ static mode_t modeOf(const QString &path)
     struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
+#endif
 
 static QByteArray tableOfSize(int aliases)
 {
@@ -92,7 +95,6 @@ static QByteArray tableOfSize(int aliases)
         csv += "A,list" + QByteArray::number(i) + ",member" + QByteArray::number(i) + "@example.org\n";
     return csv;
 }
-#endif
 
 void TestQuillet::init()
 {
@@ -1185,6 +1187,57 @@ void TestQuillet::fileNameBytes()
     QVERIFY2(escaped.err.startsWith("quillet: Can't open t\\x1b]0;x\\x07.csv as a CSV file to read.\n"),
              escaped.err.constData());
     QVERIFY(!escaped.err.contains('\033') && !escaped.err.contains('\007'));
+}
+
+// A write that removes more of the old file's aliases than allowed (by
+// default 10%, but at least 10) is refused, and told by --check.
+void TestQuillet::removalGuard_data()
+{
+    QTest::addColumn<int>("oldCount");
+    QTest::addColumn<int>("newCount");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("refusal"); // empty: written
+
+    QTest::newRow("10 of 100") << 100 << 90 << QString() << QString();
+    QTest::newRow("11 of 100") << 100 << 89 << QString()
+                               << "it would remove 11 of the 100 aliases of the old file, more than the 10 allowed";
+    QTest::newRow("10 of 20, the default's floor") << 20 << 10 << QString() << QString();
+    QTest::newRow("11 of 20") << 20 << 9 << QString()
+                              << "it would remove 11 of the 20 aliases of the old file, more than the 10 allowed";
+    QTest::newRow("11 of 100 allowed") << 100 << 89 << "--max-removed 11" << QString();
+    QTest::newRow("6 of 100 over 5%") << 100 << 94 << "--max-removed 5%"
+                                      << "it would remove 6 of the 100 aliases of the old file, more than the 5 allowed";
+    QTest::newRow("all but one allowed") << 100 << 1 << "--max-removed all" << QString();
+}
+
+void TestQuillet::removalGuard()
+{
+    QFETCH(int, oldCount);
+    QFETCH(int, newCount);
+    QFETCH(QString, option);
+    QFETCH(QString, refusal);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("old.csv")), tableOfSize(oldCount)));
+    QCOMPARE(run({ "-r", "old.csv", "-w", "-x" }, environment(false)).exitCode, 0);
+    const QByteArray old = readFile(dir->filePath(QStringLiteral("aliases")));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), tableOfSize(newCount)));
+    const QStringList extra = option.isEmpty() ? QStringList() : option.split(QLatin1Char(' '));
+
+    const Run checked = run(QStringList{ "--check", "-r", "table.csv" } + extra, environment(false));
+    QCOMPARE(checked.exitCode, refusal.isEmpty() ? 0 : 1);
+    const Run written = run(QStringList{ "-r", "table.csv", "-w", "-x" } + extra, environment(false));
+    QCOMPARE(written.exitCode, refusal.isEmpty() ? 0 : 1);
+    if (refusal.isEmpty()) {
+        QVERIFY2(checked.err.isEmpty() && written.err.isEmpty(), written.err.constData());
+        QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).endsWith(
+                "list" + QByteArray::number(newCount - 1) + ":\tmember" + QByteArray::number(newCount - 1) + "@example.org\n"));
+    } else {
+        QVERIFY2(checked.err.startsWith("quillet: -w would not write \"aliases\": " + refusal.toUtf8()),
+                 checked.err.constData());
+        QVERIFY2(written.err.startsWith("quillet: \"aliases\" was not written: " + refusal.toUtf8()),
+                 written.err.constData());
+        QVERIFY(written.err.contains("allow that with --max-removed N"));
+        QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), old);
+    }
 }
 
 QTEST_MAIN(TestQuillet)

@@ -3,11 +3,14 @@
 #include "windowsupport.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -41,6 +44,8 @@ private slots:
     void readsWithCommandLineSettings();
     void changeSummary_data();
     void changeSummary();
+    void removalsConfirmed_data();
+    void removalsConfirmed();
     void logSignalReachesThePane();
     void largeTableFillsThePaneOnly_data();
     void largeTableFillsThePaneOnly();
@@ -637,6 +642,53 @@ void TestWindow::changeSummary()
         details << "+ new: dora" << "- gone: bob" << "~ sales: ann -> ann, carl";
     QCOMPARE(shown.mid(summary + 1, details.size()), details);
     QCOMPARE(shown.at(summary + 1 + details.size()), QStringLiteral("** Finished"));
+}
+
+// A write that would remove more of the old file's aliases than a table
+// cut short should is refused, and written only once the user confirms.
+void TestWindow::removalsConfirmed_data()
+{
+    QTest::addColumn<bool>("confirmed");
+
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+void TestWindow::removalsConfirmed()
+{
+    QFETCH(bool, confirmed);
+    InDirectory in(dir.path());
+    QByteArray old;
+    for (int i = 0; i < 20; ++i)
+        old += "list" + QByteArray::number(i) + ": member\n";
+    QVERIFY(writeFile(QStringLiteral("aliases"), old));
+    QVERIFY(writeFile(QStringLiteral("cut.csv"), "A,list0,member\n"));
+    Body body;
+    body.show();
+    QVERIFY(load(body, QStringLiteral("cut.csv")));
+    QVERIFY(write(body));
+    QCOMPARE(readFile(QStringLiteral("aliases")), old);
+
+    QMessageBox *box = body.findChild<QMessageBox *>();
+    QVERIFY(box);
+    QVERIFY2(box->text().contains(QStringLiteral("it would remove 19 of the 20 aliases of the old file, more than the "
+                                                 "10 allowed")),
+             qPrintable(box->text()));
+    QSignalSpy done(&body, &Body::done);
+    if (confirmed) {
+        const QList<QAbstractButton *> buttons = box->buttons();
+        const auto write = std::find_if(buttons.cbegin(), buttons.cend(), [box](QAbstractButton *b) {
+            return box->buttonRole(b) == QMessageBox::AcceptRole;
+        });
+        QVERIFY(write != buttons.cend());
+        (*write)->click();
+        QVERIFY(done.wait(10000));
+        QVERIFY(readFile(QStringLiteral("aliases")).endsWith("#\nlist0:\tmember\n"));
+    } else {
+        box->reject();
+        QVERIFY(!done.wait(200));
+        QCOMPARE(readFile(QStringLiteral("aliases")), old);
+    }
 }
 
 void TestWindow::logSignalReachesThePane()

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
@@ -178,23 +179,47 @@ void Body::csvFileSelected(const QString &fname)
 
 void Body::makeAliases()
 {
+    writeAliases(false);
+}
+
+void Body::writeAliases(bool removalsConfirmed)
+{
     const QString path = aliasesPath();
     const auto outcome = std::make_shared<Outcome>();
-    worker.run([this, path, outcome] {
+    worker.run([this, path, outcome, removalsConfirmed] {
         progressStage = int(Conversion::Stage::Writing);
         progressPercent = -1;
         QElapsedTimer timer;
         timer.start();
+        core.setRemovalGuard(removalsConfirmed ? RemovalGuard::off() : RemovalGuard());
         outcome->ok = core.makeAliases(path);
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();
+        outcome->removalRefusal = core.removalRefusal();
         outcome->summary = outcome->ok
                 ? tr("Wrote %1: lines %2 below the header, aliases %3, time %4")
                           .arg(nativePath(path), QString::number(core.lineCount()),
                                QString::number(core.aliasCount()), duration(ms))
                 : tr("%1 was not written; the old file is unchanged.").arg(nativePath(path));
-    }, [this, outcome] { showOutcome(*outcome); });
+    }, [this, outcome] {
+        showOutcome(*outcome);
+        if (!outcome->removalRefusal.isEmpty())
+            confirmRemovals(outcome->removalRefusal);
+    });
     updateActions();
+}
+
+void Body::confirmRemovals(const QString &refusal)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Make Aliases"),
+                                tr("The new aliases file was not written: %1.").arg(refusal),
+                                QMessageBox::NoButton, this);
+    box->setInformativeText(tr("Write it all the same, removing those aliases?"));
+    box->addButton(tr("Write and Remove"), QMessageBox::AcceptRole);
+    box->setDefaultButton(box->addButton(QMessageBox::Cancel));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::accepted, this, [this] { writeAliases(true); });
+    box->open();
 }
 
 void Body::setReading(QTextCodec *encoding, QChar separator)

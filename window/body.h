@@ -59,6 +59,7 @@ private:
         Messages messages;
         QString summary;
         bool ok = false;
+        QString removalRefusal; // a write refused for the aliases it removes
     };
 
     QAction *addShortcut(const QKeySequence &keys);
@@ -69,6 +70,11 @@ private:
     void updateActions();
     void showProgress();
     void showOutcome(const Outcome &outcome);
+    // Writes the aliases file, with the limit on the aliases a write may
+    // remove or, once the user has confirmed, without.
+    void writeAliases(bool removalsConfirmed);
+    // Asks whether a write the limit refused should go on.
+    void confirmRemovals(const QString &refusal);
     QString loadSummary(const QString &fname, qint64 ms) const;
     static QString aliasesPath();
 
