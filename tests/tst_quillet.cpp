@@ -302,6 +302,12 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("separator word") << QStringList{ "-r", "table.csv", "--separator", "semicolon", "-x" }
                                     << "--separator takes one character or \"tab\", not \"semicolon\"";
     QTest::newRow("-o without a file") << QStringList{ "-r", "table.csv", "-w", "-o", "-x" } << "-o needs a file name";
+    QTest::newRow("--max-removed word") << QStringList{ "-r", "table.csv", "-w", "-x", "--max-removed", "many" }
+                                        << "--max-removed takes a number of aliases, a share (5%) or \"all\", not \"many\"";
+    QTest::newRow("--max-removed over 100%") << QStringList{ "-r", "table.csv", "-w", "-x", "--max-removed", "150%" }
+                                             << "--max-removed takes a number of aliases, a share (5%) or \"all\", not \"150%\"";
+    QTest::newRow("--max-removed without a write") << QStringList{ "-r", "table.csv", "-x", "--max-removed", "5" }
+                                                   << "--max-removed needs -w or --check";
     QTest::newRow("word after -r -") << QStringList{ "-r", "-", "table.csv", "-w", "-x" }
                                      << "stray argument \"table.csv\" after -r -";
     QTest::newRow("--check and -w") << QStringList{ "--check", "-r", "table.csv", "-w" }
