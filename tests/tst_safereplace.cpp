@@ -23,6 +23,8 @@ private slots:
     void modes_data();
     void modes();
     void foreignFile();
+    void foreignLinks_data();
+    void foreignLinks();
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -221,6 +223,57 @@ void TestSafeReplace::foreignFile()
     QCOMPARE(out.note(), path + " belonged to another user (uid 65534); the new file is yours, with mode 0644");
 #else
     QSKIP("owners as on POSIX systems");
+#endif
+}
+
+// A link of another user's is never followed, wherever it stands in the
+// path; the user's own and root's are.
+void TestSafeReplace::foreignLinks_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("refusal"); // empty: written through the links
+
+    QTest::newRow("the file") << "theirs-file" << "it is a symbolic link owned by another user (uid 65534)";
+    QTest::newRow("a folder") << "theirs-folder/aliases"
+                              << "its folder <dir>/theirs-folder is a symbolic link owned by another user (uid 65534)";
+    QTest::newRow("further down a chain") << "root-to-theirs"
+                                          << "it leads to <dir>/theirs-file, a symbolic link owned by another user";
+    QTest::newRow("root's links") << "root-folder/aliases" << QString();
+}
+
+void TestSafeReplace::foreignLinks()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    if (::geteuid() != 0)
+        QSKIP("needs root to make another user's link");
+    QDir top(dir->path());
+    QVERIFY(top.mkdir(QStringLiteral("real")));
+    const QString victim = dir->filePath(QStringLiteral("real/aliases"));
+    QVERIFY(writeFile(victim, "precious\n"));
+    const auto link = [&](const QString &target, const QString &name, bool theirs) {
+        const QByteArray at = QFile::encodeName(dir->filePath(name));
+        return QFile::link(target, dir->filePath(name)) && (!theirs || ::lchown(at.constData(), 65534, 65534) == 0);
+    };
+    QVERIFY(link(victim, QStringLiteral("theirs-file"), true));
+    QVERIFY(link(dir->filePath(QStringLiteral("real")), QStringLiteral("theirs-folder"), true));
+    QVERIFY(link(dir->filePath(QStringLiteral("theirs-file")), QStringLiteral("root-to-theirs"), false));
+    QVERIFY(link(QStringLiteral("real"), QStringLiteral("root-folder"), false));
+
+    SafeReplace out(dir->filePath(path));
+    const QString why = out.open();
+    if (refusal.isEmpty()) {
+        QCOMPARE(why, QString());
+        out.file().write("new\n");
+        QCOMPARE(out.commit(), QString());
+        QCOMPARE(readFile(victim), QByteArray("new\n"));
+    } else {
+        QVERIFY2(why.startsWith(QString(refusal).replace(QLatin1String("<dir>"), dir->path())), qPrintable(why));
+        QCOMPARE(readFile(victim), QByteArray("precious\n"));
+    }
+#else
+    QSKIP("links and owners as on Linux");
 #endif
 }
 
