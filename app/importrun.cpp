@@ -32,17 +32,14 @@ QString tr(const char *text)
 // users than the source: with the source's permissions, or the owner's
 // alone when others may not read the source (its group need not be the
 // table's).
-uint modeLimitFor(const QString &source)
+uint modeLimitFor(const QFile &source)
 {
 #ifdef Q_OS_UNIX
     struct stat info;
-    if (::stat(QFile::encodeName(source).constData(), &info) == 0)
+    if (::fstat(source.handle(), &info) == 0)
         return (info.st_mode & S_IROTH) ? info.st_mode & 0666 : 0600;
-    return 0600;
-#else
-    Q_UNUSED(source)
-    return 0666;
 #endif
+    return source.isOpen() ? 0666 : 0600;
 }
 
 bool writeTable(const QString &path, const QByteArray &text, uint modeLimit)
@@ -82,9 +79,16 @@ int runImport(const OptionStore &store)
         print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(printable(output)));
         return 1;
     }
+    // The permissions that count are those of the file read: it is opened
+    // once, and on Linux read through that very opening, so that no link
+    // swapped meanwhile can hand a secret to a table of a looser mode.
+    QFile opened(source);
+    opened.open(QIODevice::ReadOnly);
+    const QString reading = QStringLiteral("/proc/self/fd/%1").arg(opened.handle());
+    const bool throughOpening = opened.isOpen() && QFileInfo::exists(reading);
     AliasImport import;
     import.setFactor(store.contains(QStringLiteral("--factor")));
-    const bool imported = import.read(source);
+    const bool imported = import.read(throughOpening ? reading : source, source);
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)
             print(stderr, QStringLiteral("quillet: %1\n").arg(printable(message.text)));
@@ -95,5 +99,5 @@ int runImport(const OptionStore &store)
         return 1;
     if (!import.factorSummary().isEmpty())
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
-    return writeTable(output, import.csv(), modeLimitFor(source)) ? 0 : 1;
+    return writeTable(output, import.csv(), modeLimitFor(opened)) ? 0 : 1;
 }
