@@ -26,9 +26,9 @@ void printProblems(const Messages &messages)
 {
     for (const Message &message : messages) {
         if (message.kind == Message::Error)
-            print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: %1\n").arg(printable(message.text)));
         else if (message.kind == Message::Warning)
-            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)));
     }
 }
 
@@ -40,6 +40,7 @@ bool load(Conversion &conversion, const OptionStore &store)
     conversion.setEncoding(encodingArgument(store));
     conversion.setSeparator(separatorArgument(store));
     conversion.setSheet(sheetArgument(store));
+    conversion.setRemovalGuard(removalGuardArgument(store));
     const QString table = tableArgument(store);
     if (table != QLatin1String("-"))
         return conversion.load(table);
@@ -56,6 +57,12 @@ QString summary(const Conversion &conversion)
             .arg(conversion.commentCount())
             .arg(conversion.ruleCount())
             .arg(conversion.warningCount());
+}
+
+QString removalHint()
+{
+    return QCoreApplication::translate("main", "quillet: if the table is whole, allow that with --max-removed N "
+                                               "(a number, a share like 60%, or all)\n");
 }
 
 // What a write would change in output, name by name; nothing when there
@@ -90,24 +97,33 @@ int check(const OptionStore &store)
     if (!conversion.canWrite()) {
         print(stderr, QCoreApplication::translate("main", "quillet: the table %1 gave no alias line; "
                                                           "-w would leave \"%2\" as it is\n")
-                              .arg(printable(conversion.fileName()), output));
+                              .arg(printable(conversion.fileName()), printable(output)));
         return 1;
     }
-    QString target;
-    const QString refusal = SafeReplace::replaceTarget(output, target);
+    SafeReplace replacement(output);
+    const QString refusal = replacement.check();
     if (!refusal.isEmpty()) {
-        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
-                              .arg(output, refusal));
+        print(stderr, printable(QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2")
+                                        .arg(output, refusal))
+                      + QLatin1Char('\n'));
         return 1;
     }
-    const QFileInfo folder(QFileInfo(target).absolutePath());
+    const QFileInfo folder(QFileInfo(replacement.target()).absolutePath());
     if (!folder.isDir() || !folder.isWritable()) {
         print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": its folder %2 "
                                                           "is missing or not writable\n")
-                              .arg(output, printable(folder.filePath())));
+                              .arg(printable(output), printable(folder.filePath())));
         return 1;
     }
-    print(stdout, changes(output, conversion.changesTo(target)));
+    const AliasDiff diff = conversion.changesTo(replacement.oldFile());
+    print(stdout, changes(output, diff));
+    const QString removals = removalGuardArgument(store).refusal(diff);
+    if (!removals.isEmpty()) {
+        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
+                              .arg(printable(output), removals));
+        print(stderr, removalHint());
+        return 1;
+    }
     return conversion.warningCount() > 0 ? 2 : 0;
 }
 
@@ -128,6 +144,8 @@ int runBatch(const OptionStore &store)
     if (store.contains(QStringLiteral("-w"))) {
         ok = conversion.makeAliases(outputArgument(store)) && ok;
         printProblems(conversion.takeMessages());
+        if (!conversion.removalRefusal().isEmpty())
+            print(stderr, removalHint());
     }
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "core/conversion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextCodec>
 
 namespace {
@@ -27,6 +28,7 @@ const KnownOption knownOptions[] = {
     { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
+    { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
     { "--help", false },
     { "--version", false },
 };
@@ -74,7 +76,7 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet" }) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -91,6 +93,9 @@ QString combinationError(const OptionStore &store)
     }
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
         return tr("-o needs -w or --check");
+    if (store.contains(QStringLiteral("--max-removed")) && !store.contains(QStringLiteral("-w"))
+        && !store.contains(QStringLiteral("--check")))
+        return tr("--max-removed needs -w or --check");
     // The window writes "aliases" in the current directory and reads no pipe.
     if (output && !batch)
         return tr("-o works only with -x or --check");
@@ -125,6 +130,8 @@ QString usage()
         "                      a workbook needs neither this nor --separator\n"
         "  --separator C       fields are separated by the character C (';', or a tab\n"
         "                      written \"tab\") instead of a comma\n"
+        "  --max-removed N     let a write remove up to N of the old file's aliases\n"
+        "                      (N, N% or all; by default 10%, but at least 10)\n"
         "  --help              show this text\n"
         "  --version           show the name and version\n"
         "\n"
@@ -153,13 +160,17 @@ QString usage()
         "control characters other than tab (not a text table?), on a line over\n"
         "16 Mi characters, and on a table over 1 GiB, 32 Mi rows or 64 Mi fields.\n"
         "\n"
-        "\"aliases\" is replaced whole or not at all, keeping its mode (and, for\n"
-        "root, its owner and group), and never by a table that gave no alias\n"
-        "line, a failed load or no load at all. Before it is replaced, its\n"
-        "aliases are compared with the new ones (+N added, -M removed, ~K changed\n"
-        "in the log pane). A symbolic link in its place is followed only when it\n"
-        "is owned by you or root and leads to a regular file, or to no file in a\n"
-        "directory you may write.\n"
+        "\"aliases\" is replaced whole or not at all, and never by a table that\n"
+        "gave no alias line, a failed load or no load at all. Its owner, group\n"
+        "and mode are kept when it belongs to you or root; another user's file\n"
+        "becomes yours, writable by you alone (a warning says so). Before it is\n"
+        "replaced, its aliases are compared with the new ones (+N added,\n"
+        "-M removed, ~K changed in the log pane); a write that would remove more\n"
+        "than --max-removed allows is refused. A symbolic link, in its place or\n"
+        "in the path to it, is followed only when it is owned by you or root;\n"
+        "only a regular file, or no file in a directory you may write, is ever\n"
+        "replaced. A table that changes while it is read fails the load; one\n"
+        "that ends inside an alias row, without a line end, is warned about.\n"
         "\n"
         "Exit status: 0 when every action succeeded; with -x, 1 when the table\n"
         "could not be loaded or \"aliases\" was not written (the old file is then\n"
@@ -216,6 +227,15 @@ QString earlyAnswer(const OptionStore &store)
 
 QString usageError(const OptionStore &store, int argc, char **argv)
 {
+    // Names are used as they are given; one that would come back as other
+    // bytes would name another file, or none.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray given(argv[i]);
+        if (QFile::encodeName(QString::fromUtf8(given)) != given)
+            return tr("the argument \"%1\" holds bytes that are not valid in the locale's encoding; "
+                      "rename the file")
+                    .arg(QString::fromUtf8(given));
+    }
     // The store records nothing before the first option.
     if (argc > 1 && argv[1][0] != '-')
         return tr("stray argument \"%1\"").arg(QString::fromLocal8Bit(argv[1]));
@@ -257,6 +277,10 @@ QString usageError(const OptionStore &store, int argc, char **argv)
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
     if (!separatorName.isEmpty() && !separatorFromName(separatorName, &separator))
         return tr("--separator takes one character or \"tab\", not \"%1\"").arg(separatorName);
+    RemovalGuard guard;
+    const QString maxRemoved = store.value(QStringLiteral("--max-removed"), QString());
+    if (!maxRemoved.isEmpty() && !RemovalGuard::fromText(maxRemoved, &guard))
+        return tr("--max-removed takes a number of aliases, a share (5%) or \"all\", not \"%1\"").arg(maxRemoved);
     return combinationError(store);
 }
 
@@ -293,6 +317,13 @@ QTextCodec *encodingArgument(const OptionStore &store)
 QString sheetArgument(const OptionStore &store)
 {
     return store.value(QStringLiteral("--sheet"), QString());
+}
+
+RemovalGuard removalGuardArgument(const OptionStore &store)
+{
+    RemovalGuard guard;
+    RemovalGuard::fromText(store.value(QStringLiteral("--max-removed"), QString()), &guard);
+    return guard;
 }
 
 QChar separatorArgument(const OptionStore &store)

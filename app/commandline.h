@@ -1,6 +1,8 @@
 #ifndef COMMANDLINE_H
 #define COMMANDLINE_H
 
+#include "core/aliases/removalguard.h"
+
 #include <QString>
 
 class OptionStore;
@@ -33,6 +35,10 @@ QTextCodec *encodingArgument(const OptionStore &store);
 QChar separatorArgument(const OptionStore &store);
 // The sheet "--sheet" names, or empty for a workbook's first.
 QString sheetArgument(const OptionStore &store);
+
+// How many aliases a write may remove: what "--max-removed" says, or the
+// default. The command line must have passed usageError.
+RemovalGuard removalGuardArgument(const OptionStore &store);
 
 // The table that "--import" writes: the value of "-o" or "--output", or
 // empty for standard output.

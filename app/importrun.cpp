@@ -1,15 +1,20 @@
 #include "app/importrun.h"
 #include "app/commandline.h"
 #include "app/optionstore.h"
+#include "core/files/safereplace.h"
 #include "core/import/aliasimport.h"
+#include "core/printable.h"
 #include "core/table/workbook/workbookwriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -24,7 +29,21 @@ QString tr(const char *text)
     return QCoreApplication::translate("main", text);
 }
 
-bool writeTable(const QString &path, const QByteArray &text)
+// The table holds what the source holds, so it is readable by no more
+// users than the source: with the source's permissions, or the owner's
+// alone when others may not read the source (its group need not be the
+// table's).
+uint modeLimitFor(const QFile &source)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::fstat(source.handle(), &info) == 0)
+        return (info.st_mode & S_IROTH) ? info.st_mode & 0666 : 0600;
+#endif
+    return source.isOpen() ? 0666 : 0600;
+}
+
+bool writeTable(const QString &path, const QByteArray &text, uint modeLimit)
 {
     if (path.isEmpty()) {
         QFile out;
@@ -33,10 +52,18 @@ bool writeTable(const QString &path, const QByteArray &text)
         print(stderr, tr("quillet: can't write the table to standard output: %1\n").arg(out.errorString()));
         return false;
     }
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit())
+    // A table is the user's own file: one of another user's is not replaced.
+    SafeReplace out(path);
+    out.setForeignRefused(true);
+    out.setModeLimit(modeLimit);
+    QString why = out.open();
+    if (why.isEmpty() && out.file().write(text) != text.size())
+        why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
+    if (why.isEmpty())
+        why = out.commit();
+    if (why.isEmpty())
         return true;
-    print(stderr, tr("quillet: can't write the table %1: %2\n").arg(path, out.errorString()));
+    print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(path, why)) + QLatin1Char('\n'));
     return false;
 }
 
@@ -50,18 +77,25 @@ int runImport(const OptionStore &store)
     const QFileInfo sourceInfo(source), outputInfo(output);
     if (!output.isEmpty() && outputInfo.exists() && sourceInfo.exists()
         && outputInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
-        print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(output));
+        print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(printable(output)));
         return 1;
     }
+    // The permissions that count are those of the file read: it is opened
+    // once, and on Linux read through that very opening, so that no link
+    // swapped meanwhile can hand a secret to a table of a looser mode.
+    QFile opened(source);
+    opened.open(QIODevice::ReadOnly);
+    const QString reading = QStringLiteral("/proc/self/fd/%1").arg(opened.handle());
+    const bool throughOpening = opened.isOpen() && QFileInfo::exists(reading);
     AliasImport import;
     import.setFactor(store.contains(QStringLiteral("--factor")));
     import.setEncoding(encodingArgument(store));
-    const bool imported = import.read(source);
+    const bool imported = import.read(throughOpening ? reading : source, source);
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)
-            print(stderr, QStringLiteral("quillet: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: %1\n").arg(printable(message.text)));
         else if (message.kind == Message::Warning)
-            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(message.text));
+            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)));
     }
     if (!imported)
         return 1;
@@ -69,12 +103,12 @@ int runImport(const OptionStore &store)
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
     WorkbookWriter::Format format;
     if (!WorkbookWriter::formatOf(output, &format))
-        return writeTable(output, import.csv()) ? 0 : 1;
+        return writeTable(output, import.csv(), modeLimitFor(opened)) ? 0 : 1;
     WorkbookWriter writer;
     const QByteArray workbook = writer.write(import.rows(), format);
     if (workbook.isEmpty()) {
-        print(stderr, tr("quillet: can't write the table %1: %2\n").arg(output, writer.errorString()));
+        print(stderr, tr("quillet: can't write the table %1: %2\n").arg(printable(output), writer.errorString()));
         return 1;
     }
-    return writeTable(output, workbook) ? 0 : 1;
+    return writeTable(output, workbook, modeLimitFor(opened)) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "app/importrun.h"
 #include "app/heaptuning.h"
 #include "app/optionstore.h"
+#include "core/printable.h"
 #include "window/body.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ int main(int argc, char **argv)
     }
     const QString problem = usageError(options, argc, argv);
     if (!problem.isEmpty()) {
-        std::fputs(QStringLiteral("quillet: %1\n%2").arg(problem, usageLine()).toLocal8Bit().constData(), stderr);
+        std::fputs(QStringLiteral("quillet: %1\n%2").arg(printable(problem), usageLine()).toLocal8Bit().constData(), stderr);
         return 2;
     }
 

@@ -1,4 +1,5 @@
 #include "core/conversion.h"
+#include "core/printable.h"
 #include "core/aliases/aliaswriter.h"
 #include "core/rules/ruleexpansion.h"
 #include "core/table/tablechecks.h"
@@ -65,10 +66,13 @@ void Conversion::readTable(QIODevice *device)
     reader.setLimits(limits);
     reader.setSheet(sheet);
     reader.setProgress(progressOf(Stage::Reading));
-    if (device ? reader.read(device, csvFileName, table) : reader.read(csvFileName, table))
-        rowsWithBlanks = reader.rowsWithBlanks();
-    else
+    if (!(device ? reader.read(device, csvFileName, table) : reader.read(csvFileName, table))) {
         failLoad(reader.error());
+        return;
+    }
+    rowsWithBlanks = reader.rowsWithBlanks();
+    for (const Message &warning : reader.warnings())
+        warnings.add(warning.csvLine, warning.text);
 }
 
 void Conversion::expandRules()
@@ -108,10 +112,14 @@ bool Conversion::makeAliases(const QString &path)
     report(Message::Info, 0, QStringLiteral("**"));
     report(Message::Info, 0, QStringLiteral("** aliases"));
 
+    lastRemovalRefusal.clear();
     QString error = refusalReason();
     AliasDiff changes;
+    QString note;
+    bool replaced = false;
     if (error.isEmpty()) {
         AliasWriter writer(*output, csvFileName, sheet);
+        writer.setRemovalGuard(removalGuard);
         writer.setProgress([this](AliasWriter::Step step, qint64 done, qint64 total) {
             progressed(step == AliasWriter::Step::Writing ? Stage::Writing : Stage::Comparing, done, total);
         });
@@ -119,12 +127,19 @@ bool Conversion::makeAliases(const QString &path)
             changes = writer.changes();
         else
             error = writer.errorString();
+        lastRemovalRefusal = writer.removalRefusal();
+        note = writer.note();
+        replaced = writer.replaced();
     }
 
     lastWriteFailed = !error.isEmpty();
-    if (lastWriteFailed) {
-        report(Message::Error, 0, tr("\"%1\" was not written: %2. The old file is unchanged.")
-                                          .arg(QDir::toNativeSeparators(path), error));
+    if (!note.isEmpty() && (!lastWriteFailed || replaced))
+        report(Message::Warning, 0, printable(note));
+    if (lastWriteFailed && replaced) {
+        report(Message::Error, 0, printable(tr("\"%1\" was written, but %2.").arg(QDir::toNativeSeparators(path), error)));
+    } else if (lastWriteFailed) {
+        report(Message::Error, 0, printable(tr("\"%1\" was not written: %2. The old file is unchanged.")
+                                                    .arg(QDir::toNativeSeparators(path), error)));
     } else {
         messages += changes.messages();
         report(Message::Info, 0, QStringLiteral("** Finished"));
@@ -161,7 +176,7 @@ QString Conversion::refusalReason() const
     if (lastLoadFailed)
         return tr("the last load failed");
     if (aliasCount() == 0)
-        return tr("the table %1 gave no alias line").arg(csvFileName);
+        return tr("the table %1 gave no alias line").arg(printable(csvFileName));
     return QString();
 }
 
@@ -210,7 +225,8 @@ void Conversion::failLoad(const Message &error)
     forms.clear();
     table.release();
     messages += warnings.take();
-    messages.append(error);
+    // A file name may hold control characters.
+    messages.append(Message{ error.kind, error.csvLine, printable(error.text) });
 }
 
 std::function<void(qint64, qint64)> Conversion::progressOf(Stage stage) const

@@ -4,6 +4,7 @@
 #include "core/aliases/aliasdiff.h"
 #include "core/aliases/aliaslines.h"
 #include "core/aliases/memberforms.h"
+#include "core/aliases/removalguard.h"
 #include "core/message.h"
 #include "core/table/table.h"
 #include "core/table/tablereader.h"
@@ -60,6 +61,12 @@ public:
     // What writing the lines to the aliases file at path would change;
     // size, when known, is theirs.
     AliasDiff changesTo(const QString &path, qint64 size = -1) const;
+
+    // How many of the old file's aliases a write may remove (by default
+    // 10%, and never fewer than 10); a write that would remove more is
+    // refused, and removalRefusal() says why until the next write.
+    void setRemovalGuard(const RemovalGuard &guard) { removalGuard = guard; }
+    const QString &removalRefusal() const { return lastRemovalRefusal; }
 
     // Whether a write would be refused before it starts.
     bool canWrite() const;
@@ -132,6 +139,8 @@ private:
     QChar separator = QLatin1Char(',');
     QString sheet;
     Limits limits;
+    RemovalGuard removalGuard;
+    QString lastRemovalRefusal;
     Messages messages;
     bool loaded = false;
     bool lastLoadFailed = false;

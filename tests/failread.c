@@ -1,7 +1,9 @@
 /* Preloaded into the real program, makes reading one file fail part-way
  * as a dying disk or a lost network file system would: once
  * QUILLET_FAIL_READ_AFTER bytes of the file QUILLET_FAIL_READ_FILE have
- * been read, every further read of it fails with EIO. */
+ * been read, every further read of it fails with EIO. With
+ * QUILLET_FAIL_READ_TRUNCATE set, the file is cut to that size instead, as
+ * by another program writing it meanwhile, and reading goes on. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -29,6 +31,11 @@ ssize_t read(int fd, void *buffer, size_t size)
 
     const char *after = getenv("QUILLET_FAIL_READ_AFTER");
     const long long limit = after ? atoll(after) : 0;
+    if (given >= limit && getenv("QUILLET_FAIL_READ_TRUNCATE")) {
+        if (truncate(getenv("QUILLET_FAIL_READ_FILE"), limit) != 0)
+            return -1;
+        return real_read(fd, buffer, size);
+    }
     if (given >= limit) {
         errno = EIO;
         return -1;

@@ -305,6 +305,28 @@ void TestCsvReader::refusedInput_data()
                                                 << control.arg(1).arg(4).arg("0081");
     QTest::newRow("form feed after a comment") << QByteArray("# a comment\f\n") << QByteArray() << 1
                                                << control.arg(1).arg(12).arg("000C");
+    // A surrogate without its pair has no UTF-8 form; it used to become "?".
+    const auto utf16 = [](const char *text) {
+        QByteArray bytes;
+        for (const char *c = text; *c; ++c)
+            bytes += QByteArray(1, *c) + '\0';
+        return bytes;
+    };
+    const QString invalidMarked = QStringLiteral("Can't read t.csv: CSV line %1, column %2 holds bytes that are not "
+                                                 "valid %3, the encoding its byte-order mark names. Save the table "
+                                                 "again as %3.");
+    QTest::newRow("UTF-16 high surrogate alone")
+            << "\xff\xfe" + utf16("A,x\nA,a") + QByteArray("\x00\xd8", 2) + utf16(",b\n") << QByteArray() << 2
+            << invalidMarked.arg(2).arg(4).arg("UTF-16LE");
+    QTest::newRow("UTF-16 low surrogate alone")
+            << "\xfe\xff" + QByteArray("\0A\0,\xdc\x00\0,\0b\0\n", 12) << QByteArray() << 1
+            << invalidMarked.arg(1).arg(3).arg("UTF-16BE");
+    QTest::newRow("UTF-16 high surrogate at the end")
+            << "\xff\xfe" + utf16("A,a") + QByteArray("\x00\xd8", 2) << QByteArray() << 1
+            << invalidMarked.arg(1).arg(4).arg("UTF-16LE");
+    QTest::newRow("UTF-32 surrogate")
+            << QByteArray("\xff\xfe\0\0A\0\0\0,\0\0\0\x00\xd8\0\0\n\0\0\0", 20) << QByteArray() << 1
+            << invalidMarked.arg(1).arg(3).arg("UTF-32LE");
 }
 
 void TestCsvReader::refusedInput()

@@ -5,6 +5,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 class TestLogArea : public QObject
 {
     Q_OBJECT
@@ -345,6 +349,13 @@ void TestLogArea::unusableLogFile_data()
     QTest::newRow("empty") << QString() << "no file name is given";
     QTest::newRow("a directory") << dir.path() << "";
     QTest::newRow("missing directory") << dir.filePath(QStringLiteral("no/such/dir/log.dat")) << "No such file or directory";
+#ifdef Q_OS_UNIX
+    // Never waits for a reader, nor writes to one.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.dat"));
+    if (!QFileInfo::exists(fifo))
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTest::newRow("a pipe") << fifo << "it is not a regular file";
+#endif
 }
 
 // Said once in the display, at once when "Write To" is ticked, and again

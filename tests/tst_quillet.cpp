@@ -42,11 +42,23 @@ private slots:
     void symbolicLinks_data();
     void symbolicLinks();
     void fileNameWithLineBreak();
-    void ownerKept();
+    void ownerRule_data();
+    void ownerRule();
     void importsAliasesFile();
     void importsWhatListManagersWrite();
     void importsIntoWorkbook_data();
     void importsIntoWorkbook();
+    void writeErrorsKeepOldFile_data();
+    void writeErrorsKeepOldFile();
+    void temporaryFileRemovedOnSignal();
+    void linkSwapLoop();
+    void importOutput_data();
+    void importOutput();
+    void shortTables_data();
+    void shortTables();
+    void fileNameBytes();
+    void removalGuard_data();
+    void removalGuard();
 
 private:
     struct Run
@@ -77,6 +89,7 @@ static mode_t modeOf(const QString &path)
     struct stat info;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
+#endif
 
 static QByteArray tableOfSize(int aliases)
 {
@@ -85,7 +98,6 @@ static QByteArray tableOfSize(int aliases)
         csv += "A,list" + QByteArray::number(i) + ",member" + QByteArray::number(i) + "@example.org\n";
     return csv;
 }
-#endif
 
 void TestQuillet::init()
 {
@@ -104,8 +116,8 @@ QProcessEnvironment TestQuillet::environment(bool display) const
     return env;
 }
 
-// Every file below the test's directory with its content (directories and
-// links by their kind).
+// Every file below the test's directory with its content (directories,
+// links and special files by their kind).
 QMap<QString, QByteArray> TestQuillet::snapshot() const
 {
     QMap<QString, QByteArray> files;
@@ -114,7 +126,9 @@ QMap<QString, QByteArray> TestQuillet::snapshot() const
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         files.insert(info.filePath(), info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
-                                                        : info.isDir() ? QByteArray("directory") : readFile(info.filePath()));
+                                      : info.isDir()   ? QByteArray("directory")
+                                      : !info.isFile() ? QByteArray("special file") // a pipe would block
+                                                       : readFile(info.filePath()));
     }
     return files;
 }
@@ -208,7 +222,7 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::newRow("read-only directory") << QByteArray("A,n,m\n")
                                          << (geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups"
                                                             : "exec")
-                                         << false << true << "\"aliases\" was not written: can't open it to write";
+                                         << false << true << "\"aliases\" was not written: can't make a file in its folder";
 #endif
 }
 
@@ -291,6 +305,12 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("separator word") << QStringList{ "-r", "table.csv", "--separator", "semicolon", "-x" }
                                     << "--separator takes one character or \"tab\", not \"semicolon\"";
     QTest::newRow("-o without a file") << QStringList{ "-r", "table.csv", "-w", "-o", "-x" } << "-o needs a file name";
+    QTest::newRow("--max-removed word") << QStringList{ "-r", "table.csv", "-w", "-x", "--max-removed", "many" }
+                                        << "--max-removed takes a number of aliases, a share (5%) or \"all\", not \"many\"";
+    QTest::newRow("--max-removed over 100%") << QStringList{ "-r", "table.csv", "-w", "-x", "--max-removed", "150%" }
+                                             << "--max-removed takes a number of aliases, a share (5%) or \"all\", not \"150%\"";
+    QTest::newRow("--max-removed without a write") << QStringList{ "-r", "table.csv", "-x", "--max-removed", "5" }
+                                                   << "--max-removed needs -w or --check";
     QTest::newRow("word after -r -") << QStringList{ "-r", "-", "table.csv", "-w", "-x" }
                                      << "stray argument \"table.csv\" after -r -";
     QTest::newRow("--check and -w") << QStringList{ "--check", "-r", "table.csv", "-w" }
@@ -537,8 +557,8 @@ void TestQuillet::check_data()
                                                  "-w would leave \"aliases\" as it is\n");
     QTest::newRow("no such folder") << QByteArray("A,all,ann\n") << "missing/aliases" << 1
                                     << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 0\n")
-                                    << QByteArray("quillet: -w would not write \"missing/aliases\": its folder "
-                                                  "<dir>/missing is missing or not writable\n");
+                                    << QByteArray("quillet: -w would not write \"missing/aliases\": can't look at "
+                                                  "missing (No such file or directory)\n");
 }
 
 void TestQuillet::check()
@@ -823,27 +843,53 @@ void TestQuillet::fileNameWithLineBreak()
     QVERIFY2(written.endsWith("\n#\nall:\tann\n") && written.count('\n') == 6, written.constData());
 }
 
-// Root replacing a file that belongs to another user and group keeps both,
-// like the mode.
-void TestQuillet::ownerKept()
+// The old file's owner, group and mode are kept when the owner is root or
+// the running user. A file that another user made in a folder everyone
+// may write is replaced by root's own, which that user can't change
+// before the mail system reads it; the run says so.
+void TestQuillet::ownerRule_data()
+{
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<uint>("newOwner");
+    QTest::addColumn<uint>("newGroup");
+    QTest::addColumn<uint>("newMode");
+    QTest::addColumn<QByteArray>("warning");
+
+    const uint mail = 8;
+    QTest::newRow("root's file with the group mail") << 0u << 0640u << 0u << mail << 0640u << QByteArray();
+    QTest::newRow("another user's file") << uint(nobody) << 0666u << 0u << 0u << 0644u
+                                         << QByteArray("quillet: warning: <dir>/aliases belonged to another user "
+                                                       "(uid 65534); the new file is yours, with mode 0644\n");
+}
+
+void TestQuillet::ownerRule()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(uint, newOwner);
+    QFETCH(uint, newGroup);
+    QFETCH(uint, newMode);
+    QFETCH(QByteArray, warning);
     if (geteuid() != 0)
         QSKIP("only root may give a file to another user");
+    QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 01777), 0);
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
     QVERIFY(writeFile(aliases, oldAliases));
-    const gid_t mail = 8;
-    QCOMPARE(::chown(QFile::encodeName(aliases).constData(), nobody, mail), 0);
-    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0640), 0);
+    QCOMPARE(::chown(QFile::encodeName(aliases).constData(), owner, 8), 0);
+    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), mode), 0);
     QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
 
-    const Run result = run({ "-r", "table.csv", "-w", "-x" }, environment(false));
+    const Run result = run({ "-r", "table.csv", "-o", dir->filePath(QStringLiteral("aliases")), "-w", "-x" },
+                           environment(false));
     QVERIFY2(result.exitCode == 0, result.err.constData());
+    QCOMPARE(result.err, warning.replace("<dir>", dir->path().toUtf8()));
     QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
     const QFileInfo info(aliases);
-    QCOMPARE(info.ownerId(), uint(nobody));
-    QCOMPARE(info.groupId(), uint(mail));
-    QCOMPARE(modeOf(aliases), mode_t(0640));
+    QCOMPARE(info.ownerId(), newOwner);
+    QCOMPARE(info.groupId(), newGroup);
+    QCOMPARE(uint(modeOf(aliases)), newMode);
 #else
     QSKIP("owners as on POSIX systems");
 #endif
@@ -949,6 +995,333 @@ void TestQuillet::importsIntoWorkbook()
     QVERIFY(aliases.contains("\n#   from " + table.toUtf8() + ", sheet \"Table\"\n"));
     QCOMPARE(aliases.split('\n').mid(5), throughCsv.split('\n').mid(5));
     QVERIFY(aliases.contains("rooms:\t1-2, 03-04, 0012, =x, +y\n"));
+}
+
+// A failed sync or close (a full network file system, a dying disk) fails
+// the write and keeps the old file, with or without unnamed temporary files.
+void TestQuillet::writeErrorsKeepOldFile_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason"); // empty: written
+
+    QTest::newRow("file sync") << "fdatasync" << "syncing it to the disk failed (Input/output error)";
+    QTest::newRow("close") << "close" << "closing it failed (Input/output error)";
+    QTest::newRow("folder sync") << "fsync" << "syncing its folder to the disk failed (Input/output error)";
+    QTest::newRow("file sync, named temporary file") << "tmpfile,fdatasync"
+                                                     << "syncing it to the disk failed (Input/output error)";
+    QTest::newRow("close, named temporary file") << "tmpfile,close" << "closing it failed (Input/output error)";
+    QTest::newRow("named temporary file") << "tmpfile" << QString();
+}
+
+void TestQuillet::writeErrorsKeepOldFile()
+{
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
+#ifdef QUILLET_FAILWRITE_LIBRARY
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILWRITE_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_FAIL_WRITE"), failing);
+    const Run result = run({ "-r", "table.csv", "-w", "-x" }, env);
+    if (reason.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
+    } else {
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(result.err),
+                 "quillet: \"aliases\" was not written: " + reason + ". The old file is unchanged.\n");
+        QCOMPARE(readFile(aliases), oldAliases);
+    }
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({ "aliases", "table.csv" }));
+#else
+    QSKIP("needs a preloadable library");
+#endif
+}
+
+// Where temporary files need a name (no O_TMPFILE, as on NFS), a run
+// stopped by SIGTERM in the middle of a write leaves none behind.
+void TestQuillet::temporaryFileRemovedOnSignal()
+{
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
+#ifdef QUILLET_FAILWRITE_LIBRARY
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), tableOfSize(1000)));
+    QTemporaryDir elsewhere;
+    const QString marker = elsewhere.filePath(QStringLiteral("waiting"));
+
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILWRITE_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_FAIL_WRITE"), QStringLiteral("tmpfile,wait"));
+    env.insert(QStringLiteral("QUILLET_WAIT_MARKER"), marker);
+    QProcess process;
+    process.setWorkingDirectory(dir->path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUILLET_EXECUTABLE), { "-r", "table.csv", "-w", "-x" });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 20000);
+    // Stopped with its temporary file written, before the rename.
+    QCOMPARE(QDir(dir->path()).entryList({ "aliases.quillet-*" }, QDir::Files | QDir::Hidden).size(), 1);
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(readFile(aliases), oldAliases);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({ "aliases", "table.csv" }));
+#else
+    QSKIP("needs a preloadable library");
+#endif
+}
+
+// Another user loops "make a link to root's file, rename it over the
+// aliases file" in a sticky folder everyone may write, while root writes
+// there again and again: root's file never changes, whoever wins a run.
+void TestQuillet::linkSwapLoop()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() != 0)
+        QSKIP("needs root and another user");
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString shared = dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = shared + QStringLiteral("/rootowned");
+    QVERIFY(writeFile(victim, "precious\n"));
+    QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    QProcess swapper;
+    swapper.setWorkingDirectory(shared);
+    swapper.start(QStringLiteral("setpriv"),
+                  { "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c",
+                    "while :; do ln -sf rootowned alt; mv -fT alt aliases; rm -f aliases; done 2>/dev/null" });
+    QVERIFY(swapper.waitForStarted());
+    for (int i = 0; i < 20; ++i) {
+        // Root's file in a sticky folder is out of the other user's reach:
+        // each run starts where the link can be put in place.
+        QFile::remove(shared + QStringLiteral("/aliases"));
+        const Run result = run({ "-r", "table.csv", "-o", "shared/aliases", "-w", "-x" }, environment(false));
+        QVERIFY2(result.exitCode == 0 || result.err.contains("owned by another user"), result.err.constData());
+        QCOMPARE(readFile(victim), QByteArray("precious\n"));
+        QCOMPARE(QFileInfo(victim).ownerId(), 0u);
+        QCOMPARE(modeOf(victim), mode_t(0600));
+    }
+    swapper.kill();
+    swapper.waitForFinished();
+#else
+    QSKIP("links and owners as on POSIX systems");
+#endif
+}
+
+// --import -o replaces a regular file of the user's own, or makes a new
+// one, never more readable than the aliases file it comes from.
+void TestQuillet::importOutput_data()
+{
+    QTest::addColumn<QString>("output");  // "fifo", "nobody's file", "nobody's link" or "file"
+    QTest::addColumn<uint>("sourceMode");
+    QTest::addColumn<uint>("tableMode");  // 0: refused
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("pipe") << "fifo" << 0644u << 0u << "it is not a regular file";
+    QTest::newRow("another user's file") << "nobody's file" << 0644u << 0u
+                                         << "it belongs to another user (uid 65534); give a file of your own";
+    QTest::newRow("another user's link") << "nobody's link" << 0644u << 0u << "a symbolic link owned by another user";
+    QTest::newRow("source readable by all") << "file" << 0644u << 0644u << QString();
+    QTest::newRow("source readable by its group") << "file" << 0640u << 0600u << QString();
+    QTest::newRow("source readable by its owner") << "file" << 0600u << 0600u << QString();
+}
+
+void TestQuillet::importOutput()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, output);
+    QFETCH(uint, sourceMode);
+    QFETCH(uint, tableMode);
+    QFETCH(QString, refusal);
+    if (output.startsWith(QLatin1String("nobody")) && geteuid() != 0)
+        QSKIP("needs root to make another user's file");
+    const QString source = dir->filePath(QStringLiteral("source"));
+    QVERIFY(writeFile(source, "postmaster: root\n"));
+    QCOMPARE(::chmod(QFile::encodeName(source).constData(), sourceMode), 0);
+    const QString table = dir->filePath(QStringLiteral("table.csv"));
+    const QString precious = dir->filePath(QStringLiteral("precious"));
+    QVERIFY(writeFile(precious, "precious\n"));
+    if (output == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0666), 0);
+    } else if (output == QLatin1String("nobody's file")) {
+        QVERIFY(writeFile(table, "old\n"));
+        QCOMPARE(::chown(QFile::encodeName(table).constData(), nobody, nobody), 0);
+    } else if (output == QLatin1String("nobody's link")) {
+        QVERIFY(QFile::link(precious, table));
+        QCOMPARE(::lchown(QFile::encodeName(table).constData(), nobody, nobody), 0);
+    }
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    const Run result = run({ "--import", "source", "-o", "table.csv" }, environment(false));
+    if (refusal.isEmpty()) {
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(readFile(table), QByteArray("A,postmaster,root\n"));
+        QCOMPARE(modeOf(table), mode_t(tableMode) & ~umask);
+    } else {
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith("quillet: can't write the table table.csv: ") && result.err.contains(refusal.toUtf8()),
+                 result.err.constData());
+        QCOMPARE(snapshot(), before);
+        if (output == QLatin1String("fifo")) {
+            struct stat info;
+            QCOMPARE(::lstat(QFile::encodeName(table).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+        }
+    }
+#else
+    QSKIP("pipes, modes and owners as on POSIX systems");
+#endif
+}
+
+// A table that may be cut short: a file that changes while it is read
+// fails the load; a last line without a line end in an alias row (the cut
+// of a broken pipe or a partial copy) is warned about.
+void TestQuillet::shortTables_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<int>("cutAt");      // while the file is read; -1: not
+    QTest::addColumn<int>("exitCode");   // of -w -x
+    QTest::addColumn<int>("checkCode");  // of --check
+    QTest::addColumn<QString>("message");
+
+    const QByteArray cut = tableOfSize(100).left(2000);
+    const QString warning = QStringLiteral("quillet: warning: CSV line 68: the table ends inside this alias row, "
+                                           "without a line end; it may have been cut short.");
+    QTest::newRow("pipe cut in an address") << cut << true << -1 << 0 << 2 << warning;
+    QTest::newRow("file cut in an address") << cut << false << -1 << 0 << 2 << warning;
+    QTest::newRow("comment last, no line end") << QByteArray("A,all,ann\nC,end") << false << -1 << 0 << 0 << QString();
+#ifndef QUILLET_SANITIZED
+    QTest::newRow("file cut while read") << tableOfSize(2000) << false << 20000 << 1 << 1
+                                         << "quillet: Can't read table.csv: it changed while it was read (";
+#endif
+}
+
+void TestQuillet::shortTables()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QByteArray, csv);
+    QFETCH(bool, pipe);
+    QFETCH(int, cutAt);
+    QFETCH(int, exitCode);
+    QFETCH(int, checkCode);
+    QFETCH(QString, message);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    const QString table = dir->filePath(QStringLiteral("table.csv"));
+    QProcessEnvironment env = environment(false);
+    if (cutAt >= 0) {
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILREAD_LIBRARY));
+        env.insert(QStringLiteral("QUILLET_FAIL_READ_FILE"), table);
+        env.insert(QStringLiteral("QUILLET_FAIL_READ_AFTER"), QString::number(cutAt));
+        env.insert(QStringLiteral("QUILLET_FAIL_READ_TRUNCATE"), QStringLiteral("1"));
+    }
+    const QString name = pipe ? QStringLiteral("-") : QStringLiteral("table.csv");
+
+    QVERIFY(writeFile(table, csv));
+    const Run checked = run({ "--check", "-r", name }, env, QString(), pipe ? csv : QByteArray());
+    QCOMPARE(checked.exitCode, checkCode);
+    QVERIFY2(message.isEmpty() ? checked.err.isEmpty() : checked.err.contains(message.toUtf8()), checked.err.constData());
+
+    QVERIFY(writeFile(table, csv));
+    const Run written = run({ "-r", name, "-w", "-x" }, env, QString(), pipe ? csv : QByteArray());
+    QCOMPARE(written.exitCode, exitCode);
+    QVERIFY2(message.isEmpty() ? written.err.isEmpty() : written.err.contains(message.toUtf8()), written.err.constData());
+    if (exitCode != 0)
+        QCOMPARE(readFile(aliases), oldAliases);
+#else
+    QSKIP("pipes as on POSIX systems");
+#endif
+}
+
+// File names are used byte for byte: one that the locale's encoding can't
+// carry is refused, not changed; control characters in a name show escaped
+// in messages, never reaching the terminal as they are.
+void TestQuillet::fileNameBytes()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+    const Run refused = run({ "-r", "table.csv", "-o", "\"$(printf 'o\\377ut')\"", "-w", "-x" }, environment(false),
+                            QStringLiteral("exec"));
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.startsWith("quillet: the argument \"o\xef\xbf\xbdut\" holds bytes that are not valid in the "
+                                    "locale's encoding"),
+             refused.err.constData());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{ "table.csv" });
+
+    const Run escaped = run({ "-r", "\"$(printf 't\\033]0;x\\007.csv')\"", "-w", "-x" }, environment(false),
+                            QStringLiteral("exec"));
+    QCOMPARE(escaped.exitCode, 1);
+    QVERIFY2(escaped.err.startsWith("quillet: Can't open t\\x1b]0;x\\x07.csv as a CSV file to read.\n"),
+             escaped.err.constData());
+    QVERIFY(!escaped.err.contains('\033') && !escaped.err.contains('\007'));
+}
+
+// A write that removes more of the old file's aliases than allowed (by
+// default 10%, but at least 10) is refused, and told by --check.
+void TestQuillet::removalGuard_data()
+{
+    QTest::addColumn<int>("oldCount");
+    QTest::addColumn<int>("newCount");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("refusal"); // empty: written
+
+    QTest::newRow("10 of 100") << 100 << 90 << QString() << QString();
+    QTest::newRow("11 of 100") << 100 << 89 << QString()
+                               << "it would remove 11 of the 100 aliases of the old file, more than the 10 allowed";
+    QTest::newRow("10 of 20, the default's floor") << 20 << 10 << QString() << QString();
+    QTest::newRow("11 of 20") << 20 << 9 << QString()
+                              << "it would remove 11 of the 20 aliases of the old file, more than the 10 allowed";
+    QTest::newRow("11 of 100 allowed") << 100 << 89 << "--max-removed 11" << QString();
+    QTest::newRow("6 of 100 over 5%") << 100 << 94 << "--max-removed 5%"
+                                      << "it would remove 6 of the 100 aliases of the old file, more than the 5 allowed";
+    QTest::newRow("all but one allowed") << 100 << 1 << "--max-removed all" << QString();
+}
+
+void TestQuillet::removalGuard()
+{
+    QFETCH(int, oldCount);
+    QFETCH(int, newCount);
+    QFETCH(QString, option);
+    QFETCH(QString, refusal);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("old.csv")), tableOfSize(oldCount)));
+    QCOMPARE(run({ "-r", "old.csv", "-w", "-x" }, environment(false)).exitCode, 0);
+    const QByteArray old = readFile(dir->filePath(QStringLiteral("aliases")));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), tableOfSize(newCount)));
+    const QStringList extra = option.isEmpty() ? QStringList() : option.split(QLatin1Char(' '));
+
+    const Run checked = run(QStringList{ "--check", "-r", "table.csv" } + extra, environment(false));
+    QCOMPARE(checked.exitCode, refusal.isEmpty() ? 0 : 1);
+    const Run written = run(QStringList{ "-r", "table.csv", "-w", "-x" } + extra, environment(false));
+    QCOMPARE(written.exitCode, refusal.isEmpty() ? 0 : 1);
+    if (refusal.isEmpty()) {
+        QVERIFY2(checked.err.isEmpty() && written.err.isEmpty(), written.err.constData());
+        QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).endsWith(
+                "list" + QByteArray::number(newCount - 1) + ":\tmember" + QByteArray::number(newCount - 1) + "@example.org\n"));
+    } else {
+        QVERIFY2(checked.err.startsWith("quillet: -w would not write \"aliases\": " + refusal.toUtf8()),
+                 checked.err.constData());
+        QVERIFY2(written.err.startsWith("quillet: \"aliases\" was not written: " + refusal.toUtf8()),
+                 written.err.constData());
+        QVERIFY(written.err.contains("allow that with --max-removed N"));
+        QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), old);
+    }
 }
 
 QTEST_MAIN(TestQuillet)

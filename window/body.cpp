@@ -180,6 +180,9 @@ void Body::setUpProgress()
         if (closeWhenIdle)
             close();
     });
+    // The window asks before a write that removes or changes aliases, so
+    // the command line's limit on removals would only ask twice.
+    core.setRemovalGuard(RemovalGuard::off());
     core.setProgress([this](Conversion::Stage stage, qint64 done, qint64 total) {
         progressStage = int(stage);
         progressPercent = total > 0 ? int(done * 100 / total) : -1;

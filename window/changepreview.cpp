@@ -24,9 +24,11 @@ ChangePreview ChangePreview::of(const Conversion &conversion, const QString &pat
 {
     ChangePreview preview;
     preview.path = path;
-    preview.refusal = SafeReplace::replaceTarget(path, preview.target);
+    SafeReplace replacement(path);
+    preview.refusal = replacement.check();
     if (!preview.refusal.isEmpty())
         return preview;
+    preview.target = replacement.target();
     // Taken before the comparison, so that a change during it shows.
     const QFileInfo old(preview.target);
     preview.existed = old.exists();
@@ -41,8 +43,8 @@ bool ChangePreview::holdsFor(const QString &path) const
 {
     if (path != this->path || !refusal.isEmpty())
         return false;
-    QString now;
-    if (!SafeReplace::replaceTarget(path, now).isEmpty() || now != target)
+    SafeReplace replacement(path);
+    if (!replacement.check().isEmpty() || replacement.target() != target)
         return false;
     const QFileInfo old(target);
     return old.exists() == existed && (!existed || (old.size() == size && old.lastModified() == modified));

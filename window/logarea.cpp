@@ -1,5 +1,7 @@
 #include "window/logarea.h"
 #include "window/logstyle.h"
+#include "core/printable.h"
+#include "core/files/safeappend.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,17 +45,6 @@ private:
     qint64 lastMs = -1;
     QString stamp;
 };
-
-// An empty name would make QFile warn; it is simply not usable.
-bool openLogFile(QFile &file)
-{
-    return !file.fileName().isEmpty() && file.open(QIODevice::Append | QIODevice::Text);
-}
-
-QString reasonOf(const QFile &file)
-{
-    return file.fileName().isEmpty() ? LogArea::tr("no file name is given") : file.errorString();
-}
 
 } // namespace
 
@@ -143,9 +134,11 @@ void LogArea::vlog(const QString &msg, const QColor c)
 void LogArea::logAll(const QStringList &msgs,
                      const std::function<QTextCharFormat(int)> &formatOf)
 {
-    QFile file(LogFileName->text());
+    const QString name = LogFileName->text();
+    QFile file;
     const bool toFile = IsWriteTo->isChecked() && !msgs.isEmpty();
-    const bool fileOpen = toFile && openLogFile(file);
+    const QString reason = toFile ? openToAppend(file, name) : QString();
+    const bool fileOpen = toFile && reason.isEmpty();
     QTextStream out(&file);
 
     const int shownFrom = firstShown(msgs);
@@ -168,10 +161,10 @@ void LogArea::logAll(const QStringList &msgs,
 
     if (fileOpen) {
         logFileFailed = false;
-    } else if (toFile && !(logFileFailed && file.fileName() == failedLogFile)) {
+    } else if (toFile && !(logFileFailed && name == failedLogFile)) {
         logFileFailed = true;
-        failedLogFile = file.fileName();
-        lines.append(LogView::Line{ stamp, logFileProblem(reasonOf(file)), ::formatOf(Tone::Error) });
+        failedLogFile = name;
+        lines.append(LogView::Line{ stamp, logFileProblem(reason), ::formatOf(Tone::Error) });
     }
     LogDisp->appendLines(lines);
 }
@@ -195,18 +188,19 @@ int LogArea::firstShown(const QStringList &msgs) const
 // Ticking "Write To" tells at once whether the log file can be written.
 void LogArea::checkLogFile()
 {
-    QFile file(LogFileName->text());
-    logFileFailed = !openLogFile(file);
+    QFile file;
+    const QString reason = openToAppend(file, LogFileName->text());
+    logFileFailed = !reason.isEmpty();
     if (!logFileFailed)
         return;
-    failedLogFile = file.fileName();
+    failedLogFile = LogFileName->text();
     const QString stamp = QTime::currentTime().toString(displayStampFormat);
-    LogDisp->appendLines({ LogView::Line{ stamp, logFileProblem(reasonOf(file)), ::formatOf(Tone::Error) } });
+    LogDisp->appendLines({ LogView::Line{ stamp, logFileProblem(reason), ::formatOf(Tone::Error) } });
 }
 
 QString LogArea::logFileProblem(const QString &reason)
 {
     return prefixOf(Tone::Error)
             + tr("Can't write the log file \"%1\": %2. Messages are shown here only.")
-                      .arg(QDir::toNativeSeparators(LogFileName->text()), reason);
+                      .arg(printable(QDir::toNativeSeparators(LogFileName->text())), reason);
 }

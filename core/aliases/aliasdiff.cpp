@@ -45,12 +45,15 @@ public:
 
     AliasDiff finish()
     {
+        int oldCount = 0;
         for (const AliasEntry &entry : before.entries()) {
+            oldCount += !entry.duplicate;
             if (!entry.duplicate && !seen.contains(before.foldedName(entry.name)))
                 note(removed, tr("- %1: %2").arg(entry.name, entry.value));
         }
         AliasDiff diff;
         diff.wasCompared = true;
+        diff.oldAliases = oldCount;
         diff.addedCount = added.count;
         diff.removedCount = removed.count;
         diff.changedCount = changed.count;

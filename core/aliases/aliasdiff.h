@@ -47,6 +47,8 @@ public:
     int added() const { return addedCount; }
     int removed() const { return removedCount; }
     int changed() const { return changedCount; }
+    // The aliases of the old file (the first of two equal names counts).
+    int oldCount() const { return oldAliases; }
 
     QString summary() const;
     // One line per name: added, then removed, then changed ones, each in
@@ -66,6 +68,7 @@ private:
     int addedCount = 0;
     int removedCount = 0;
     int changedCount = 0;
+    int oldAliases = 0;
     QStringList changes;
 };
 

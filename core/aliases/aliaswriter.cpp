@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 #include <QScopedPointer>
 #include <QTextCodec>
 
@@ -166,49 +165,53 @@ AliasDiff AliasWriter::changesTo(const QString &path, qint64 size) const
                               size);
 }
 
+// The file is replaced whole or not at all, so a failed or refused write
+// leaves the old file as it was.
 bool AliasWriter::write(const QString &path)
 {
-    QString target;
-    error = SafeReplace::replaceTarget(path, target);
+    SafeReplace replacement(path);
+    removalRefused.clear();
     diff = AliasDiff();
-    QSaveFile file(target);
-    if (error.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Text))
-        error = tr("can't open it to write (%1)").arg(file.errorString());
-    if (error.isEmpty())
-        error = SafeReplace::settleOpenedFile(file, target);
-    if (!error.isEmpty())
-        return false;
-    try {
-        CheckedWriter out(&file);
-        out.writeLine(QStringLiteral("#"));
-        out.writeLine(QStringLiteral("#aliases made by quillet"));
-        // A file name may hold a line break; none may start a line here.
-        out.writeLine(QStringLiteral("#   from ") + printable(tableName)
-                      + (sheet.isEmpty() ? QString() : QStringLiteral(", sheet \"%1\"").arg(printable(sheet))));
-        out.writeLine(QStringLiteral("#   on   ")
-                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-        out.writeLine(QStringLiteral("#"));
-        SameLines sameLines(target);
-        out.startBody(&sameLines);
-        const int count = lines.size();
-        for (int i = 0; i < count; ++i) {
-            if ((i & 0xfff) == 0 && progress)
-                progress(Step::Writing, i, count);
-            lines.append(out.buffer(), i);
-            out.lineDone();
+    error = replacement.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (error.isEmpty()) {
+        try {
+            CheckedWriter out(&replacement.file());
+            out.writeLine(QStringLiteral("#"));
+            out.writeLine(QStringLiteral("#aliases made by quillet"));
+            // A file name may hold a line break; none may start a line here.
+            out.writeLine(QStringLiteral("#   from ") + printable(tableName)
+                          + (sheet.isEmpty() ? QString() : QStringLiteral(", sheet \"%1\"").arg(printable(sheet))));
+            out.writeLine(QStringLiteral("#   on   ")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+            out.writeLine(QStringLiteral("#"));
+            SameLines sameLines(replacement.oldFile());
+            out.startBody(&sameLines);
+            const int count = lines.size();
+            for (int i = 0; i < count; ++i) {
+                if ((i & 0xfff) == 0 && progress)
+                    progress(Step::Writing, i, count);
+                lines.append(out.buffer(), i);
+                out.lineDone();
+            }
+            // Without a commit the temporary file goes and the old file stays.
+            error = out.finish();
+            if (error.isEmpty()) {
+                QElapsedTimer comparing;
+                comparing.start();
+                // Found before the old file goes, told after the new one is in place.
+                diff = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(replacement.oldFile(), out.bodySize());
+                qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
+            }
+            if (error.isEmpty())
+                error = removalRefused = removalGuard.refusal(diff);
+            if (error.isEmpty())
+                error = replacement.commit();
+        } catch (const std::bad_alloc &) {
+            error = tr("memory ran out");
         }
-        error = out.finish();
-        if (error.isEmpty()) {
-            QElapsedTimer comparing;
-            comparing.start();
-            diff = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(target, out.bodySize());
-            qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
-        }
-        if (error.isEmpty() && !file.commit())
-            error = file.errorString();
-    } catch (const std::bad_alloc &) {
-        error = tr("memory ran out");
     }
+    replacementNote = replacement.note();
+    wasReplaced = replacement.replaced();
     if (!error.isEmpty())
         diff = AliasDiff();
     return error.isEmpty();

@@ -3,6 +3,7 @@
 
 #include "core/aliases/aliasdiff.h"
 #include "core/aliases/aliaslines.h"
+#include "core/aliases/removalguard.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -32,9 +33,19 @@ public:
     // Called now and then with the lines done of a step and their total.
     void setProgress(std::function<void(Step step, qint64 done, qint64 total)> report) { progress = std::move(report); }
 
+    // How many of the old file's aliases a write may remove.
+    void setRemovalGuard(const RemovalGuard &guard) { removalGuard = guard; }
+
     bool write(const QString &path);
-    // Why the last write failed; the old file is then as it was.
+    // Why the last write failed; the old file is then as it was, unless
+    // replaced() (the new file is in place, but a last step failed).
     const QString &errorString() const { return error; }
+    bool replaced() const { return wasReplaced; }
+    // Why the last write was refused by the removal guard, or empty.
+    const QString &removalRefusal() const { return removalRefused; }
+    // What the replacement had to do otherwise than asked (a file of
+    // another owner made the writer's), or empty.
+    const QString &note() const { return replacementNote; }
     // What the last write changed: nothing when the lines were the old
     // file's, a comparison otherwise (none when there was no old file).
     const AliasDiff &changes() const { return diff; }
@@ -48,7 +59,11 @@ private:
     QString tableName;
     QString sheet;
     std::function<void(Step, qint64, qint64)> progress;
+    RemovalGuard removalGuard;
     QString error;
+    QString removalRefused;
+    QString replacementNote;
+    bool wasReplaced = false;
     AliasDiff diff;
 };
 

@@ -3,7 +3,7 @@
 SameLines::SameLines(const QString &path)
     : old(path)
 {
-    same = old.open(QIODevice::ReadOnly) && skipHeader();
+    same = !path.isEmpty() && old.open(QIODevice::ReadOnly) && skipHeader();
 }
 
 // Five comment lines, which the mail system skips: the program, the table

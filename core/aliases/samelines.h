@@ -17,7 +17,8 @@ class SameLines
 {
 public:
     // Opens the old file at path and skips its header, when it has the one
-    // that Quillet writes; any other file is never the same.
+    // that Quillet writes; any other file, or none (an empty path), is
+    // never the same.
     explicit SameLines(const QString &path);
 
     // The next bytes written after the header.

@@ -182,17 +182,17 @@ void AliasImport::setEncoding(QTextCodec *encoding)
     codec = encoding && encoding->mibEnum() != 106 ? encoding : nullptr;
 }
 
-bool AliasImport::read(const QString &path)
+bool AliasImport::read(const QString &path, const QString &name)
 {
     AliasesFile file(codec ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, codec);
     file.setKeepLayout(true);
     if (!file.read(path)) {
-        fileName = path;
+        fileName = name.isEmpty() ? path : name;
         table.clear();
         report(Message::Error, 0, tr("can't read it: %1").arg(file.errorString()));
         return false;
     }
-    return import(file, path);
+    return import(file, name.isEmpty() ? path : name);
 }
 
 bool AliasImport::import(const QByteArray &text, const QString &name)

@@ -37,8 +37,9 @@ public:
     void setEncoding(QTextCodec *encoding);
 
     // Reads and imports the aliases file at path; false when it can't be
-    // read or imported (the messages say why; no table then).
-    bool read(const QString &path);
+    // read or imported (the messages say why; no table then). Messages
+    // call it name, or path when name is empty.
+    bool read(const QString &path, const QString &name = QString());
     // The same for the text of an aliases file, which messages call name.
     bool import(const QByteArray &text, const QString &name);
 

@@ -3,6 +3,7 @@
 #include "core/table/csvsplitter.h"
 #include "core/table/workbook/workbookreader.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QScopedPointer>
@@ -52,6 +53,8 @@ public:
     // Whether the line last handed out holds printable ASCII only, without
     // blanks: most lines of a table, which need no closer look.
     bool linePlain() const { return plain; }
+    // Whether the last line ended with the table rather than a line end.
+    bool lastLineUnended() const { return unended; }
 
     // The next line, without its end; false at the end of the table or at
     // a problem.
@@ -88,6 +91,7 @@ public:
                 size = text.size() - start;
                 start = scanned = text.size();
                 plain = !otherSeen;
+                unended = true;
                 return true;
             }
         }
@@ -253,9 +257,28 @@ private:
             heldBack = decoded.right(1);
             decoded.chop(1);
         }
+        const bool lone = markLoneSurrogates(decoded);
         text += decoded.toUtf8();
-        replacementIsInvalid = decodersFailure();
+        replacementIsInvalid = lone || decodersFailure();
         return true;
+    }
+
+    // A surrogate without its pair (which the UTF-16 and UTF-32 decoders
+    // pass on, and UTF-8 has no bytes for) becomes U+FFFD, so that it is
+    // found as invalid where it stands. True when there was one.
+    static bool markLoneSurrogates(QString &decoded)
+    {
+        bool found = false;
+        for (int i = 0; i < decoded.size(); ++i) {
+            const QChar c = decoded.at(i);
+            if (c.isHighSurrogate() && i + 1 < decoded.size() && decoded.at(i + 1).isLowSurrogate()) {
+                ++i;
+            } else if (c.isSurrogate()) {
+                decoded[i] = QChar::ReplacementCharacter;
+                found = true;
+            }
+        }
+        return found;
     }
 
     // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
@@ -293,6 +316,7 @@ private:
     bool skipLf = false;
     bool otherSeen = false; // in the line being scanned
     bool plain = true;
+    bool unended = false;
     Problem trouble = None;
     int badColumn = 0;
     uint badChar = 0;
@@ -529,6 +553,7 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
 {
     table.clear();
     blankRows.clear();
+    found.clear();
     failure = Message();
     // A file known to be too large is refused before it is read.
     if (!device->isSequential() && device->size() > limits.tableBytes) {
@@ -540,8 +565,13 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
     if (!sheet.isEmpty()
         || WorkbookReader::kindOf(device->peek(WorkbookReader::headSize)) != WorkbookReader::NoWorkbook)
         return readWorkbook(device, csvFileName, table);
-    if (!device->isSequential())
-        table.pool.reserve(device->size());
+    // A file that changes while it is read (a spreadsheet saving it, a
+    // copy still running) gives no table that can be trusted whole.
+    QFileDevice *file = qobject_cast<QFileDevice *>(device);
+    const qint64 sizeAtOpen = device->isSequential() ? -1 : device->size();
+    const QDateTime modifiedAtOpen = file ? file->fileTime(QFileDevice::FileModificationTime) : QDateTime();
+    if (sizeAtOpen >= 0)
+        table.pool.reserve(sizeAtOpen);
     QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
     LineSource lines(device, codec, limits);
     const RowsRead read = readRows(lines, separator, limits, table.pool, table.rows, blankRows, [&] {
@@ -563,7 +593,7 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
     const QString where = tr("CSV line %1, column %2").arg(csvLine).arg(lines.column());
     switch (lines.problem()) {
     case LineSource::None:
-        return true;
+        break;
     case LineSource::ReadError:
         return fail(csvLine, tr("Can't read %1 past CSV line %2: %3.")
                                   .arg(csvFileName).arg(table.rows.size()).arg(device->errorString()));
@@ -595,6 +625,26 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
         return fail(csvLine, tr("Can't read %1: the table is larger than %2, the limit for a table.")
                                   .arg(csvFileName, sizeText(limits.tableBytes)));
     }
+
+    if (sizeAtOpen >= 0
+        && (device->pos() != sizeAtOpen || device->size() != sizeAtOpen
+            || (file && file->fileTime(QFileDevice::FileModificationTime) != modifiedAtOpen))) {
+        return fail(0, tr("Can't read %1: it changed while it was read (%2 bytes when opened, %3 read, %4 bytes now). "
+                          "Load it again once it is saved whole.")
+                               .arg(csvFileName)
+                               .arg(sizeAtOpen)
+                               .arg(device->pos())
+                               .arg(device->size()));
+    }
+    // A table cut short (a partial copy, a pipe that broke) most often
+    // ends inside a line, and a row cut in a member still makes an alias.
+    // Many spreadsheets end the last line, some don't: a warning.
+    const FieldTable &rows = table.rows;
+    if (lines.lastLineUnended() && !rows.isEmpty() && !rows.last().isEmpty() && rows.last().at(0) == AliasKind)
+        found.append(Message{ Message::Warning, rows.size(),
+                              tr("CSV line %1: the table ends inside this alias row, without a line end; it may "
+                                 "have been cut short. Check its last alias, and end the table with a line end.")
+                                      .arg(rows.size()) });
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     // The rows with a blank in a field after the second: members that may
     // miss a comma, which the checks look at once rule keys are known.
     const QVector<int> &rowsWithBlanks() const { return blankRows; }
+    // What the last read noticed without failing: a table that may have
+    // been cut short.
+    const Messages &warnings() const { return found; }
 
 private:
     bool fail(int csvLine, const QString &text);
@@ -64,6 +67,7 @@ private:
     QString sheet;
     std::function<void(qint64, qint64)> progress;
     QVector<int> blankRows;
+    Messages found;
     Message failure;
 };
 
