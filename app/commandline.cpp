@@ -4,7 +4,6 @@
 #include "core/conversion.h"
 
 #include <QCoreApplication>
-#include <QTextCodec>
 
 namespace {
 
@@ -228,7 +227,7 @@ QString usageError(const OptionStore &store, int argc, char **argv)
         }
     }
     const QString encoding = store.value(QStringLiteral("--encoding"), QString());
-    if (!encoding.isEmpty() && !QTextCodec::codecForName(encoding.toLatin1()))
+    if (!encoding.isEmpty() && !TextEncoding::named(encoding.toLatin1()).isValid())
         return tr("unknown encoding \"%1\"").arg(encoding);
     QChar separator;
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
@@ -261,10 +260,9 @@ QString outputArgument(const OptionStore &store)
     return output.isEmpty() ? QStringLiteral("aliases") : output;
 }
 
-QTextCodec *encodingArgument(const OptionStore &store)
+TextEncoding encodingArgument(const OptionStore &store)
 {
-    const QString name = store.value(QStringLiteral("--encoding"), QString());
-    return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+    return TextEncoding::named(store.value(QStringLiteral("--encoding"), QString()).toLatin1());
 }
 
 QChar separatorArgument(const OptionStore &store)

@@ -1,10 +1,11 @@
 #ifndef COMMANDLINE_H
 #define COMMANDLINE_H
 
+#include "core/textencoding.h"
+
 #include <QString>
 
 class OptionStore;
-class QTextCodec;
 
 // The one-line synopsis, for usage errors.
 QString usageLine();
@@ -26,10 +27,10 @@ QString tableArgument(const OptionStore &store);
 // "--output", else "aliases" in the current directory.
 QString outputArgument(const OptionStore &store);
 
-// How the table is read: the codec "--encoding" names (null for the
-// locale's) and the separator "--separator" names (a comma without one).
+// How the table is read: the encoding "--encoding" names (none for
+// the locale's) and the separator "--separator" names (a comma without one).
 // The command line must have passed usageError.
-QTextCodec *encodingArgument(const OptionStore &store);
+TextEncoding encodingArgument(const OptionStore &store);
 QChar separatorArgument(const OptionStore &store);
 
 // The table that "--import" writes: the value of "-o" or "--output", or

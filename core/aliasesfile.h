@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QVector>
 
-class QTextCodec;
-
 // One alias line that the mail system takes.
 struct AliasEntry
 {
@@ -96,9 +94,9 @@ public:
     // letters.
     enum class Charset { Utf8, Bytes };
 
-    // With Bytes, codec decodes the text; none decodes each byte as the
-    // character of that number (Latin-1), so nothing is lost.
-    explicit AliasesFile(Charset charset = Charset::Utf8, QTextCodec *codec = nullptr);
+    // With Bytes, each byte is read as the character of that number
+    // (Latin-1), so nothing is lost.
+    explicit AliasesFile(Charset charset = Charset::Utf8);
 
     // Reads the file at path; false (and errorString()) when it can't be
     // read. Problems in the text are no failure.
@@ -130,7 +128,6 @@ private:
     void clear();
 
     Charset m_charset;
-    QTextCodec *m_codec;
     QVector<AliasEntry> m_entries;
     QVector<AliasProblem> m_problems;
     QVector<AliasRemark> m_remarks;

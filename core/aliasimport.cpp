@@ -3,7 +3,6 @@
 #include "core/aliasfactor.h"
 
 #include <QBuffer>
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -196,7 +195,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     QBuffer buffer(&text);
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
-    conversion.setEncoding(QTextCodec::codecForMib(106));
+    conversion.setEncoding(TextEncoding::utf8());
     if (!conversion.load(&buffer, fileName)) {
         for (const Message &message : conversion.takeMessages()) {
             if (message.kind == Message::Error)

@@ -57,7 +57,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
             readCsv(device);
         else
             readCsv(name);
-        qCDebug(lcTiming, "read %d rows: %lld ms", table.size(), timer.restart());
+        qCDebug(lcTiming, "read %d rows: %lld ms", int(table.size()), timer.restart());
         if (!lastLoadFailed) {
             checkRows();
             progressed(Stage::Expanding, 0, 0);
@@ -67,7 +67,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
         if (!lastLoadFailed) {
             progressed(Stage::Building, 0, 0);
             makeLines();
-            qCDebug(lcTiming, "build %d lines: %lld ms", output.size(), timer.restart());
+            qCDebug(lcTiming, "build %d lines: %lld ms", int(output.size()), timer.restart());
         }
     } catch (const std::bad_alloc &) {
         // failLoad frees the table before it builds its message.

@@ -5,6 +5,7 @@
 #include "core/fieldindex.h"
 #include "core/fieldpool.h"
 #include "core/message.h"
+#include "core/textencoding.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -15,8 +16,6 @@
 #include <QVector>
 
 #include <functional>
-
-class QTextCodec;
 
 // One conversion of a CSV table into the lines of an "aliases" file: the
 // table read from the file, its rules expanded, the lines built from it,
@@ -55,9 +54,9 @@ public:
     };
 
     // How tables are read: the encoding of a table without a byte-order
-    // mark (null, the default: the locale's), the character between
+    // mark (none, the default: the locale's), the character between
     // fields (a comma by default), and the limits.
-    void setEncoding(QTextCodec *codec) { encoding = codec; }
+    void setEncoding(const TextEncoding &e) { encoding = e; }
     void setSeparator(QChar c) { separator = c; }
     void setLimits(const Limits &l) { limits = l; }
 
@@ -178,7 +177,7 @@ private:
     int warningsFound = 0;
     Messages warnings;
     QVector<int> rowsWithBlanks; // rows with a blank in a field after the second
-    QTextCodec *encoding = nullptr;
+    TextEncoding encoding;
     QChar separator = QLatin1Char(',');
     Limits limits;
     FieldIndex fieldIndex;

@@ -1,11 +1,11 @@
 #include "core/bytescan.h"
 #include "core/conversion.h"
 #include "core/csvsplitter.h"
+#include "core/textencoding.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QScopedPointer>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <new>
 #include <thread>
 #include <vector>
@@ -36,8 +37,8 @@ public:
         TableTooLarge,
     };
 
-    LineSource(QIODevice *file, QTextCodec *codec, const Conversion::Limits &limits)
-        : file(file), codec(codec), limits(limits)
+    LineSource(QIODevice *file, const TextEncoding &encoding, const Conversion::Limits &limits)
+        : file(file), given(encoding), limits(limits)
     {
     }
 
@@ -46,7 +47,7 @@ public:
     // UTF-16 code units as editors count), and the character found there.
     int column() const { return badColumn; }
     uint character() const { return badChar; }
-    QTextCodec *encoding() const { return usedCodec; }
+    TextEncoding encoding() const { return used; }
     bool encodingFromMark() const { return byteOrderMark; }
     // Whether the line last handed out holds printable ASCII only, without
     // blanks: most lines of a table, which need no closer look.
@@ -79,7 +80,7 @@ public:
                 if (trouble != None)
                     return false;
                 // A character cut short by the end of the file.
-                if (scanned < text.size() || (decoder && decoder->needsMoreData()) || !heldBack.isEmpty())
+                if (scanned < text.size())
                     return fail(InvalidBytes, scanned);
                 if (start >= text.size())
                     return false;
@@ -148,7 +149,8 @@ private:
             skipLf = false;
         }
         const uchar *data = reinterpret_cast<const uchar *>(text.constData());
-        const int size = text.size();
+        // Decoded text stops where the bytes turned invalid.
+        const int size = invalidAt >= 0 ? invalidAt : text.size();
         int i = scanned;
         while (i < size) {
             // Printable ASCII but the blank, eight bytes at a time.
@@ -181,7 +183,7 @@ private:
             const int length = decode(data + i, size - i, character);
             if (length == 0)
                 break; // the rest of the character comes with the next chunk
-            if (length < 0 || (character == QChar::ReplacementCharacter && replacementIsInvalid)) {
+            if (length < 0) {
                 fail(InvalidBytes, i);
                 return -1;
             }
@@ -192,6 +194,10 @@ private:
             i += length;
             // Bytes beyond the UTF-16 code units of the character.
             extraBytes += length == 4 ? 2 : length - 1;
+        }
+        if (i == invalidAt) {
+            fail(InvalidBytes, i);
+            return -1;
         }
         scanned = i;
         return -1;
@@ -205,7 +211,7 @@ private:
         qint64 got = file->read(bytes.data(), chunkSize);
         // A byte-order mark needs its first four bytes together, which a
         // pipe may hand over one at a time.
-        while (!usedCodec && got >= 0 && got < 4) {
+        while (!used.isValid() && got >= 0 && got < 4) {
             const qint64 more = file->read(bytes.data() + got, chunkSize - got);
             if (more <= 0) {
                 if (more < 0)
@@ -213,6 +219,12 @@ private:
                 break;
             }
             got += more;
+        }
+        if (got == 0 && decoder) {
+            // A character cut short by the end is invalid.
+            appendDecoded(nullptr, 0, true);
+            decoder.reset();
+            return true;
         }
         if (got <= 0) {
             // A failing disk must not pass for the end of the table.
@@ -226,15 +238,15 @@ private:
             return false;
         }
         bytes.resize(int(got));
-        if (!usedCodec) {
-            // A byte-order mark decides; otherwise the given codec.
-            QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
-            byteOrderMark = marked != nullptr;
-            usedCodec = marked ? marked : codec;
-            if (usedCodec->mibEnum() != utf8Mib)
-                decoder.reset(usedCodec->makeDecoder());
-            else if (byteOrderMark)
-                bytes.remove(0, 3);
+        if (!used.isValid()) {
+            // A byte-order mark decides; otherwise the given encoding.
+            int markSize = 0;
+            const TextEncoding marked = TextEncoding::fromByteOrderMark(bytes, &markSize);
+            byteOrderMark = marked.isValid();
+            used = byteOrderMark ? marked : given;
+            if (!used.isUtf8())
+                decoder.reset(new TextDecoder(used));
+            bytes.remove(0, markSize);
         }
         text.remove(0, start);
         scanned -= start;
@@ -245,45 +257,31 @@ private:
             text.append(bytes.constData(), bytes.size());
             return true;
         }
-        // A pair of surrogates split by the chunks is encoded whole.
-        QString decoded = heldBack + decoder->toUnicode(bytes);
-        heldBack.clear();
-        if (!decoded.isEmpty() && decoded.at(decoded.size() - 1).isHighSurrogate()) {
-            heldBack = decoded.right(1);
-            decoded.chop(1);
-        }
-        text += decoded.toUtf8();
-        replacementIsInvalid = decodersFailure();
+        appendDecoded(bytes.constData(), bytes.size(), false);
         return true;
     }
 
-    // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
-    // decoders say when they did, so that a U+FFFD written as such in a
-    // UTF table passes (unless invalid bytes follow it in the same chunk:
-    // then it is the one named); other decoders give no word, and their
-    // encodings have no U+FFFD of their own.
-    bool decodersFailure() const
+    // Appends the text of the bytes as UTF-8, up to the first that are
+    // not valid, and marks where they start.
+    void appendDecoded(const char *data, int size, bool last)
     {
-        switch (usedCodec->mibEnum()) {
-        case 1013: case 1014: case 1015:      // UTF-16
-        case 1017: case 1018: case 1019:      // UTF-32
-            return decoder->hasFailure();
-        default:
-            return true;
-        }
+        decoded.resize(0); // keeps its room
+        const bool valid = decoder->decode(data, size, decoded, last);
+        text += decoded.toUtf8();
+        if (!valid)
+            invalidAt = text.size();
     }
 
-    static constexpr int utf8Mib = 106;
     static constexpr qint64 chunkSize = 1 << 20;
     QIODevice *file;
-    QTextCodec *codec;
-    QTextCodec *usedCodec = nullptr;
+    TextEncoding given;
+    TextEncoding used; // once the first bytes are read
     bool byteOrderMark = false;
     const Conversion::Limits &limits;
     QByteArray bytes;
-    QScopedPointer<QTextDecoder> decoder; // for a table that is not UTF-8
-    QString heldBack;
-    bool replacementIsInvalid = false;
+    QScopedPointer<TextDecoder> decoder; // for a table that is not UTF-8
+    QString decoded;
+    int invalidAt = -1; // where in the text decoded bytes turned invalid
     QByteArray text; // UTF-8
     int start = 0;
     int scanned = 0; // text before it holds no line end
@@ -350,14 +348,24 @@ class Numbering
 {
 public:
     Numbering(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
-        : pool(pool), table(table), blankRow(blankRow), thread(&Numbering::run, this)
+        : pool(pool), table(table), blankRow(blankRow)
     {
+        try {
+            thread = std::thread(&Numbering::run, this);
+        } catch (const std::system_error &) {
+            // No thread to be had (near a memory limit): batches are
+            // numbered as they are handed over.
+        }
     }
     ~Numbering() { stop(); }
 
     // Hands batch over, and gives back an empty one to fill next.
     void hand(RowBatch &batch)
     {
+        if (!thread.joinable()) {
+            batch.flushInto(pool, table, blankRow);
+            return;
+        }
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [this] { return waiting.size() < 2; });
         waiting.push_back(std::move(batch));
@@ -423,7 +431,7 @@ private:
     std::vector<RowBatch> spare;
     bool done = false;
     std::atomic<bool> failed{ false };
-    std::thread thread; // last: it starts once the rest is made
+    std::thread thread;
 };
 
 bool holdsWhitespace(const char *text, int size)
@@ -530,8 +538,7 @@ void Conversion::readCsv(QIODevice *device)
 
     if (!device->isSequential())
         pool.reserve(device->size());
-    QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
-    LineSource lines(device, codec, limits);
+    LineSource lines(device, encoding.isValid() ? encoding : TextEncoding::locale(), limits);
     const RowsRead read = readRows(lines, separator, limits, pool, table, rowsWithBlanks, [&] {
         progressed(Stage::Reading, device->pos(), device->isSequential() ? 0 : device->size());
     });
@@ -558,7 +565,7 @@ void Conversion::readCsv(QIODevice *device)
                                   .arg(csvFileName).arg(table.size()).arg(device->errorString()));
         break;
     case LineSource::InvalidBytes: {
-        const QString encodingName = QString::fromLatin1(lines.encoding()->name());
+        const QString encodingName = lines.encoding().name();
         // A byte-order mark decides over --encoding.
         if (lines.encodingFromMark())
             failLoad(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3, the encoding its "
@@ -569,7 +576,7 @@ void Conversion::readCsv(QIODevice *device)
                                  "with --encoding NAME (for example --encoding windows-1252), or save the table "
                                  "as UTF-8.")
                                       .arg(csvFileName, where,
-                                           encoding ? encodingName
+                                           encoding.isValid() ? encodingName
                                                     : tr("%1 (the locale's encoding)").arg(encodingName)));
         break;
     }

@@ -4,7 +4,6 @@
 #include "postalias.h"
 
 #include <QBuffer>
-#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -15,7 +14,7 @@ QByteArray converted(QByteArray csv)
     QBuffer buffer(&csv);
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
-    conversion.setEncoding(QTextCodec::codecForMib(106));
+    conversion.setEncoding(TextEncoding::utf8());
     if (!conversion.load(&buffer, QStringLiteral("table")))
         return QByteArray();
     return conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n';

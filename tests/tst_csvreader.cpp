@@ -3,7 +3,6 @@
 #include "core/fieldpool.h"
 #include "testsupport.h"
 
-#include <QTextCodec>
 #include <QtTest>
 
 class TestCsvReader : public QObject
@@ -237,8 +236,8 @@ void TestCsvReader::readWithSettings()
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     Conversion conversion;
     if (!encoding.isEmpty()) {
-        QVERIFY(QTextCodec::codecForName(encoding));
-        conversion.setEncoding(QTextCodec::codecForName(encoding));
+        QVERIFY(TextEncoding::named(encoding).isValid());
+        conversion.setEncoding(TextEncoding::named(encoding));
     }
     conversion.setSeparator(separator);
     QVERIFY(conversion.load(&buffer, QStringLiteral("table.csv")));
@@ -319,7 +318,7 @@ void TestCsvReader::refusedInput()
         Pipe slowPipe(csv, Pipe::End, 3);
         Conversion conversion;
         if (!encoding.isEmpty())
-            conversion.setEncoding(QTextCodec::codecForName(encoding));
+            conversion.setEncoding(TextEncoding::named(encoding));
         QVERIFY(!conversion.load(pipe ? static_cast<QIODevice *>(&slowPipe) : &buffer, QStringLiteral("t.csv")));
         QVERIFY(conversion.rows().isEmpty());
         QVERIFY(!conversion.canWrite());

@@ -4,7 +4,6 @@
 #include "postalias.h"
 #include "testsupport.h"
 
-#include <QTextCodec>
 #include <QtTest>
 
 class TestMailSystem : public QObject
@@ -74,7 +73,7 @@ void TestMailSystem::storedAsMeant()
     QVERIFY(table.open(QIODevice::ReadOnly));
     Conversion conversion;
     if (!encoding.isEmpty())
-        conversion.setEncoding(QTextCodec::codecForName(encoding));
+        conversion.setEncoding(TextEncoding::named(encoding));
     QVERIFY(conversion.load(&table, QStringLiteral("table.csv")));
     QList<int> lines;
     for (const Message &message : conversion.takeMessages()) {

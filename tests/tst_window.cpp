@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTextCodec>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -601,7 +600,7 @@ void TestWindow::readsWithCommandLineSettings()
     const QString path = dir.filePath(QStringLiteral("semicolons.csv"));
     QVERIFY(writeFile(path, "A;caf\xe9;m\xfcller@example.org\n"));
     Body body;
-    body.setReading(QTextCodec::codecForName("windows-1252"), QLatin1Char(';'));
+    body.setReading(TextEncoding::named("windows-1252"), QLatin1Char(';'));
     QVERIFY(load(body, path));
     QCOMPARE(body.conversion().lines(), QStringList{ QString::fromUtf8("caf\xc3\xa9:\tm\xc3\xbcller@example.org") });
 }

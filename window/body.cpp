@@ -197,7 +197,7 @@ void Body::makeAliases()
     updateActions();
 }
 
-void Body::setReading(QTextCodec *encoding, QChar separator)
+void Body::setReading(const TextEncoding &encoding, QChar separator)
 {
     Q_ASSERT(!worker.isBusy());
     core.setEncoding(encoding);
@@ -241,7 +241,7 @@ void Body::showOutcome(const Outcome &outcome)
     Log->logAll(texts, [&shown, lastTone](int i) {
         return formatOf(i < shown.size() ? toneOf(*shown.at(i)) : lastTone);
     });
-    qCDebug(lcTiming, "log %d messages: %lld ms", texts.size(), timer.elapsed());
+    qCDebug(lcTiming, "log %d messages: %lld ms", int(texts.size()), timer.elapsed());
     emit done();
 }
 

@@ -32,8 +32,8 @@ public:
     // The conversion behind the window; only while it is not busy.
     const Conversion &conversion() const { return core; }
     bool isBusy() const { return worker.isBusy(); }
-    // How tables are read (null: the locale's encoding); while not busy.
-    void setReading(QTextCodec *encoding, QChar separator);
+    // How tables are read (none: the locale's encoding); while not busy.
+    void setReading(const TextEncoding &encoding, QChar separator);
 
 signals:
     void log(const QString &msg, const QColor c = Qt::black);
