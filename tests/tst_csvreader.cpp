@@ -218,6 +218,10 @@ void TestCsvReader::readWithSettings_data()
     QTest::newRow("byte-order mark over the encoding")
             << QByteArray("\xef\xbb\xbf" "A,caf\xc3\xa9\n") << QByteArray("windows-1252") << comma
             << QString::fromUtf8("A|café");
+    QTest::newRow("koi8-r") << QByteArray("A,\xf0\xd2\xc9\xd7\xc5\xd4,x\n") << QByteArray("koi8-r") << comma
+                            << QString::fromUtf8("A|Привет|x");
+    QTest::newRow("shift_jis") << QByteArray("A,\x93\xfa\x96\x7b,x\n") << QByteArray("shift_jis") << comma
+                               << QString::fromUtf8("A|日本|x");
     QTest::newRow("UTF-16LE without a mark") << QByteArray("A\0;\0x\0", 6) << QByteArray("UTF-16LE") << QChar(u';')
                                              << "A|x";
     QTest::newRow("semicolons") << QByteArray("A; bob ;ann,carl;\"x;y\"\n") << QByteArray() << QChar(u';')
@@ -294,6 +298,11 @@ void TestCsvReader::refusedInput_data()
     QTest::newRow("byte the encoding leaves out")
             << QByteArray("\nA,x,\xfb\n") << QByteArray("ISO-8859-8") << 2
             << QStringLiteral("Can't read t.csv: CSV line 2, column 5 holds bytes that are not valid ISO-8859-8. "
+                              "Give the table's encoding with --encoding NAME (for example --encoding "
+                              "windows-1252), or save the table as UTF-8.");
+    QTest::newRow("a character cut short in shift_jis")
+            << QByteArray("A,x\nA,\x93\xfa,\x93\nA,y\n") << QByteArray("shift_jis") << 2
+            << QStringLiteral("Can't read t.csv: CSV line 2, column 5 holds bytes that are not valid Shift_JIS. "
                               "Give the table's encoding with --encoding NAME (for example --encoding "
                               "windows-1252), or save the table as UTF-8.");
     QTest::newRow("NUL") << QByteArray("A,na\0me,x\n", 11) << QByteArray() << 1 << control.arg(1).arg(5).arg("0000");
