@@ -22,8 +22,9 @@ fi
 dpkg-deb --field "$deb" Depends
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "./$deb" >/dev/null
 trap '$SUDO dpkg --purge quillet >/dev/null' EXIT
-# Only what the package installed: none of the build's own files.
-PATH=/usr/bin:/bin
+# The installed program, whatever else is on the path.
+PATH=/usr/sbin:/usr/bin:/sbin:/bin
+test "$(command -v quillet)" = /usr/bin/quillet
 quillet --version
 man -w quillet
 desktop-file-validate /usr/share/applications/quillet.desktop
