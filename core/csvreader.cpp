@@ -13,8 +13,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
