@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTextCodec>
 
 namespace {
 
@@ -104,107 +103,29 @@ QString combinationError(const OptionStore &store)
     return QString();
 }
 
+// One screen: the reference is the man page.
 QString usage()
 {
     return usageLine() + tr(
         "Turns a CSV table into a mail system's \"aliases\" file.\n"
         "\n"
-        "  -r FILE             load the table FILE (CSV, or the first sheet of an .ods,\n"
-        "                      .fods, .xlsx or .xlsm workbook) and build the aliases\n"
-        "                      lines; -r - reads the table from standard input\n"
-        "  --sheet NAME        read the sheet NAME of the workbook instead (needs -x\n"
-        "                      or --check)\n"
-        "  -w                  write \"aliases\" in the current directory\n"
-        "  -o, --output FILE   write (or, with --check, compare with) FILE instead\n"
-        "  --check             load and check the table, write nothing, print a summary\n"
-        "                      and what a write would change; needs no -x\n"
-        "  -x                  exit when done instead of opening the window for use\n"
-        "  --import FILE       turn the aliases file FILE into a table (UTF-8) on\n"
-        "                      standard output, or in the file -o names (a workbook\n"
-        "                      of text cells when it ends in .ods or .xlsx); no window\n"
-        "  --factor            with --import: member lists that several aliases share\n"
-        "                      become rules\n"
-        "  --encoding NAME     read a table without a byte-order mark in the encoding\n"
-        "                      NAME (windows-1252, latin1, utf-8, ...), not the locale's;\n"
-        "                      with --import, the aliases file (UTF-8 by default);\n"
-        "                      a workbook needs neither this nor --separator\n"
-        "  --separator C       fields are separated by the character C (';', or a tab\n"
-        "                      written \"tab\") instead of a comma\n"
-        "  --max-removed N     let a write remove up to N of the old file's aliases\n"
-        "                      (N, N% or all; by default 10%, but at least 10)\n"
-        "  --help              show this text\n"
-        "  --version           show the name and version\n"
-        "\n"
-        "The actions always run in the order -r, -w, -x. With -x or --check no\n"
-        "window is opened and no display is needed, and nothing is printed when\n"
-        "all is well but the summary of --check. -o and -r - need -x or --check\n"
-        "(-o also goes with --import).\n"
-        "\n"
-        "CSV rows, by their first field:\n"
-        "  R,key,field...    a rule: key stands for the fields in every other row\n"
-        "  A,name,member...  an alias line \"name:<TAB>member, member\"\n"
-        "  C,text...         a comment line \"# text\"\n"
-        "  (empty line)      a blank line; a field starting with # ends a row\n"
-        "\n"
-        "Blanks around fields are dropped. Alias names holding blanks or any of\n"
-        "( ) < > [ ] @ % , ; : \\ \" are written in double quotes.\n"
-        "\n"
-        "Warnings name the CSV line; the lines are still built: rows of another\n"
-        "kind (and a hint when the table looks separated otherwise), alias names\n"
-        "given twice (letter case aside; only the first takes effect), aliases\n"
-        "without members (no line: the mail system would reject it), names\n"
-        "holding @ or a tab, members holding a blank (a missing comma?), rule keys\n"
-        "that are row kinds, alias names or the keys of other rules.\n"
-        "\n"
-        "The load fails on bytes that are not valid in the table's encoding, on\n"
-        "control characters other than tab (not a text table?), on a line over\n"
-        "16 Mi characters, and on a table over 1 GiB, 32 Mi rows or 64 Mi fields.\n"
-        "\n"
-        "\"aliases\" is replaced whole or not at all, and never by a table that\n"
-        "gave no alias line, a failed load or no load at all. Its owner, group\n"
-        "and mode are kept when it belongs to you or root; another user's file\n"
-        "becomes yours, writable by you alone (a warning says so). Before it is\n"
-        "replaced, its aliases are compared with the new ones (+N added,\n"
-        "-M removed, ~K changed in the log pane); a write that would remove more\n"
-        "than --max-removed allows is refused. A symbolic link, in its place or\n"
-        "in the path to it, is followed only when it is owned by you or root;\n"
-        "only a regular file, or no file in a directory you may write, is ever\n"
-        "replaced. A table that changes while it is read fails the load; one\n"
-        "that ends inside an alias row, without a line end, is warned about.\n"
-        "\n"
-        "Exit status: 0 when every action succeeded; with -x, 1 when the table\n"
-        "could not be loaded or \"aliases\" was not written (the old file is then\n"
-        "left as it was; the reason is on standard error); 2 for a command line\n"
-        "that can't be run. --check exits 0 for a clean table, 2 when the load\n"
-        "warned, 1 when it failed or a write would be refused.\n"
-        "\n"
-        "The way in from an existing aliases file: import it, check the table\n"
-        "against the file, then convert:\n"
-        "  quillet --import /etc/aliases --factor -o table.csv\n"
-        "  quillet --check -r table.csv -o /etc/aliases\n"
-        "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
-        "--import reads the file as the mail system does: comment lines become C\n"
-        "rows, runs of blank lines an empty row, aliases A rows, in the file's\n"
-        "order. What the mail system ignores or takes otherwise (rejected lines,\n"
-        "duplicate names) is warned about with its line. Before the table is\n"
-        "written it is converted in memory and read back as the mail system\n"
-        "reads it; the import fails (exit 1, nothing written) when the aliases\n"
-        "would differ, or when a name or member can't be a table field (one\n"
-        "holding a double quote, starting with \"#\" or a blank, ...), naming\n"
-        "its line. A quoted member comes in as the text the mail system acts on\n"
-        "(\"|cmd arg\" as |cmd arg) and a conversion quotes it again. A comment\n"
-        "loses double quotes and the \"#\" it starts with.\n"
-        "--factor writes a shared member list (whole, its first or last members,\n"
-        "or those after a first member of its own) once as a rule, named after\n"
-        "the first alias using it (list:staff, head:..., tail:..., part:...),\n"
-        "when that shortens the table; the rule then stands for its members\n"
-        "wherever a list holds them.\n"
-        "\n"
-        "Examples:\n"
-        "  quillet --check -r table.csv -o /etc/aliases\n"
-        "  quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
-        "  in a crontab (cron mails what a job prints, so only trouble is mailed):\n"
-        "  15 * * * * quillet -r /srv/mail/table.csv -o /etc/aliases -w -x && newaliases\n");
+        "  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin\n"
+        "  -w                 write \"aliases\" in the current directory\n"
+        "  -o, --output FILE  write FILE instead (with --check: compare with it)\n"
+        "  --check            check the table and print what a write would change\n"
+        "  -x                 exit when done instead of opening the window\n"
+        "  --max-removed N    let a write remove N (or N%, or all) of the old aliases\n"
+        "  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)\n"
+        "  --factor           with --import: shared member lists become rules\n"
+        "  --encoding NAME    the encoding of a table (or an imported file)\n"
+        "  --separator C      the character between fields (';', or \"tab\")\n"
+        "  --help, --version  show this text, or the version\n"
+        "Exit status: 0 when every action succeeded; 1 when the table could not be\n"
+        "loaded or \"aliases\" was not written (the old file is kept); 2 for a\n"
+        "command line that can't be run. --check: 0 for a clean table, 2 when the\n"
+        "load warned, 1 when it failed or a write would be refused.\n"
+        "Example: quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
+        "The rows of a table, the checks, the limits and --import: see quillet(1).\n");
 }
 
 } // namespace
@@ -271,7 +192,7 @@ QString usageError(const OptionStore &store, int argc, char **argv)
         }
     }
     const QString encoding = store.value(QStringLiteral("--encoding"), QString());
-    if (!encoding.isEmpty() && !QTextCodec::codecForName(encoding.toLatin1()))
+    if (!encoding.isEmpty() && !TextEncoding::named(encoding.toLatin1()).isValid())
         return tr("unknown encoding \"%1\"").arg(encoding);
     QChar separator;
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
@@ -308,10 +229,9 @@ QString outputArgument(const OptionStore &store)
     return output.isEmpty() ? QStringLiteral("aliases") : output;
 }
 
-QTextCodec *encodingArgument(const OptionStore &store)
+TextEncoding encodingArgument(const OptionStore &store)
 {
-    const QString name = store.value(QStringLiteral("--encoding"), QString());
-    return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+    return TextEncoding::named(store.value(QStringLiteral("--encoding"), QString()).toLatin1());
 }
 
 QString sheetArgument(const OptionStore &store)

@@ -2,11 +2,11 @@
 #define COMMANDLINE_H
 
 #include "core/aliases/removalguard.h"
+#include "core/textencoding.h"
 
 #include <QString>
 
 class OptionStore;
-class QTextCodec;
 
 // The one-line synopsis, for usage errors.
 QString usageLine();
@@ -28,10 +28,10 @@ QString tableArgument(const OptionStore &store);
 // "--output", else "aliases" in the current directory.
 QString outputArgument(const OptionStore &store);
 
-// How the table is read: the codec "--encoding" names (null for the
-// locale's) and the separator "--separator" names (a comma without one).
+// How the table is read: the encoding "--encoding" names (none for
+// the locale's) and the separator "--separator" names (a comma without one).
 // The command line must have passed usageError.
-QTextCodec *encodingArgument(const OptionStore &store);
+TextEncoding encodingArgument(const OptionStore &store);
 QChar separatorArgument(const OptionStore &store);
 // The sheet "--sheet" names, or empty for a workbook's first.
 QString sheetArgument(const OptionStore &store);

@@ -35,7 +35,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
     csvFileName = name;
     try {
         readTable(device);
-        qCDebug(lcTiming, "read %d rows: %lld ms", table.rows.size(), timer.restart());
+        qCDebug(lcTiming, "read %d rows: %lld ms", int(table.rows.size()), timer.restart());
         if (!lastLoadFailed) {
             forms.find(table);
             forms.warnMisread(table, warnings);

@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "core/table/table.h"
 #include "core/table/tablereader.h"
+#include "core/textencoding.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -16,8 +17,6 @@
 
 #include <functional>
 #include <memory>
-
-class QTextCodec;
 
 // One conversion of a CSV table into the lines of an "aliases" file. It
 // runs the stages in order, each on what the one before gave: the reader
@@ -39,9 +38,9 @@ public:
     using Limits = TableLimits;
 
     // How tables are read: the encoding of a table without a byte-order
-    // mark (null, the default: the locale's), the character between
+    // mark (none, the default: the locale's), the character between
     // fields (a comma by default), and the limits.
-    void setEncoding(QTextCodec *codec) { encoding = codec; }
+    void setEncoding(const TextEncoding &e) { encoding = e; }
     void setSeparator(QChar c) { separator = c; }
     void setLimits(const Limits &l) { limits = l; }
     // The sheet a workbook is read from (the first when empty); a load of
@@ -135,7 +134,7 @@ private:
     // The checks' warnings are shown after the lines, where the end of a
     // long log still shows them, and only the first few of a flood.
     Warnings warnings;
-    QTextCodec *encoding = nullptr;
+    TextEncoding encoding;
     QChar separator = QLatin1Char(',');
     QString sheet;
     Limits limits;

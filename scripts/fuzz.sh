@@ -13,7 +13,7 @@ seconds=${1:-60}
 seed=${2:-0}
 scripts/setup.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    -DQUILLET_QT_MAJOR=6 -DQUILLET_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz --target quillet_fuzz quillet_fuzz_aliases -j "$(nproc)"
 mkdir -p build-fuzz/corpus build-fuzz/corpus-aliases
 # The reader decodes tables with the locale's codec.

@@ -2,11 +2,15 @@
 # Installs what a fresh Debian 12 machine lacks to build and test Quillet
 # (libzip and libxlsxwriter read and write workbooks).
 # Quick when everything is already there. Further packages may be named as
-# arguments. Postfix is there so that its postalias can judge the aliases
-# files the tests write; it is installed without any mail service set up.
+# arguments. Quillet builds against Qt 6; Qt 5.15 stays for the second
+# build CI runs. Postfix is there so that its postalias can judge the
+# aliases files the tests write; it is installed without any mail service
+# set up. dpkg-dev computes the package's dependencies, man-db and
+# desktop-file-utils check the installed package.
 set -eu
 
-packages="cmake g++ make pkg-config qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev postfix $*"
+packages="cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-base-dev-tools
+    qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev postfix dpkg-dev man-db desktop-file-utils $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 namespace {
 
@@ -31,8 +30,9 @@ bool postalias(const QStringList &args, QByteArray *output, QByteArray *warnings
 // Keeps a byte-order mark at the start, as the mail system does.
 QString utf8(const QByteArray &text)
 {
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return QTextCodec::codecForMib(106)->toUnicode(text.constData(), text.size(), &state);
+    if (text.startsWith("\xef\xbb\xbf"))
+        return QChar(0xfeff) + QString::fromUtf8(text.mid(3));
+    return QString::fromUtf8(text);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "postalias.h"
 
 #include <QBuffer>
-#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -16,7 +15,7 @@ QByteArray converted(QByteArray csv)
     QBuffer buffer(&csv);
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
-    conversion.setEncoding(QTextCodec::codecForMib(106));
+    conversion.setEncoding(TextEncoding::utf8());
     if (!conversion.load(&buffer, QStringLiteral("table")))
         return QByteArray();
     return conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n';
@@ -140,7 +139,7 @@ void TestAliasImport::importsAs()
     QFETCH(QStringList, warnings);
     AliasImport import;
     if (!encoding.isEmpty())
-        import.setEncoding(QTextCodec::codecForName(encoding));
+        import.setEncoding(TextEncoding::named(encoding));
     const bool imported = import.import(aliases, QStringLiteral("aliases"));
     const Messages messages = import.takeMessages();
     QVERIFY2(imported, qPrintable(errorsOf(messages).join('\n')));

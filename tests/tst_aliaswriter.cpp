@@ -44,7 +44,7 @@ void TestAliasWriter::init()
 
 void TestAliasWriter::cleanup()
 {
-    QTextCodec::setCodecForLocale(nullptr);
+    TextEncoding::setLocale(TextEncoding());
     QVERIFY(QDir::setCurrent(startDir));
     // A test may have left a directory without write permission.
     QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -154,7 +154,7 @@ void TestAliasWriter::unencodableCharacter()
     QVERIFY(conversion.load(QStringLiteral("table.csv")));
     conversion.takeMessages();
 
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    TextEncoding::setLocale(TextEncoding::named("ISO-8859-1"));
     const bool ok = conversion.makeAliases();
     const QByteArray content = readFile(QStringLiteral("aliases"));
     if (reason.isEmpty()) {

@@ -3,7 +3,6 @@
 #include "core/table/fieldpool.h"
 #include "testsupport.h"
 
-#include <QTextCodec>
 #include <QtTest>
 
 class TestCsvReader : public QObject
@@ -219,6 +218,10 @@ void TestCsvReader::readWithSettings_data()
     QTest::newRow("byte-order mark over the encoding")
             << QByteArray("\xef\xbb\xbf" "A,caf\xc3\xa9\n") << QByteArray("windows-1252") << comma
             << QString::fromUtf8("A|café");
+    QTest::newRow("koi8-r") << QByteArray("A,\xf0\xd2\xc9\xd7\xc5\xd4,x\n") << QByteArray("koi8-r") << comma
+                            << QString::fromUtf8("A|Привет|x");
+    QTest::newRow("shift_jis") << QByteArray("A,\x93\xfa\x96\x7b,x\n") << QByteArray("shift_jis") << comma
+                               << QString::fromUtf8("A|日本|x");
     QTest::newRow("UTF-16LE without a mark") << QByteArray("A\0;\0x\0", 6) << QByteArray("UTF-16LE") << QChar(u';')
                                              << "A|x";
     QTest::newRow("semicolons") << QByteArray("A; bob ;ann,carl;\"x;y\"\n") << QByteArray() << QChar(u';')
@@ -237,8 +240,8 @@ void TestCsvReader::readWithSettings()
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     Conversion conversion;
     if (!encoding.isEmpty()) {
-        QVERIFY(QTextCodec::codecForName(encoding));
-        conversion.setEncoding(QTextCodec::codecForName(encoding));
+        QVERIFY(TextEncoding::named(encoding).isValid());
+        conversion.setEncoding(TextEncoding::named(encoding));
     }
     conversion.setSeparator(separator);
     QVERIFY(conversion.load(&buffer, QStringLiteral("table.csv")));
@@ -297,6 +300,11 @@ void TestCsvReader::refusedInput_data()
             << QStringLiteral("Can't read t.csv: CSV line 2, column 5 holds bytes that are not valid ISO-8859-8. "
                               "Give the table's encoding with --encoding NAME (for example --encoding "
                               "windows-1252), or save the table as UTF-8.");
+    QTest::newRow("a character cut short in shift_jis")
+            << QByteArray("A,x\nA,\x93\xfa,\x93\nA,y\n") << QByteArray("shift_jis") << 2
+            << QStringLiteral("Can't read t.csv: CSV line 2, column 5 holds bytes that are not valid Shift_JIS. "
+                              "Give the table's encoding with --encoding NAME (for example --encoding "
+                              "windows-1252), or save the table as UTF-8.");
     QTest::newRow("NUL") << QByteArray("A,na\0me,x\n", 11) << QByteArray() << 1 << control.arg(1).arg(5).arg("0000");
     QTest::newRow("escape") << QByteArray("A,a\r\nA,\x1b[1m\n") << QByteArray() << 2 << control.arg(2).arg(3).arg("001B");
     QTest::newRow("DEL") << QByteArray("A,a\x7f\n") << QByteArray() << 1 << control.arg(1).arg(4).arg("007F");
@@ -341,7 +349,7 @@ void TestCsvReader::refusedInput()
         Pipe slowPipe(csv, Pipe::End, 3);
         Conversion conversion;
         if (!encoding.isEmpty())
-            conversion.setEncoding(QTextCodec::codecForName(encoding));
+            conversion.setEncoding(TextEncoding::named(encoding));
         QVERIFY(!conversion.load(pipe ? static_cast<QIODevice *>(&slowPipe) : &buffer, QStringLiteral("t.csv")));
         QVERIFY(conversion.rows().isEmpty());
         QVERIFY(!conversion.canWrite());

@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 // What a running Postfix delivers mail to, for the aliases files that
@@ -27,7 +26,7 @@ QByteArray converted(QByteArray csv)
     QBuffer buffer(&csv);
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
-    conversion.setEncoding(QTextCodec::codecForMib(106));
+    conversion.setEncoding(TextEncoding::utf8());
     if (!conversion.load(&buffer, QStringLiteral("table.csv")))
         return QByteArray();
     return conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n';

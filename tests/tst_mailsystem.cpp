@@ -1,10 +1,10 @@
 // The mail system judges: postalias reads the aliases file that a table
 // gives, and the map it stores must be the alias map the table means.
+#include "core/aliases/aliasnamefold.h"
 #include "core/conversion.h"
 #include "postalias.h"
 #include "testsupport.h"
 
-#include <QTextCodec>
 #include <QtTest>
 
 class TestMailSystem : public QObject
@@ -14,6 +14,7 @@ class TestMailSystem : public QObject
 private slots:
     void storedAsMeant_data();
     void storedAsMeant();
+    void foldsAsPostalias();
 };
 
 void TestMailSystem::storedAsMeant_data()
@@ -74,7 +75,7 @@ void TestMailSystem::storedAsMeant()
     QVERIFY(table.open(QIODevice::ReadOnly));
     Conversion conversion;
     if (!encoding.isEmpty())
-        conversion.setEncoding(QTextCodec::codecForName(encoding));
+        conversion.setEncoding(TextEncoding::named(encoding));
     QVERIFY(conversion.load(&table, QStringLiteral("table.csv")));
     QList<int> lines;
     for (const Message &message : conversion.takeMessages()) {
@@ -98,6 +99,36 @@ void TestMailSystem::storedAsMeant()
     // warned about.
     for (const QString &warning : stored.warnings)
         QVERIFY2(warning.startsWith(QStringLiteral("aliases.db: duplicate entry:")), qPrintable(warning));
+}
+
+// Names are compared as the mail system folds them, for every character
+// that has a letter case in Qt's Unicode tables or that the folding changes.
+void TestMailSystem::foldsAsPostalias()
+{
+    SKIP_WITHOUT_POSTALIAS();
+    QByteArray aliases;
+    QMap<QString, QString> folded;
+    for (char32_t c = 0x80; c <= 0x10ffff; ++c) {
+        if (QChar::category(c) == QChar::Other_Surrogate)
+            continue;
+        const QString letter = QString::fromUcs4(&c, 1);
+        if (QChar::toLower(c) == c && QChar::toUpper(c) == c && QChar::toCaseFolded(c) == c
+            && foldAliasName(letter) == letter)
+            continue;
+        // An ASCII prefix keeps every name apart: "u00c9-É".
+        const QString code = QString::number(uint(c), 16);
+        const QString name = QLatin1Char('U') + code + QLatin1Char('-') + letter;
+        aliases += name.toUtf8() + ": " + code.toUtf8() + '\n';
+        folded.insert(foldAliasName(name), code);
+    }
+    QVERIFY(folded.size() > 2000);
+    const PostaliasResult judged = runPostalias(aliases);
+    QVERIFY2(judged.ok, qPrintable(judged.error));
+    QVERIFY2(judged.warnings.isEmpty(), qPrintable(judged.warnings.join(QLatin1Char('\n'))));
+    for (auto it = judged.map.cbegin(); it != judged.map.cend(); ++it)
+        QVERIFY2(folded.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("U+%1: the mail system stores %2").arg(it.value().toUpper(), it.key())));
+    QCOMPARE(judged.map.size(), folded.size());
 }
 
 QTEST_GUILESS_MAIN(TestMailSystem)

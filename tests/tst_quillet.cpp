@@ -21,6 +21,7 @@ private slots:
     void failuresExitOneAndKeepOldFile();
     void answersWithoutWindow_data();
     void answersWithoutWindow();
+    void helpFitsOneScreen();
     void usageErrors_data();
     void usageErrors();
     void quietBatchRun();
@@ -280,6 +281,24 @@ void TestQuillet::answersWithoutWindow()
     QVERIFY2(result.out.startsWith(expected.toUtf8()), result.out.constData());
     QCOMPARE(result.err, QByteArray());
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("aliases"))));
+}
+
+// --help names every option and fits a terminal of 24 lines of 80
+// columns; the man page carries the rest.
+void TestQuillet::helpFitsOneScreen()
+{
+    const Run result = run({ QStringLiteral("--help") }, environment(false));
+    QCOMPARE(result.exitCode, 0);
+    const QString help = QString::fromUtf8(result.out);
+    int screenLines = 0;
+    for (const QString &line : help.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        screenLines += (line.size() + 79) / 80;
+    screenLines += help.count(QStringLiteral("\n\n"));
+    QVERIFY2(screenLines <= 23, qPrintable(help)); // and the prompt after it
+    for (const char *option : { "-r", "-w", "-o", "--output", "--check", "-x", "--import", "--factor", "--encoding",
+                                "--separator", "--help", "--version" })
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+    QVERIFY(help.contains(QLatin1String("see quillet(1)")));
 }
 
 // A command line that can't be run does nothing at all, not even a part.

@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTextCodec>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -676,7 +675,7 @@ void TestWindow::readsWithCommandLineSettings()
     const QString path = dir.filePath(QStringLiteral("semicolons.csv"));
     QVERIFY(writeFile(path, "A;caf\xe9;m\xfcller@example.org\n"));
     Body body;
-    body.setEncoding(QTextCodec::codecForName("windows-1252"));
+    body.setEncoding(TextEncoding::named("windows-1252"));
     body.setSeparator(QLatin1Char(';'));
     QVERIFY(load(body, path));
     QCOMPARE(body.conversion().lines(), QStringList{ QString::fromUtf8("caf\xc3\xa9:\tm\xc3\xbcller@example.org") });

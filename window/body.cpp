@@ -296,7 +296,7 @@ void Body::csvFileSelected(const QString &fname)
     const bool details = Log->isVerbose();
     // The pane keeps its last lines only; the log file takes them all.
     const int lineMessages = Log->isWritingToFile() ? -1 : Log->maxLines();
-    QTextCodec *encoding = reading->encoding();
+    const TextEncoding encoding = reading->encoding();
     const QChar separator = reading->separator();
     const QString path = aliasesPath();
     const QString reloadKeys = reloadAction->shortcut().toString(QKeySequence::NativeText);
@@ -445,7 +445,7 @@ void Body::makeAliases()
     updateActions();
 }
 
-void Body::setEncoding(QTextCodec *encoding)
+void Body::setEncoding(const TextEncoding &encoding)
 {
     reading->setEncoding(encoding);
 }
@@ -495,7 +495,7 @@ void Body::showOutcome(const Outcome &outcome)
             return formatOf(Tone::Heading);
         return formatOf(i <= shown.size() ? toneOf(*shown.at(i - 1)) : lastTone);
     });
-    qCDebug(lcTiming, "log %d messages: %lld ms", texts.size(), timer.elapsed());
+    qCDebug(lcTiming, "log %d messages: %lld ms", int(texts.size()), timer.elapsed());
     updateHint();
     emit done();
 }

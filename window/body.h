@@ -38,9 +38,9 @@ public:
     // The conversion behind the window; only while it is not busy.
     const Conversion &conversion() const { return core; }
     bool isBusy() const { return worker.isBusy(); }
-    // How the next loads read tables, as the command line says (null: the
+    // How the next loads read tables, as the command line says (none: the
     // locale's encoding); the user's own choice stays remembered.
-    void setEncoding(QTextCodec *encoding);
+    void setEncoding(const TextEncoding &encoding);
     void setSeparator(QChar separator);
     // The file "Make Aliases" writes.
     static QString aliasesPath();

@@ -153,8 +153,8 @@ void LogArea::logAll(const QStringList &msgs,
         if (i < shownFrom)
             continue;
         const QTextCharFormat format = formatOf(i);
-        for (const QStringRef &part : msg.splitRef(QLatin1Char('\n'))) {
-            lines.append(LogView::Line{ stamp, part.toString(), format });
+        for (const QString &part : msg.split(QLatin1Char('\n'))) {
+            lines.append(LogView::Line{ stamp, part, format });
             stamp = blank;
         }
     }

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTextCodec>
 
 namespace {
 
@@ -24,10 +23,6 @@ int indexOf(QComboBox *box, const QString &data)
     return box->count() - 1;
 }
 
-QString codecName(QTextCodec *codec)
-{
-    return codec ? QString::fromLatin1(codec->name()) : QString();
-}
 
 } // namespace
 
@@ -38,7 +33,7 @@ ReadingChoice::ReadingChoice(QComboBox *separators, QComboBox *encodings)
     separators->addItem(tr("Semicolon ;"), QStringLiteral(";"));
     separators->addItem(tr("Tab"), QStringLiteral("\t"));
     separators->addItem(tr("Bar |"), QStringLiteral("|"));
-    encodings->addItem(tr("System (%1)").arg(codecName(QTextCodec::codecForLocale())), QString());
+    encodings->addItem(tr("System (%1)").arg(TextEncoding::locale().name()), QString());
     for (const char *name : { "UTF-8", "windows-1252", "ISO-8859-1", "ISO-8859-15", "IBM850", "UTF-16" })
         encodings->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
 
@@ -46,13 +41,13 @@ ReadingChoice::ReadingChoice(QComboBox *separators, QComboBox *encodings)
     const QString separator = settings.value(separatorKey).toString();
     if (separator.size() == 1)
         setSeparator(separator.at(0));
-    setEncoding(QTextCodec::codecForName(settings.value(encodingKey).toString().toLatin1()));
+    setEncoding(TextEncoding::named(settings.value(encodingKey).toString().toLatin1()));
 
     QObject::connect(separators, qOverload<int>(&QComboBox::activated), separators, [this] {
         QSettings().setValue(separatorKey, QString(this->separator()));
     });
     QObject::connect(encodings, qOverload<int>(&QComboBox::activated), encodings, [this] {
-        QSettings().setValue(encodingKey, codecName(encoding()));
+        QSettings().setValue(encodingKey, this->encodings->currentData().toString());
     });
 }
 
@@ -62,10 +57,10 @@ QChar ReadingChoice::separator() const
     return data.isEmpty() ? QLatin1Char(',') : data.at(0);
 }
 
-QTextCodec *ReadingChoice::encoding() const
+TextEncoding ReadingChoice::encoding() const
 {
     const QString name = encodings->currentData().toString();
-    return name.isEmpty() ? nullptr : QTextCodec::codecForName(name.toLatin1());
+    return name.isEmpty() ? TextEncoding() : TextEncoding::named(name.toLatin1());
 }
 
 void ReadingChoice::setSeparator(QChar separator)
@@ -73,9 +68,9 @@ void ReadingChoice::setSeparator(QChar separator)
     separators->setCurrentIndex(indexOf(separators, QString(separator)));
 }
 
-void ReadingChoice::setEncoding(QTextCodec *encoding)
+void ReadingChoice::setEncoding(const TextEncoding &encoding)
 {
-    encodings->setCurrentIndex(encoding ? indexOf(encodings, codecName(encoding)) : 0);
+    encodings->setCurrentIndex(encoding.isValid() ? indexOf(encodings, encoding.name()) : 0);
 }
 
 void ReadingChoice::chooseSeparator(QChar separator)

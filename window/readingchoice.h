@@ -1,10 +1,11 @@
 #ifndef READINGCHOICE_H
 #define READINGCHOICE_H
 
+#include "core/textencoding.h"
+
 #include <QChar>
 
 class QComboBox;
-class QTextCodec;
 
 // The window's choice of how tables are read: the field separator and the
 // encoding of a table without a byte-order mark, each a list of the usual
@@ -16,11 +17,11 @@ public:
     ReadingChoice(QComboBox *separators, QComboBox *encodings);
 
     QChar separator() const;
-    // Null for the locale's encoding.
-    QTextCodec *encoding() const;
+    // None for the locale's encoding.
+    TextEncoding encoding() const;
 
     void setSeparator(QChar separator);
-    void setEncoding(QTextCodec *encoding);
+    void setEncoding(const TextEncoding &encoding);
     // As when the user picks it: remembered.
     void chooseSeparator(QChar separator);
 

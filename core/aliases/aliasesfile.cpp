@@ -3,7 +3,6 @@
 #include "core/aliases/aliastokenizer.h"
 
 #include <QFile>
-#include <QTextCodec>
 
 #include <cstring>
 #include <string>
@@ -69,13 +68,13 @@ bool isValidUtf8(const char *text, size_t n)
     return true;
 }
 
-// Qt's plain decoder drops a byte-order mark at the start; the mail system
-// keeps it as part of the name or member it starts.
+// Qt's plain decoder may drop a byte-order mark at the start; the mail
+// system keeps it as part of the name or member it starts.
 QString fromUtf8(const char *s, size_t n)
 {
-    static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return utf8->toUnicode(s, int(n), &state);
+    if (n >= 3 && std::memcmp(s, "\xef\xbb\xbf", 3) == 0)
+        return QChar(0xfeff) + QString::fromUtf8(s + 3, int(n - 3));
+    return QString::fromUtf8(s, int(n));
 }
 
 void lowerAscii(char *s, size_t n)
@@ -316,7 +315,14 @@ private:
     {
         if (file.m_charset == Charset::Utf8)
             return fromUtf8(s, n);
-        return file.m_codec ? file.m_codec->toUnicode(s, int(n)) : QString::fromLatin1(s, int(n));
+        if (file.m_encoding.isValid()) {
+            // Bytes the encoding does not allow are kept as Latin-1.
+            QString text;
+            TextDecoder decoder(file.m_encoding);
+            if (decoder.decode(s, int(n), text, true))
+                return text;
+        }
+        return QString::fromLatin1(s, int(n));
     }
 
     void problem(AliasProblem::Kind kind, int lineNumber, const QString &message, int otherLine = 0)
@@ -367,7 +373,7 @@ QStringList AliasEntry::members() const
     return list;
 }
 
-AliasesFile::AliasesFile(Charset charset, QTextCodec *codec) : m_charset(charset), m_codec(codec) { }
+AliasesFile::AliasesFile(Charset charset, const TextEncoding &encoding) : m_charset(charset), m_encoding(encoding) { }
 
 bool AliasesFile::read(const QString &path)
 {

@@ -2,14 +2,14 @@
 #define ALIASESFILE_H
 
 #include <QByteArray>
+#include "core/textencoding.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-class QTextCodec;
 
 // One alias line that the mail system takes.
 struct AliasEntry
@@ -104,9 +104,9 @@ public:
     // letters.
     enum class Charset { Utf8, Bytes };
 
-    // With Bytes, codec decodes the text; none decodes each byte as the
+    // With Bytes, encoding decodes the text; none reads each byte as the
     // character of that number (Latin-1), so nothing is lost.
-    explicit AliasesFile(Charset charset = Charset::Utf8, QTextCodec *codec = nullptr);
+    explicit AliasesFile(Charset charset = Charset::Utf8, const TextEncoding &encoding = TextEncoding());
 
     // Reads the file at path; false (and errorString()) when it can't be
     // read. Problems in the text are no failure.
@@ -138,7 +138,7 @@ private:
     void clear();
 
     Charset m_charset;
-    QTextCodec *m_codec;
+    TextEncoding m_encoding;
     QVector<AliasEntry> m_entries;
     QVector<AliasProblem> m_problems;
     QVector<AliasRemark> m_remarks;

@@ -2,6 +2,7 @@
 #include "core/printable.h"
 #include "core/files/safereplace.h"
 #include "core/aliases/samelines.h"
+#include "core/textencoding.h"
 #include "core/timing.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopedPointer>
-#include <QTextCodec>
 
+#include <algorithm>
 #include <new>
 
 #ifdef Q_OS_LINUX
@@ -28,10 +29,10 @@ class CheckedWriter
 public:
     explicit CheckedWriter(QFileDevice *file)
         : file(file),
-          codec(QTextCodec::codecForLocale())
+          encoding(TextEncoding::locale())
     {
-        if (codec->mibEnum() != utf8Mib)
-            encoder.reset(codec->makeEncoder(QTextCodec::IgnoreHeader));
+        if (!encoding.isUtf8())
+            encoder.reset(new TextEncoder(encoding));
         text.reserve(chunkSize + (1 << 16));
     }
 
@@ -78,8 +79,9 @@ private:
     {
         if (failure.isEmpty() && encoder) {
             const QString wide = QString::fromUtf8(text);
-            const QByteArray bytes = encoder->fromUnicode(wide);
-            failure = encoder->hasFailure() ? unencodable(wide) : write(bytes);
+            encoded.resize(0); // keeps its room
+            const int bad = encoder->encode(wide, encoded);
+            failure = bad >= 0 ? unencodable(wide, bad) : write(encoded);
         } else if (failure.isEmpty()) {
             failure = write(text);
         }
@@ -113,36 +115,25 @@ private:
 #endif
     }
 
-    // Names the first line of the text that holds a character the codec
-    // can't encode, and the character.
-    QString unencodable(const QString &text) const
+    // Names the line of the text that holds the character at, which the
+    // encoding can't encode, and the character.
+    QString unencodable(const QString &text, int at) const
     {
-        const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i) {
-            const QStringRef line = lines.at(i);
-            for (int at = 0; at < line.size(); ++at) {
-                // A surrogate pair is one character.
-                const int length = line.at(at).isHighSurrogate() && at + 1 < line.size() ? 2 : 1;
-                const QString character = line.mid(at, length).toString();
-                if (!codec->canEncode(character)) {
-                    return AliasWriter::tr("its line %1 holds \"%2\" (U+%3), which the output encoding %4 can't encode")
-                            .arg(firstLine + i)
-                            .arg(printable(character))
-                            .arg(QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                            .arg(QString::fromLatin1(codec->name()));
-                }
-                at += length - 1;
-            }
-        }
-        return AliasWriter::tr("a character can't be encoded in the output encoding %1")
-                .arg(QString::fromLatin1(codec->name()));
+        // A surrogate pair is one character.
+        const int length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(at, length);
+        return AliasWriter::tr("its line %1 holds \"%2\" (U+%3), which the output encoding %4 can't encode")
+                .arg(firstLine + int(std::count(text.cbegin(), text.cbegin() + at, QLatin1Char('\n'))))
+                .arg(printable(character))
+                .arg(QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                .arg(encoding.name());
     }
 
-    static constexpr int utf8Mib = 106;
     static constexpr int chunkSize = 1 << 20;
     QFileDevice *file;
-    QTextCodec *codec;
-    QScopedPointer<QTextEncoder> encoder; // for another encoding than UTF-8
+    TextEncoding encoding;
+    QScopedPointer<TextEncoder> encoder; // for another encoding than UTF-8
+    QByteArray encoded;
     QByteArray text;
     SameLines *sameLines = nullptr;
     qint64 bodyBytes = 0;

@@ -8,7 +8,6 @@
 #include "core/aliases/deliverytargets.h"
 
 #include <QBuffer>
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -177,14 +176,14 @@ QString csvLine(const TextRow &row)
     return line;
 }
 
-void AliasImport::setEncoding(QTextCodec *encoding)
+void AliasImport::setEncoding(const TextEncoding &textEncoding)
 {
-    codec = encoding && encoding->mibEnum() != 106 ? encoding : nullptr;
+    encoding = textEncoding.isUtf8() ? TextEncoding() : textEncoding;
 }
 
 bool AliasImport::read(const QString &path, const QString &name)
 {
-    AliasesFile file(codec ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, codec);
+    AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
     file.setKeepLayout(true);
     if (!file.read(path)) {
         fileName = name.isEmpty() ? path : name;
@@ -197,7 +196,7 @@ bool AliasImport::read(const QString &path, const QString &name)
 
 bool AliasImport::import(const QByteArray &text, const QString &name)
 {
-    AliasesFile file(codec ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, codec);
+    AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
     file.setKeepLayout(true);
     file.parse(text);
     return import(file, name);
@@ -360,7 +359,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     QBuffer buffer(&text);
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
-    conversion.setEncoding(QTextCodec::codecForMib(106));
+    conversion.setEncoding(TextEncoding::utf8());
     if (!conversion.load(&buffer, fileName)) {
         for (const Message &message : conversion.takeMessages()) {
             if (message.kind == Message::Error)
@@ -375,7 +374,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     // Names as a conversion's file gives them, which the mail system reads
     // as UTF-8; the values by what the mail system delivers them to.
     QMap<QString, QString> before = file.map();
-    if (codec) {
+    if (encoding.isValid()) {
         QMap<QString, QString> folded;
         for (auto it = before.constBegin(); it != before.constEnd(); ++it)
             folded.insert(foldAliasName(it.key()), *it);
@@ -393,7 +392,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     for (const AliasEntry &entry : file.entries()) {
         if (entry.duplicate)
             continue;
-        const auto it = after.constFind(codec ? foldAliasName(entry.name) : entry.name);
+        const auto it = after.constFind(encoding.isValid() ? foldAliasName(entry.name) : entry.name);
         if (it == after.constEnd()) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(entry.name));

@@ -2,6 +2,7 @@
 #define ALIASIMPORT_H
 
 #include "core/table/table.h"
+#include "core/textencoding.h"
 #include "core/message.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QString>
 
 class AliasesFile;
-class QTextCodec;
 
 // Turns an existing aliases file into a CSV table that gives the mail
 // system the same map again: comment lines become "C" rows, runs of blank
@@ -34,7 +34,7 @@ public:
     // The encoding of the file: null, the default, for the UTF-8 that the
     // mail system reads. With another, names and members are decoded too,
     // and the table gives a file in UTF-8.
-    void setEncoding(QTextCodec *encoding);
+    void setEncoding(const TextEncoding &encoding);
 
     // Reads and imports the aliases file at path; false when it can't be
     // read or imported (the messages say why; no table then). Messages
@@ -63,7 +63,7 @@ private:
     QString summary;
     Messages messages;
     bool factor = false;
-    QTextCodec *codec = nullptr;
+    TextEncoding encoding;
 };
 
 // A row as a CSV line: fields holding a comma in double quotes. The

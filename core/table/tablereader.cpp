@@ -2,12 +2,12 @@
 #include "core/table/bytescan.h"
 #include "core/table/csvsplitter.h"
 #include "core/table/workbook/workbookreader.h"
+#include "core/textencoding.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <QScopedPointer>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,8 +39,8 @@ public:
         TableTooLarge,
     };
 
-    LineSource(QIODevice *file, QTextCodec *codec, const TableLimits &limits)
-        : file(file), codec(codec), limits(limits)
+    LineSource(QIODevice *file, const TextEncoding &encoding, const TableLimits &limits)
+        : file(file), given(encoding), limits(limits)
     {
     }
 
@@ -48,7 +49,7 @@ public:
     // UTF-16 code units as editors count), and the character found there.
     int column() const { return badColumn; }
     uint character() const { return badChar; }
-    QTextCodec *encoding() const { return usedCodec; }
+    TextEncoding encoding() const { return used; }
     bool encodingFromMark() const { return byteOrderMark; }
     // Whether the line last handed out holds printable ASCII only, without
     // blanks: most lines of a table, which need no closer look.
@@ -83,7 +84,7 @@ public:
                 if (trouble != None)
                     return false;
                 // A character cut short by the end of the file.
-                if (scanned < text.size() || (decoder && decoder->needsMoreData()) || !heldBack.isEmpty())
+                if (scanned < text.size())
                     return fail(InvalidBytes, scanned);
                 if (start >= text.size())
                     return false;
@@ -153,7 +154,8 @@ private:
             skipLf = false;
         }
         const uchar *data = reinterpret_cast<const uchar *>(text.constData());
-        const int size = text.size();
+        // Decoded text stops where the bytes turned invalid.
+        const int size = invalidAt >= 0 ? invalidAt : text.size();
         int i = scanned;
         while (i < size) {
             // Printable ASCII but the blank, eight bytes at a time.
@@ -186,7 +188,7 @@ private:
             const int length = decode(data + i, size - i, character);
             if (length == 0)
                 break; // the rest of the character comes with the next chunk
-            if (length < 0 || (character == QChar::ReplacementCharacter && replacementIsInvalid)) {
+            if (length < 0) {
                 fail(InvalidBytes, i);
                 return -1;
             }
@@ -197,6 +199,10 @@ private:
             i += length;
             // Bytes beyond the UTF-16 code units of the character.
             extraBytes += length == 4 ? 2 : length - 1;
+        }
+        if (i == invalidAt) {
+            fail(InvalidBytes, i);
+            return -1;
         }
         scanned = i;
         return -1;
@@ -210,7 +216,7 @@ private:
         qint64 got = file->read(bytes.data(), chunkSize);
         // A byte-order mark needs its first four bytes together, which a
         // pipe may hand over one at a time.
-        while (!usedCodec && got >= 0 && got < 4) {
+        while (!used.isValid() && got >= 0 && got < 4) {
             const qint64 more = file->read(bytes.data() + got, chunkSize - got);
             if (more <= 0) {
                 if (more < 0)
@@ -218,6 +224,12 @@ private:
                 break;
             }
             got += more;
+        }
+        if (got == 0 && decoder) {
+            // A character cut short by the end is invalid.
+            appendDecoded(nullptr, 0, true);
+            decoder.reset();
+            return true;
         }
         if (got <= 0) {
             // A failing disk must not pass for the end of the table.
@@ -231,15 +243,15 @@ private:
             return false;
         }
         bytes.resize(int(got));
-        if (!usedCodec) {
-            // A byte-order mark decides; otherwise the given codec.
-            QTextCodec *marked = QTextCodec::codecForUtfText(bytes, nullptr);
-            byteOrderMark = marked != nullptr;
-            usedCodec = marked ? marked : codec;
-            if (usedCodec->mibEnum() != utf8Mib)
-                decoder.reset(usedCodec->makeDecoder());
-            else if (byteOrderMark)
-                bytes.remove(0, 3);
+        if (!used.isValid()) {
+            // A byte-order mark decides; otherwise the given encoding.
+            int markSize = 0;
+            const TextEncoding marked = TextEncoding::fromByteOrderMark(bytes, &markSize);
+            byteOrderMark = marked.isValid();
+            used = byteOrderMark ? marked : given;
+            if (!used.isUtf8())
+                decoder.reset(new TextDecoder(used));
+            bytes.remove(0, markSize);
         }
         text.remove(0, start);
         scanned -= start;
@@ -250,64 +262,31 @@ private:
             text.append(bytes.constData(), bytes.size());
             return true;
         }
-        // A pair of surrogates split by the chunks is encoded whole.
-        QString decoded = heldBack + decoder->toUnicode(bytes);
-        heldBack.clear();
-        if (!decoded.isEmpty() && decoded.at(decoded.size() - 1).isHighSurrogate()) {
-            heldBack = decoded.right(1);
-            decoded.chop(1);
-        }
-        const bool lone = markLoneSurrogates(decoded);
-        text += decoded.toUtf8();
-        replacementIsInvalid = lone || decodersFailure();
+        appendDecoded(bytes.constData(), bytes.size(), false);
         return true;
     }
 
-    // A surrogate without its pair (which the UTF-16 and UTF-32 decoders
-    // pass on, and UTF-8 has no bytes for) becomes U+FFFD, so that it is
-    // found as invalid where it stands. True when there was one.
-    static bool markLoneSurrogates(QString &decoded)
+    // Appends the text of the bytes as UTF-8, up to the first that are
+    // not valid, and marks where they start.
+    void appendDecoded(const char *data, int size, bool last)
     {
-        bool found = false;
-        for (int i = 0; i < decoded.size(); ++i) {
-            const QChar c = decoded.at(i);
-            if (c.isHighSurrogate() && i + 1 < decoded.size() && decoded.at(i + 1).isLowSurrogate()) {
-                ++i;
-            } else if (c.isSurrogate()) {
-                decoded[i] = QChar::ReplacementCharacter;
-                found = true;
-            }
-        }
-        return found;
+        decoded.resize(0); // keeps its room
+        const bool valid = decoder->decode(data, size, decoded, last);
+        text += decoded.toUtf8();
+        if (!valid)
+            invalidAt = text.size();
     }
 
-    // The decoders put U+FFFD where bytes are invalid. Qt's own UTF
-    // decoders say when they did, so that a U+FFFD written as such in a
-    // UTF table passes (unless invalid bytes follow it in the same chunk:
-    // then it is the one named); other decoders give no word, and their
-    // encodings have no U+FFFD of their own.
-    bool decodersFailure() const
-    {
-        switch (usedCodec->mibEnum()) {
-        case 1013: case 1014: case 1015:      // UTF-16
-        case 1017: case 1018: case 1019:      // UTF-32
-            return decoder->hasFailure();
-        default:
-            return true;
-        }
-    }
-
-    static constexpr int utf8Mib = 106;
     static constexpr qint64 chunkSize = 1 << 20;
     QIODevice *file;
-    QTextCodec *codec;
-    QTextCodec *usedCodec = nullptr;
+    TextEncoding given;
+    TextEncoding used; // once the first bytes are read
     bool byteOrderMark = false;
     const TableLimits &limits;
     QByteArray bytes;
-    QScopedPointer<QTextDecoder> decoder; // for a table that is not UTF-8
-    QString heldBack;
-    bool replacementIsInvalid = false;
+    QScopedPointer<TextDecoder> decoder; // for a table that is not UTF-8
+    QString decoded;
+    int invalidAt = -1; // where in the text decoded bytes turned invalid
     QByteArray text; // UTF-8
     int start = 0;
     int scanned = 0; // text before it holds no line end
@@ -375,14 +354,24 @@ class Numbering
 {
 public:
     Numbering(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
-        : pool(pool), table(table), blankRow(blankRow), thread(&Numbering::run, this)
+        : pool(pool), table(table), blankRow(blankRow)
     {
+        try {
+            thread = std::thread(&Numbering::run, this);
+        } catch (const std::system_error &) {
+            // No thread to be had (near a memory limit): batches are
+            // numbered as they are handed over.
+        }
     }
     ~Numbering() { stop(); }
 
     // Hands batch over, and gives back an empty one to fill next.
     void hand(RowBatch &batch)
     {
+        if (!thread.joinable()) {
+            batch.flushInto(pool, table, blankRow);
+            return;
+        }
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [this] { return waiting.size() < 2; });
         waiting.push_back(std::move(batch));
@@ -448,7 +437,7 @@ private:
     std::vector<RowBatch> spare;
     bool done = false;
     std::atomic<bool> failed{ false };
-    std::thread thread; // last: it starts once the rest is made
+    std::thread thread;
 };
 
 bool holdsWhitespace(const char *text, int size)
@@ -572,8 +561,7 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
     const QDateTime modifiedAtOpen = file ? file->fileTime(QFileDevice::FileModificationTime) : QDateTime();
     if (sizeAtOpen >= 0)
         table.pool.reserve(sizeAtOpen);
-    QTextCodec *codec = encoding ? encoding : QTextCodec::codecForLocale();
-    LineSource lines(device, codec, limits);
+    LineSource lines(device, encoding.isValid() ? encoding : TextEncoding::locale(), limits);
     const RowsRead read = readRows(lines, separator, limits, table.pool, table.rows, blankRows, [&] {
         if (progress)
             progress(device->pos(), device->isSequential() ? 0 : device->size());
@@ -598,7 +586,7 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
         return fail(csvLine, tr("Can't read %1 past CSV line %2: %3.")
                                   .arg(csvFileName).arg(table.rows.size()).arg(device->errorString()));
     case LineSource::InvalidBytes: {
-        const QString encodingName = QString::fromLatin1(lines.encoding()->name());
+        const QString encodingName = lines.encoding().name();
         // A byte-order mark decides over --encoding.
         if (lines.encodingFromMark())
             return fail(csvLine, tr("Can't read %1: %2 holds bytes that are not valid %3, the encoding its "
@@ -609,7 +597,7 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
                                  "with --encoding NAME (for example --encoding windows-1252), or save the table "
                                  "as UTF-8.")
                                       .arg(csvFileName, where,
-                                           encoding ? encodingName
+                                           encoding.isValid() ? encodingName
                                                     : tr("%1 (the locale's encoding)").arg(encodingName)));
     }
     case LineSource::ControlChar: {
@@ -641,7 +629,7 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
     // Many spreadsheets end the last line, some don't: a warning.
     const FieldTable &rows = table.rows;
     if (lines.lastLineUnended() && !rows.isEmpty() && !rows.last().isEmpty() && rows.last().at(0) == AliasKind)
-        found.append(Message{ Message::Warning, rows.size(),
+        found.append(Message{ Message::Warning, int(rows.size()),
                               tr("CSV line %1: the table ends inside this alias row, without a line end; it may "
                                  "have been cut short. Check its last alias, and end the table with a line end.")
                                       .arg(rows.size()) });

@@ -3,6 +3,7 @@
 
 #include "core/message.h"
 #include "core/table/table.h"
+#include "core/textencoding.h"
 
 #include <QChar>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QIODevice;
-class QTextCodec;
 
 // Reads a CSV table into a Table: each line a row of its non-empty
 // fields, a line without fields the blank row, a field starting with "#"
@@ -27,10 +27,10 @@ class TableReader
     Q_DECLARE_TR_FUNCTIONS(TableReader)
 
 public:
-    // The encoding of a table without a byte-order mark (null, the
+    // The encoding of a table without a byte-order mark (none, the
     // default: the locale's), the character between fields (a comma by
     // default), and the limits.
-    void setEncoding(QTextCodec *codec) { encoding = codec; }
+    void setEncoding(const TextEncoding &e) { encoding = e; }
     void setSeparator(QChar c) { separator = c; }
     void setLimits(const TableLimits &l) { limits = l; }
     // The sheet a workbook is read from (the first when empty); a CSV
@@ -61,7 +61,7 @@ private:
     // A workbook's sheet, whose rows read as the same sheet saved as CSV.
     bool readWorkbook(QIODevice *device, const QString &csvFileName, Table &table);
 
-    QTextCodec *encoding = nullptr;
+    TextEncoding encoding;
     QChar separator = QLatin1Char(',');
     TableLimits limits;
     QString sheet;
