@@ -131,7 +131,7 @@ bool WorkbookWriter::formatOf(const QString &path, Format *format)
     return true;
 }
 
-QByteArray WorkbookWriter::write(const Conversion::Table &rows, Format format)
+QByteArray WorkbookWriter::write(const TextTable &rows, Format format)
 {
     error.clear();
     if (rows.size() > maxSheetRows) {
@@ -140,7 +140,7 @@ QByteArray WorkbookWriter::write(const Conversion::Table &rows, Format format)
     }
     QVector<int> widths;
     for (int r = 0; r < rows.size(); ++r) {
-        const Conversion::Row &row = rows.at(r);
+        const TextRow &row = rows.at(r);
         if (row.size() > maxSheetColumns) {
             error = tr("row %1 has %2 fields, more than the %3 columns of a sheet")
                             .arg(r + 1).arg(row.size()).arg(maxSheetColumns);
@@ -157,7 +157,7 @@ QByteArray WorkbookWriter::write(const Conversion::Table &rows, Format format)
     return workbook;
 }
 
-QByteArray WorkbookWriter::ods(const Conversion::Table &rows, const QVector<int> &widths)
+QByteArray WorkbookWriter::ods(const TextTable &rows, const QVector<int> &widths)
 {
     QByteArray content;
     QXmlStreamWriter xml(&content);
@@ -206,7 +206,7 @@ QByteArray WorkbookWriter::ods(const Conversion::Table &rows, const QVector<int>
         xml.writeAttribute(tableNs, QStringLiteral("style-name"), QStringLiteral("co%1").arg(width));
         xml.writeAttribute(tableNs, QStringLiteral("default-cell-style-name"), QStringLiteral("ce1"));
     }
-    for (const Conversion::Row &row : rows) {
+    for (const TextRow &row : rows) {
         xml.writeStartElement(tableNs, QStringLiteral("table-row"));
         if (row.isEmpty())
             xml.writeEmptyElement(tableNs, QStringLiteral("table-cell"));
@@ -233,7 +233,7 @@ QByteArray WorkbookWriter::ods(const Conversion::Table &rows, const QVector<int>
     return workbook;
 }
 
-QByteArray WorkbookWriter::xlsx(const Conversion::Table &rows, const QVector<int> &widths)
+QByteArray WorkbookWriter::xlsx(const TextTable &rows, const QVector<int> &widths)
 {
     // The library writes to a file of its own, which is read back whole.
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("quillet-XXXXXX.xlsx")));
@@ -257,7 +257,7 @@ QByteArray WorkbookWriter::xlsx(const Conversion::Table &rows, const QVector<int
     for (int c = 0; c < widths.size() && result == LXW_NO_ERROR; ++c)
         result = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), shownWidth(widths.at(c)), text);
     for (int r = 0; r < rows.size() && result == LXW_NO_ERROR; ++r) {
-        const Conversion::Row &row = rows.at(r);
+        const TextRow &row = rows.at(r);
         for (int c = 0; c < row.size() && result == LXW_NO_ERROR; ++c)
             result = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), xlsxText(row.at(c)).constData(), text);
         if (result != LXW_NO_ERROR)
@@ -278,7 +278,7 @@ QByteArray WorkbookWriter::xlsx(const Conversion::Table &rows, const QVector<int
     return written.readAll();
 }
 
-bool WorkbookWriter::readsBack(const QByteArray &workbook, const Conversion::Table &rows)
+bool WorkbookWriter::readsBack(const QByteArray &workbook, const TextTable &rows)
 {
     int expected = 0;
     const auto nextRowWithFields = [&] {

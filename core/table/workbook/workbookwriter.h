@@ -1,7 +1,7 @@
 #ifndef WORKBOOKWRITER_H
 #define WORKBOOKWRITER_H
 
-#include "core/conversion.h"
+#include "core/table/table.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -27,13 +27,13 @@ public:
 
     // The workbook; empty when it can't be made, which errorString() says.
     // Fields must be non-empty; an empty row is a blank row.
-    QByteArray write(const Conversion::Table &rows, Format format);
+    QByteArray write(const TextTable &rows, Format format);
     QString errorString() const { return error; }
 
 private:
-    QByteArray ods(const Conversion::Table &rows, const QVector<int> &widths);
-    QByteArray xlsx(const Conversion::Table &rows, const QVector<int> &widths);
-    bool readsBack(const QByteArray &workbook, const Conversion::Table &rows);
+    QByteArray ods(const TextTable &rows, const QVector<int> &widths);
+    QByteArray xlsx(const TextTable &rows, const QVector<int> &widths);
+    bool readsBack(const QByteArray &workbook, const TextTable &rows);
 
     QString error;
 };
