@@ -60,4 +60,32 @@ inline QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A stage's table, its fields numbered as the reader numbers them:
+// numbered(tableOf("A|list|ann")).
+inline Table numbered(const TextTable &text)
+{
+    Table table;
+    table.clear();
+    for (const QVector<QString> &row : text) {
+        FieldRow fields;
+        for (const QString &field : row)
+            fields.append(table.pool.intern(field.toUtf8()));
+        table.rows.append(fields);
+    }
+    return table;
+}
+
+// "A|list|ann" for a stage's table as tableOf reads it.
+inline QString textOf(const Table &table)
+{
+    TextTable text;
+    for (const FieldRow &row : table.rows) {
+        QVector<QString> fields;
+        for (const int field : row)
+            fields.append(table.pool.string(field));
+        text.append(fields);
+    }
+    return textOf(text);
+}
+
 #endif // TESTSUPPORT_H

@@ -63,6 +63,12 @@ void TestAliasDiff::compare_data()
             << QByteArray("postmaster: root\nsales: ann, bob\nstaff: ann, carl\nv: |/usr/bin/vacation ann\n")
             << (QStringList(lines) << "v:\t\"|/usr/bin/vacation ann\"") << "+0 added, -0 removed, ~1 changed"
             << QStringList{ "~ v: |/usr/bin/vacation ann -> \"|/usr/bin/vacation ann\"" };
+    QTest::newRow("old aliases after the new lines")
+            << QByteArray("postmaster: root\nsales: ann, bob\nstaff: ann, carl\nold: dora\n") << lines
+            << "+0 added, -1 removed, ~0 changed" << QStringList{ "- old: dora" };
+    QTest::newRow("a dropped name twice in the old file")
+            << QByteArray("postmaster: root\ngone: a\nsales: ann, bob\nGONE: b\nstaff: ann, carl\n") << lines
+            << "+0 added, -1 removed, ~0 changed" << QStringList{ "- gone: a" };
     QTest::newRow("a file without aliases") << QByteArray("# nothing yet\n") << QStringList{ "a:\tb" }
                                             << "+1 added, -0 removed, ~0 changed" << QStringList{ "+ a: b" };
 }

@@ -1,3 +1,4 @@
+#include "core/aliases/aliaslines.h"
 #include "core/conversion.h"
 #include "testsupport.h"
 
@@ -8,6 +9,8 @@ class TestAliasLines : public QObject
     Q_OBJECT
 
 private slots:
+    void linesAlone_data();
+    void linesAlone();
     void lines_data();
     void lines();
 
@@ -63,6 +66,44 @@ void TestAliasLines::lines()
         reported.append(message.text);
     }
     QCOMPARE(reported, lines);
+}
+
+// The lines on their own, from an expanded table built here, with the
+// members' written forms: the lines, and the lines of the warnings.
+void TestAliasLines::linesAlone_data()
+{
+    QTest::addColumn<TextTable>("table");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QVector<int>>("warned");
+
+    QTest::newRow("alias, comment, blanks") << tableOf("B||\nA|n|m\nC|x|y\nB||\nB||")
+                                            << QStringList{ "", "n:\tm", "# x y ", "" } << QVector<int>();
+    QTest::newRow("command quoted") << TextTable{ { "A", "v", "|/usr/bin/vacation -a ann", "bob" } }
+                                    << QStringList{ "v:\t\"|/usr/bin/vacation -a ann\", bob" } << QVector<int>();
+    QTest::newRow("no members, unknown kind, equal names")
+            << tableOf("A|x\nX|y\nA|dup|a\nA|DUP|b") << QStringList{ "dup:\ta", "DUP:\tb" } << QVector<int>{ 1, 2, 4 };
+}
+
+void TestAliasLines::linesAlone()
+{
+    QFETCH(TextTable, table);
+    QFETCH(QStringList, lines);
+    QFETCH(QVector<int>, warned);
+    Table rows = numbered(table);
+    MemberForms forms;
+    forms.find(rows);
+    Warnings warnings;
+    const QVector<int> noKeys;
+    AliasLines built(rows, noKeys, forms, warnings);
+    built.build();
+    QStringList texts;
+    for (int i = 0; i < built.size(); ++i)
+        texts.append(built.text(i));
+    QCOMPARE(texts, lines);
+    QVector<int> warnedLines;
+    for (const Message &message : warnings.take())
+        warnedLines.append(message.csvLine);
+    QCOMPARE(warnedLines, warned);
 }
 
 QTEST_GUILESS_MAIN(TestAliasLines)

@@ -1,3 +1,4 @@
+#include "core/aliases/aliaswriter.h"
 #include "core/conversion.h"
 #include "testsupport.h"
 
@@ -14,6 +15,7 @@ class TestAliasWriter : public QObject
     Q_OBJECT
 
 private slots:
+    void writerAlone();
     void init();
     void cleanup();
     void headerAndLines();
@@ -293,6 +295,30 @@ void TestAliasWriter::failedWriteKeepsOldFile()
     QVERIFY2(messages.at(3).startsWith(error) && messages.at(3).endsWith(QStringLiteral(". The old file is unchanged.")),
              qPrintable(messages.at(3)));
     QCOMPARE(messages.mid(4), QStringList({ "info|**", "info|" }));
+}
+
+// The writer on its own: the header and the lines of a table built here,
+// then, the same lines again, no change.
+void TestAliasWriter::writerAlone()
+{
+    Table rows = numbered(TextTable{ { "A", "n", "m" }, { "A", "v", "|/bin/x a" } });
+    MemberForms forms;
+    forms.find(rows);
+    Warnings warnings;
+    const QVector<int> noKeys;
+    AliasLines lines(rows, noKeys, forms, warnings);
+    lines.build();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aliases"));
+    AliasWriter writer(lines, QStringLiteral("t.csv"));
+    QVERIFY2(writer.write(path), qPrintable(writer.errorString()));
+    const QList<QByteArray> written = readFile(path).split('\n');
+    QCOMPARE(written.mid(0, 3), (QList<QByteArray>{ "#", "#aliases made by quillet", "#   from t.csv" }));
+    QCOMPARE(written.mid(5), (QList<QByteArray>{ "n:\tm", "v:\t\"|/bin/x a\"", "" }));
+    QVERIFY(!writer.changes().compared());
+    QVERIFY(writer.write(path));
+    QVERIFY(writer.changes().compared());
+    QCOMPARE(writer.changes().summary(), QStringLiteral("+0 added, -0 removed, ~0 changed"));
 }
 
 QTEST_GUILESS_MAIN(TestAliasWriter)

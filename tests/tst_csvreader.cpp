@@ -1,3 +1,4 @@
+#include "core/table/tablereader.h"
 #include "core/conversion.h"
 #include "core/table/csvsplitter.h"
 #include "core/table/fieldpool.h"
@@ -10,6 +11,8 @@ class TestCsvReader : public QObject
     Q_OBJECT
 
 private slots:
+    void readerAlone_data();
+    void readerAlone();
     void takeField_data();
     void takeField();
     void readRows_data();
@@ -573,6 +576,41 @@ void TestCsvReader::manyBatches()
     QCOMPARE(rows.at(2), QVector<QString>({ "B", "", "" }));
     QCOMPARE(rows.last(), QVector<QString>({ "A", "a99999", "ann", "bob, jr", "m99999@example.org", "m33333" }));
     QCOMPARE(conversion.aliasCount(), aliases);
+}
+
+// The reader on its own: a device in, a table of numbered fields out,
+// with the rows that hold blanks in members.
+void TestCsvReader::readerAlone_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QVector<int>>("withBlanks");
+
+    QTest::newRow("rows and a blank line") << QByteArray("A,list,ann,bob\n\nC,x\n") << "A|list|ann|bob\nB||\nC|x"
+                                           << QVector<int>();
+    QTest::newRow("a member with a blank") << QByteArray("A,n,ann bob\nA,m,x\n") << "A|n|ann bob\nA|m|x"
+                                           << QVector<int>{ 0 };
+    // A CR that ends the reader's chunk and the LF that starts the next
+    // are one line end.
+    const int chunk = 1 << 20;
+    QByteArray split = "C," + QByteArray(chunk - 4, 'x') + "\r\nA,n,m\r\n";
+    QTest::newRow("CRLF across chunks") << split << "C|" + QString(chunk - 4, QLatin1Char('x')) + "\nA|n|m"
+                                        << QVector<int>();
+}
+
+void TestCsvReader::readerAlone()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, rows);
+    QFETCH(QVector<int>, withBlanks);
+    QBuffer buffer(&csv);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    TableReader reader;
+    reader.setEncoding(TextEncoding::utf8());
+    Table table;
+    QVERIFY2(reader.read(&buffer, QStringLiteral("t.csv"), table), qPrintable(reader.error().text));
+    QCOMPARE(textOf(table), rows);
+    QCOMPARE(reader.rowsWithBlanks(), withBlanks);
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

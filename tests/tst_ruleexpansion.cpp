@@ -1,3 +1,5 @@
+#include "testsupport.h"
+#include "core/rules/ruleexpansion.h"
 #include "core/conversion.h"
 #include "plainexpansion.h"
 #include "tablegenerator.h"
@@ -9,6 +11,8 @@ class TestRuleExpansion : public QObject
     Q_OBJECT
 
 private slots:
+    void expansionAlone_data();
+    void expansionAlone();
     void expand_data();
     void expand();
     void neverSettles_data();
@@ -221,6 +225,56 @@ void TestRuleExpansion::ruleDetails()
             details.append(message.text);
     }
     QTEST(details, "details");
+}
+
+// The expansion on its own, on a table built here: the rows it leaves,
+// or the rule it stops at. Alias rows that the direct way leaves as read
+// are compared as the lines read them (keyRows).
+void TestRuleExpansion::expansionAlone_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("expanded"); // empty: the expansion fails
+    QTest::addColumn<int>("failedAt");
+
+    QTest::newRow("chain") << "R|x|a\nR|y|x|b\nA|n|y" << "R|x|a\nR|y|a|b\nA|n|a|b" << 0;
+    QTest::newRow("renames") << "R|a|b\nR|b|c\nA|n|a|b" << "R|a|c\nR|b|c\nA|n|c|c" << 0;
+    QTest::newRow("key given twice, in steps") << "R|k|a\nR|k|b\nA|n|k" << "R|k|b\nR|a|b\nA|n|b" << 0;
+    QTest::newRow("brings back its own key") << "R|k|k|x\nA|n|k" << QString() << 1;
+    QTest::newRow("a final rename that never settles") << "R|a|b\nR|c|c\nA|n|c" << QString() << 2;
+    QTest::newRow("renames in a circle") << "R|a|b\nR|b|a\nA|n|a" << QString() << 2;
+}
+
+void TestRuleExpansion::expansionAlone()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, expanded);
+    QFETCH(int, failedAt);
+    Table rows = numbered(tableOf(table));
+    RuleExpansion expansion(rows);
+    const bool ok = expansion.expand();
+    if (expanded.isEmpty()) {
+        QVERIFY(!ok);
+        QCOMPARE(expansion.error().kind, Message::Error);
+        QCOMPARE(expansion.error().csvLine, failedAt);
+        return;
+    }
+    QVERIFY2(ok, qPrintable(expansion.error().text));
+    // Rows left as read expand through the keys, as the lines read them.
+    const QVector<int> &keyRows = expansion.keyRows();
+    for (FieldRow &row : rows.rows) {
+        if (keyRows.isEmpty() || row.size() < 2 || row.at(0) != AliasKind)
+            continue;
+        FieldRow full = row.mid(0, 2);
+        for (int i = 2; i < row.size(); ++i) {
+            const int rule = keyRows.at(row.at(i));
+            if (rule < 0)
+                full.append(row.at(i));
+            else
+                full += rows.rows.at(rule).mid(2);
+        }
+        row = full;
+    }
+    QCOMPARE(textOf(rows), expanded);
 }
 
 QTEST_GUILESS_MAIN(TestRuleExpansion)

@@ -15,6 +15,7 @@ class TestSafeReplace : public QObject
     Q_OBJECT
 
 private slots:
+    void groupKept();
     void init();
     void swappedIn_data();
     void swappedIn();
@@ -274,6 +275,29 @@ void TestSafeReplace::foreignLinks()
     }
 #else
     QSKIP("links and owners as on Linux");
+#endif
+}
+
+// A file of the running user whose group alone is another keeps that
+// group, as it keeps its mode.
+void TestSafeReplace::groupKept()
+{
+#ifdef Q_OS_LINUX
+    if (::geteuid() != 0)
+        QSKIP("giving a file another group needs root");
+    const QString path = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(path, "old\n"));
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, 65534), 0);
+    SafeReplace out(path);
+    QCOMPARE(out.open(), QString());
+    out.file().write("new\n");
+    QCOMPARE(out.commit(), QString());
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(0));
+    QCOMPARE(info.st_gid, gid_t(65534));
+#else
+    QSKIP("owners and groups as on POSIX systems");
 #endif
 }
 

@@ -1,3 +1,4 @@
+#include "core/table/tablechecks.h"
 // The checks of a load: what the mail system would read otherwise than the
 // table means is warned about, with the CSV line, and the load goes on.
 #include "core/conversion.h"
@@ -10,6 +11,8 @@ class TestTableChecks : public QObject
     Q_OBJECT
 
 private slots:
+    void checksAlone_data();
+    void checksAlone();
     void checks_data();
     void checks();
     void floodOfWarnings();
@@ -193,6 +196,41 @@ void TestTableChecks::summary()
     // A failed load counts nothing.
     conversion.load(dir.filePath(QStringLiteral("missing.csv")));
     QCOMPARE(conversion.aliasCount() + conversion.commentCount() + conversion.ruleCount(), 0);
+}
+
+// The checks on their own, on a table built here: each warning with its
+// line, and the rule rows counted.
+void TestTableChecks::checksAlone_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVector<int>>("rowsWithBlanks");
+    QTest::addColumn<QVector<int>>("warned");
+    QTest::addColumn<int>("rules");
+
+    QTest::newRow("clean") << "R|team|ann\nA|all|team" << QVector<int>() << QVector<int>() << 1;
+    QTest::newRow("rule key B is a row kind") << "R|B|x\nA|n|m" << QVector<int>() << QVector<int>{ 1 } << 1;
+    QTest::newRow("rule key A is a row kind") << "R|A|x" << QVector<int>() << QVector<int>{ 1 } << 1;
+    QTest::newRow("rule key given twice") << "R|k|a\nR|k|b" << QVector<int>() << QVector<int>{ 2 } << 2;
+    QTest::newRow("alias name is a rule key") << "R|k|a\nA|k|b" << QVector<int>() << QVector<int>{ 2 } << 1;
+    QTest::newRow("missing comma, not a command") << "A|n|ann bob\nA|m||/bin/x a" << QVector<int>{ 0, 1 }
+                                                  << QVector<int>{ 1 } << 0;
+}
+
+void TestTableChecks::checksAlone()
+{
+    QFETCH(QString, table);
+    QFETCH(QVector<int>, rowsWithBlanks);
+    QFETCH(QVector<int>, warned);
+    QFETCH(int, rules);
+    const Table rows = numbered(tableOf(table));
+    Warnings warnings;
+    TableChecks checks(rows, warnings);
+    checks.run(rowsWithBlanks);
+    QVector<int> lines;
+    for (const Message &message : warnings.take())
+        lines.append(message.csvLine);
+    QCOMPARE(lines, warned);
+    QCOMPARE(checks.ruleCount(), rules);
 }
 
 QTEST_GUILESS_MAIN(TestTableChecks)
