@@ -39,6 +39,12 @@ qint64 fieldCount(const Conversion::Table &table)
     return count;
 }
 
+bool writeFileOf(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QStringList errorsOf(const Messages &messages)
 {
     QStringList errors;
@@ -56,6 +62,7 @@ class TestAliasImport : public QObject
     Q_OBJECT
 
 private slots:
+    void hostileFiles();
     void importsAs_data();
     void importsAs();
     void oneRefusalPerAlias();
@@ -281,6 +288,32 @@ void TestAliasImport::cantCarry()
     const QStringList errors = errorsOf(import.takeMessages());
     QVERIFY2(!errors.isEmpty() && errors.first().contains(error), qPrintable(errors.join('\n')));
     QVERIFY(errors.last().contains(QLatin1String("not imported")));
+}
+
+// A file of one endless line fails at the line limit, a flood of
+// problems is counted, not listed, and no message runs on for pages.
+void TestAliasImport::hostileFiles()
+{
+    QTemporaryDir dir;
+    const QString endless = dir.filePath(QStringLiteral("endless"));
+    QVERIFY(writeFileOf(endless, QByteArray((1 << 24) + (1 << 21), 'a')));
+    AliasImport tooLong;
+    QVERIFY(!tooLong.read(endless));
+    QStringList errors = errorsOf(tooLong.takeMessages());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QLatin1String("line 1 is longer than 16 MiB")), qPrintable(errors.first()));
+
+    QByteArray flood;
+    for (int i = 0; i < 1000; ++i)
+        flood += "no colon " + QByteArray::number(i) + "\n";
+    flood += "a: \"" + QByteArray(5000, 'x') + " y\"@z.org\n";
+    AliasImport import;
+    QVERIFY(!import.import(flood, QStringLiteral("flood")));
+    const Messages messages = import.takeMessages();
+    QCOMPARE(messages.size(), 100 + 1 + 3);
+    QVERIFY(messages.at(100).text.contains(QLatin1String("900 more problems")));
+    for (const Message &message : messages)
+        QVERIFY2(message.text.size() <= 420, qPrintable(message.text.left(100)));
 }
 
 QTEST_GUILESS_MAIN(TestAliasImport)

@@ -13,6 +13,10 @@ using namespace AliasTokens;
 
 namespace {
 
+// What a line, or an alias over several lines, may hold: as much as a
+// table's line.
+const size_t maximumLine = size_t(1) << 24;
+
 // The C library's isspace in the "C" locale, which decides what a blank
 // line is and what continues a line (so a form feed does too).
 inline bool isLineSpace(uchar c)
@@ -95,6 +99,11 @@ class AliasesFile::Parser
 {
 public:
     explicit Parser(AliasesFile &file) : file(file) { }
+
+    // The lines taken so far, and the size of an alias gathered from
+    // several of them and not yet closed.
+    int lineCount() const { return lineNumber; }
+    size_t openLineSize() const { return open && joined ? line.size() : 0; }
 
     // Takes the lines of data that end with a line break, all of them when
     // last is set, and answers how many bytes it took.
@@ -400,6 +409,15 @@ bool AliasesFile::read(const QString &path)
         if (got == 0)
             return true;
         kept = filled - taken;
+        // A hostile stream may hold one endless line: it is refused long
+        // before memory runs out.
+        if (kept >= maximumLine || parser.openLineSize() >= maximumLine) {
+            clear();
+            m_errorString = tr("line %1 is longer than %2 MiB, the limit for a line")
+                                    .arg(parser.lineCount() + 1)
+                                    .arg(maximumLine >> 20);
+            return false;
+        }
         std::memmove(buffer.data(), buffer.constData() + taken, kept);
         if (kept == size_t(buffer.size()))
             buffer.resize(buffer.size() * 2); // a line longer than the buffer

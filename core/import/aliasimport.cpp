@@ -113,7 +113,10 @@ QString targetList(const QStringList &targets)
 // has its own.
 QString shownMember(const QString &member)
 {
-    return member.startsWith(QLatin1Char('"')) ? member : QLatin1Char('"') + member + QLatin1Char('"');
+    // A message stays readable however long the member.
+    const int most = 200;
+    const QString text = member.size() > most ? member.left(most - 1) + QChar(0x2026) : member;
+    return member.startsWith(QLatin1Char('"')) ? text : QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // Where a member holds "#" as a word of its own, which starts no comment
@@ -207,8 +210,12 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
     fileName = name;
     table.clear();
     summary.clear();
-    for (const AliasProblem &problem : file.problems())
-        report(Message::Warning, problem.line, problem.message);
+    // A flood of problems (not an aliases file?) is counted, not listed.
+    const int shownProblems = 100;
+    for (int i = 0; i < file.problems().size() && i < shownProblems; ++i)
+        report(Message::Warning, file.problems().at(i).line, file.problems().at(i).message);
+    if (file.problems().size() > shownProblems)
+        report(Message::Warning, 0, tr("%1 more problems of the file are not shown").arg(file.problems().size() - shownProblems));
     const int errors = int(std::count_if(messages.cbegin(), messages.cend(),
                                          [](const Message &m) { return m.kind == Message::Error; }));
     buildRows(file);
@@ -432,6 +439,9 @@ void AliasImport::report(Message::Kind kind, int line, const QString &text)
 {
     Message message;
     message.kind = kind;
-    message.text = line > 0 ? tr("%1, line %2: %3").arg(fileName).arg(line).arg(text) : tr("%1: %2").arg(fileName, text);
+    // No message runs on for pages, whatever a hostile file holds.
+    const int most = 400;
+    const QString shown = text.size() > most ? text.left(most - 1) + QChar(0x2026) : text;
+    message.text = line > 0 ? tr("%1, line %2: %3").arg(fileName).arg(line).arg(shown) : tr("%1: %2").arg(fileName, shown);
     messages.append(message);
 }
