@@ -1,11 +1,17 @@
 #include "core/aliases/aliasdiff.h"
-#include "core/aliases/aliasesfile.h"
+#include "core/aliases/aliasrecords.h"
 #include "core/aliases/deliverytargets.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
+#include <deque>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -21,39 +27,79 @@ const int maximumDetails = 1000;
 
 // An alias is changed when the mail system delivers its mail to other
 // targets, not when only the spelling differs (an empty member, quotes).
-// Compares the new lines with the old file piece by piece: only the names
-// of the new file are kept, not its aliases.
+// Compares the new lines with the old file piece by piece, as bytes: a line
+// equal to the old one of its name is the same alias, and only the lines
+// that differ are read as the mail system reads them. Of the new file only
+// the names not in the old one are kept.
 class AliasDiff::Comparison
 {
 public:
-    explicit Comparison(const AliasesFile &before) : before(before) {}
-
-    void take(const AliasesFile &piece)
+    // Indexes the old file's logical lines by their keys; the first of two
+    // equal names counts.
+    explicit Comparison(const QByteArray &oldText)
     {
-        for (const AliasEntry &entry : piece.entries()) {
-            // Only the first of two equal names counts.
-            if (entry.duplicate || seen.contains(entry.name))
+        before.split(oldText.constData(), size_t(oldText.size()));
+        index.reserve(before.size());
+        firstOfName.reserve(before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (!AliasRecords::key(before.at(i), key))
                 continue;
-            seen.insert(entry.name);
-            const AliasEntry *old = before.find(entry.name);
-            if (!old)
+            if (index.count(std::string_view(key)))
+                continue;
+            // Most lines spell their key as it is stored; the others' keys
+            // are kept.
+            std::string_view stored = before.at(i).substr(0, key.size());
+            if (stored != key) {
+                keys.push_back(key);
+                stored = keys.back();
+            }
+            index.emplace(stored, int(firstOfName.size()));
+            firstOfName.push_back(int(i));
+        }
+        seen.assign(firstOfName.size(), false);
+    }
+
+    void take(const QByteArray &text)
+    {
+        piece.clear();
+        piece.split(text.constData(), size_t(text.size()));
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const std::string_view line = piece.at(i);
+            if (!AliasRecords::key(line, key))
+                continue;
+            const auto old = index.find(std::string_view(key));
+            // Only the first of two equal names counts.
+            if (old == index.end()) {
+                if (!addedKeys.insert(key).second)
+                    continue;
+                const AliasEntry entry = AliasRecords::entry(line);
                 note(added, tr("+ %1: %2").arg(entry.name, entry.value));
-            else if (old->value != entry.value && deliveryTargets(old->value) != deliveryTargets(entry.value))
-                note(changed, tr("~ %1: %2 -> %3").arg(entry.name, old->value, entry.value));
+                continue;
+            }
+            if (seen[size_t(old->second)])
+                continue;
+            seen[size_t(old->second)] = true;
+            const std::string_view oldLine = before.at(size_t(firstOfName[size_t(old->second)]));
+            if (oldLine == line)
+                continue;
+            const AliasEntry entry = AliasRecords::entry(line);
+            const AliasEntry was = AliasRecords::entry(oldLine);
+            if (was.value != entry.value && deliveryTargets(was.value) != deliveryTargets(entry.value))
+                note(changed, tr("~ %1: %2 -> %3").arg(entry.name, was.value, entry.value));
         }
     }
 
     AliasDiff finish()
     {
-        int oldCount = 0;
-        for (const AliasEntry &entry : before.entries()) {
-            oldCount += !entry.duplicate;
-            if (!entry.duplicate && !seen.contains(before.foldedName(entry.name)))
+        for (size_t i = 0; i < firstOfName.size(); ++i) {
+            if (!seen[i]) {
+                const AliasEntry entry = AliasRecords::entry(before.at(size_t(firstOfName[i])));
                 note(removed, tr("- %1: %2").arg(entry.name, entry.value));
+            }
         }
         AliasDiff diff;
         diff.wasCompared = true;
-        diff.oldAliases = oldCount;
+        diff.oldAliases = int(firstOfName.size());
         diff.addedCount = added.count;
         diff.removedCount = removed.count;
         diff.changedCount = changed.count;
@@ -81,8 +127,16 @@ private:
         }
     }
 
-    const AliasesFile &before;
-    QSet<QString> seen;
+    AliasRecords before;
+    // Old keys to their place in firstOfName: the logical line of the
+    // alias the mail system keeps.
+    std::unordered_map<std::string_view, int> index;
+    std::vector<int> firstOfName;
+    std::deque<std::string> keys; // keys not spelled so in the old file
+    std::vector<bool> seen;       // of firstOfName: the name is in the new file
+    std::unordered_set<std::string> addedKeys;
+    AliasRecords piece;
+    std::string key;
     Changes added;
     Changes removed;
     Changes changed;
@@ -105,15 +159,20 @@ AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 n
         return diff;
     }
     try {
-        AliasesFile before;
-        if (!before.read(path)) {
-            diff.whySkipped = before.errorString();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            diff.whySkipped = file.errorString();
             return diff;
         }
+        const QByteArray oldText = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            diff.whySkipped = file.errorString();
+            return diff;
+        }
+        file.close();
         // The new lines never continue each other (none starts with a
         // blank), so each piece reads as it would in the whole file.
-        Comparison comparison(before);
-        AliasesFile piece;
+        Comparison comparison(oldText);
         qint64 size = 0;
         for (QByteArray text = pieces(); !text.isEmpty(); text = pieces()) {
             size += text.size();
@@ -121,8 +180,7 @@ AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 n
                 diff.whySkipped = newTooLarge;
                 return diff;
             }
-            piece.parse(text);
-            comparison.take(piece);
+            comparison.take(text);
         }
         return comparison.finish();
     } catch (const std::bad_alloc &) {
