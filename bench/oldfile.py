@@ -74,6 +74,8 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
 
+    args.quillet = [os.path.abspath(q) for q in args.quillet]
+    args.work = os.path.abspath(args.work)
     os.makedirs(args.work, exist_ok=True)
     base, changed = tables(args.work, args.size)
     env = quillet_env()

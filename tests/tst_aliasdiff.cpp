@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 // What a write changes, as the mail system sees the old and the new file.
 class TestAliasDiff : public QObject
 {
@@ -253,14 +255,23 @@ void TestAliasDiff::asTheFullReading()
             return pick(others).replace("%1", n) + '\n';
         return pick(names).replace("%1", n) + pick(colons) + pick(values).replace("%1", n) + '\n';
     };
-    for (const int lines : { 50, 3000 }) {
-        // The new file: the old one with a line in five made anew.
-        QByteArray oldText, newText;
+    // Past a megabyte, the old file is read in more than one piece.
+    for (const auto &size : { std::make_pair(50, false), std::make_pair(3000, true), std::make_pair(60000, false) }) {
+        const int lines = size.first;
+        // The new file: the old one with a line in five made anew, in the
+        // same order or shuffled.
+        QByteArray oldText;
+        QVector<QByteArray> newLines;
         for (int i = 0; i < lines; ++i) {
             const QByteArray old = line(lines);
             oldText += old;
-            newText += random.bounded(5) == 0 ? line(lines) : old;
+            newLines.append(random.bounded(5) == 0 ? line(lines) : old);
         }
+        if (size.second)
+            std::shuffle(newLines.begin(), newLines.end(), random);
+        QByteArray newText;
+        for (const QByteArray &l : newLines)
+            newText += l;
         const QString path = dir->filePath(QStringLiteral("aliases"));
         QVERIFY(writeFile(path, oldText));
 
@@ -268,18 +279,25 @@ void TestAliasDiff::asTheFullReading()
         before.parse(oldText);
         after.parse(newText);
         const QMap<QString, QString> oldAliases = before.map(), newAliases = after.map();
-        QStringList added, removed, changed;
+        // The first thousand changes found are listed: the new file's in
+        // its order, then the removed ones.
+        QStringList added, removed, changed, listedAdded, listedRemoved, listedChanged;
+        const auto note = [&](QStringList &all, QStringList &listed, const QString &text) {
+            if (added.size() + removed.size() + changed.size() < 1000)
+                listed << text;
+            all << text;
+        };
         for (const AliasEntry &entry : after.entries()) {
             if (entry.duplicate)
                 continue;
             if (!oldAliases.contains(entry.name))
-                added << "+ " + entry.name + ": " + entry.value;
+                note(added, listedAdded, "+ " + entry.name + ": " + entry.value);
             else if (deliveryTargets(oldAliases[entry.name]) != deliveryTargets(entry.value))
-                changed << "~ " + entry.name + ": " + oldAliases[entry.name] + " -> " + entry.value;
+                note(changed, listedChanged, "~ " + entry.name + ": " + oldAliases[entry.name] + " -> " + entry.value);
         }
         for (const AliasEntry &entry : before.entries()) {
             if (!entry.duplicate && !newAliases.contains(entry.name))
-                removed << "- " + entry.name + ": " + entry.value;
+                note(removed, listedRemoved, "- " + entry.name + ": " + entry.value);
         }
 
         const AliasDiff diff = AliasDiff::compare(path, [&newText] {
@@ -291,7 +309,7 @@ void TestAliasDiff::asTheFullReading()
                                          .arg(added.size()).arg(removed.size()).arg(changed.size()));
         QCOMPARE(diff.oldCount(), oldAliases.size());
         QVERIFY(added.size() + removed.size() + changed.size() > 0);
-        QCOMPARE(diff.details().mid(0, 1000), (added + removed + changed).mid(0, 1000));
+        QCOMPARE(diff.details().mid(0, 1000), listedAdded + listedRemoved + listedChanged);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "core/aliases/aliasdiff.h"
 #include "core/aliases/aliasrecords.h"
 #include "core/aliases/deliverytargets.h"
+#include "core/timing.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <deque>
 #include <new>
 #include <string>
@@ -27,79 +30,65 @@ const int maximumDetails = 1000;
 
 // An alias is changed when the mail system delivers its mail to other
 // targets, not when only the spelling differs (an empty member, quotes).
-// Compares the new lines with the old file piece by piece, as bytes: a line
-// equal to the old one of its name is the same alias, and only the lines
-// that differ are read as the mail system reads them. Of the new file only
-// the names not in the old one are kept.
+// The old file is indexed first: the key of each alias, and where its line
+// is. The new lines then come piece by piece, each compared as bytes with
+// the old line of its name, read again from the file (mostly in the same
+// order): only the lines that differ are read as the mail system reads
+// them. Neither file is ever whole in memory.
 class AliasDiff::Comparison
 {
 public:
-    // Indexes the old file's logical lines by their keys; the first of two
-    // equal names counts.
-    explicit Comparison(const QByteArray &oldText)
+    explicit Comparison(QFile &old) : file(old) { }
+
+    // False (and errorString()) when the old file can't be read.
+    bool readOld()
     {
-        before.split(oldText.constData(), size_t(oldText.size()));
-        index.reserve(before.size());
-        firstOfName.reserve(before.size());
-        for (size_t i = 0; i < before.size(); ++i) {
-            if (!AliasRecords::key(before.at(i), key))
-                continue;
-            if (index.count(std::string_view(key)))
-                continue;
-            // Most lines spell their key as it is stored; the others' keys
-            // are kept.
-            std::string_view stored = before.at(i).substr(0, key.size());
-            if (stored != key) {
-                keys.push_back(key);
-                stored = keys.back();
-            }
-            index.emplace(stored, int(firstOfName.size()));
-            firstOfName.push_back(int(i));
+        QByteArray buffer(chunkSize, Qt::Uninitialized);
+        size_t kept = 0;
+        qint64 bufferAt = 0; // where in the file the buffer starts
+        for (;;) {
+            const qint64 got = file.read(buffer.data() + kept, buffer.size() - qint64(kept));
+            if (got < 0)
+                return false;
+            const size_t filled = kept + size_t(got);
+            const size_t taken = AliasRecords::split(buffer.constData(), filled, got == 0,
+                                                     [this, bufferAt](std::string_view line, size_t at, bool joined) {
+                                                         addOld(line, bufferAt + qint64(at), joined);
+                                                     });
+            if (got == 0)
+                return true;
+            kept = filled - taken;
+            std::memmove(buffer.data(), buffer.constData() + taken, kept);
+            bufferAt += qint64(taken);
+            if (kept == size_t(buffer.size()))
+                buffer.resize(buffer.size() * 2); // a line longer than the buffer
         }
-        seen.assign(firstOfName.size(), false);
     }
 
-    void take(const QByteArray &text)
+    // False when the old file can't be read again.
+    bool take(const QByteArray &text)
     {
-        piece.clear();
-        piece.split(text.constData(), size_t(text.size()));
-        for (size_t i = 0; i < piece.size(); ++i) {
-            const std::string_view line = piece.at(i);
-            if (!AliasRecords::key(line, key))
-                continue;
-            const auto old = index.find(std::string_view(key));
-            // Only the first of two equal names counts.
-            if (old == index.end()) {
-                if (!addedKeys.insert(key).second)
-                    continue;
-                const AliasEntry entry = AliasRecords::entry(line);
-                note(added, tr("+ %1: %2").arg(entry.name, entry.value));
-                continue;
-            }
-            if (seen[size_t(old->second)])
-                continue;
-            seen[size_t(old->second)] = true;
-            const std::string_view oldLine = before.at(size_t(firstOfName[size_t(old->second)]));
-            if (oldLine == line)
-                continue;
-            const AliasEntry entry = AliasRecords::entry(line);
-            const AliasEntry was = AliasRecords::entry(oldLine);
-            if (was.value != entry.value && deliveryTargets(was.value) != deliveryTargets(entry.value))
-                note(changed, tr("~ %1: %2 -> %3").arg(entry.name, was.value, entry.value));
-        }
+        AliasRecords::split(text.constData(), size_t(text.size()), true,
+                            [this](std::string_view line, size_t, bool) { takeNew(line); });
+        return readable;
     }
 
     AliasDiff finish()
     {
-        for (size_t i = 0; i < firstOfName.size(); ++i) {
-            if (!seen[i]) {
-                const AliasEntry entry = AliasRecords::entry(before.at(size_t(firstOfName[i])));
+        for (size_t i = 0; i < aliases.size() && readable; ++i) {
+            if (!aliases[i].seen) {
+                const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
                 note(removed, tr("- %1: %2").arg(entry.name, entry.value));
             }
         }
         AliasDiff diff;
+        if (!readable) {
+            diff.whySkipped = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                   : tr("the old file changed while it was read");
+            return diff;
+        }
         diff.wasCompared = true;
-        diff.oldAliases = int(firstOfName.size());
+        diff.oldAliases = int(aliases.size());
         diff.addedCount = added.count;
         diff.removedCount = removed.count;
         diff.changedCount = changed.count;
@@ -112,11 +101,87 @@ public:
     }
 
 private:
+    static constexpr int chunkSize = 1 << 20;
+
+    // The alias the mail system keeps of a name in the old file.
+    struct OldAlias
+    {
+        qint64 at = 0;    // where its line starts in the file
+        size_t size = 0;
+        int joined = -1;  // a line joined: in joinedLines
+        bool seen = false; // the name is in the new file
+    };
+
     struct Changes
     {
         int count = 0;
         QStringList listed;
     };
+
+    void addOld(std::string_view line, qint64 at, bool joined)
+    {
+        // Only the first of two equal names counts.
+        if (!AliasRecords::key(line, key) || oldKeys.count(key))
+            return;
+        OldAlias alias;
+        alias.at = at;
+        alias.size = line.size();
+        if (joined) {
+            alias.joined = int(joinedLines.size());
+            joinedLines.emplace_back(line);
+        }
+        oldKeys.emplace(key, int(aliases.size()));
+        aliases.push_back(alias);
+    }
+
+    void takeNew(std::string_view line)
+    {
+        if (!AliasRecords::key(line, key))
+            return;
+        const auto old = oldKeys.find(key);
+        // Only the first of two equal names counts.
+        if (old == oldKeys.end()) {
+            if (addedKeys.insert(key).second) {
+                const AliasEntry entry = AliasRecords::entry(line);
+                note(added, tr("+ %1: %2").arg(entry.name, entry.value));
+            }
+            return;
+        }
+        OldAlias &alias = aliases[size_t(old->second)];
+        if (alias.seen)
+            return;
+        alias.seen = true;
+        if (alias.size == line.size() && oldLine(alias) == line)
+            return;
+        if (!readable)
+            return;
+        const AliasEntry entry = AliasRecords::entry(line);
+        const AliasEntry was = AliasRecords::entry(oldLine(alias));
+        if (was.value != entry.value && deliveryTargets(was.value) != deliveryTargets(entry.value))
+            note(changed, tr("~ %1: %2 -> %3").arg(entry.name, was.value, entry.value));
+    }
+
+    // The old line of an alias, read again: through a window that moves
+    // on through the file while the lines come in its order, or alone.
+    std::string_view oldLine(const OldAlias &alias)
+    {
+        if (alias.joined >= 0)
+            return joinedLines[size_t(alias.joined)];
+        const qint64 windowEnd = windowAt + window.size();
+        if (alias.at < windowAt || alias.at + qint64(alias.size) > windowEnd) {
+            const bool onward = alias.at >= windowAt && alias.at < windowEnd + chunkSize;
+            const qint64 size = onward ? qMax(qint64(alias.size), qint64(chunkSize)) : qint64(alias.size);
+            window.resize(int(size));
+            const qint64 got = file.seek(alias.at) ? file.read(window.data(), size) : -1;
+            window.resize(int(qMax(got, qint64(0))));
+            windowAt = alias.at;
+            if (got < qint64(alias.size)) {
+                readable = false;
+                return std::string_view();
+            }
+        }
+        return std::string_view(window.constData() + (alias.at - windowAt), alias.size);
+    }
 
     void note(Changes &changes, const QString &text)
     {
@@ -127,15 +192,15 @@ private:
         }
     }
 
-    AliasRecords before;
-    // Old keys to their place in firstOfName: the logical line of the
-    // alias the mail system keeps.
-    std::unordered_map<std::string_view, int> index;
-    std::vector<int> firstOfName;
-    std::deque<std::string> keys; // keys not spelled so in the old file
-    std::vector<bool> seen;       // of firstOfName: the name is in the new file
+    QFile &file;
+    bool readable = true;
+    QByteArray window;
+    qint64 windowAt = 0;
+    // Old keys to their aliases, which are in the old file's order.
+    std::unordered_map<std::string, int> oldKeys;
+    std::vector<OldAlias> aliases;
+    std::deque<std::string> joinedLines;
     std::unordered_set<std::string> addedKeys;
-    AliasRecords piece;
     std::string key;
     Changes added;
     Changes removed;
@@ -159,20 +224,17 @@ AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 n
         return diff;
     }
     try {
+        QElapsedTimer timer;
+        timer.start();
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        Comparison comparison(file);
+        if (!file.open(QIODevice::ReadOnly) || !comparison.readOld()) {
             diff.whySkipped = file.errorString();
             return diff;
         }
-        const QByteArray oldText = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            diff.whySkipped = file.errorString();
-            return diff;
-        }
-        file.close();
+        qCDebug(lcTiming, "compare: index the old file: %lld ms", timer.restart());
         // The new lines never continue each other (none starts with a
         // blank), so each piece reads as it would in the whole file.
-        Comparison comparison(oldText);
         qint64 size = 0;
         for (QByteArray text = pieces(); !text.isEmpty(); text = pieces()) {
             size += text.size();
@@ -180,8 +242,11 @@ AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 n
                 diff.whySkipped = newTooLarge;
                 return diff;
             }
-            comparison.take(text);
+            if (!comparison.take(text))
+                break;
+            text.clear(); // lets the pieces reuse their buffer
         }
+        qCDebug(lcTiming, "compare: the new lines: %lld ms", timer.restart());
         return comparison.finish();
     } catch (const std::bad_alloc &) {
         diff = AliasDiff();

@@ -2,83 +2,47 @@
 #include "core/aliases/aliastokenizer.h"
 #include "core/aliases/validutf8.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace {
 
-// As AliasesFile has it: the C library's isspace in the "C" locale.
-inline bool isLineSpace(uchar c)
+bool isAscii(const char *s, size_t n)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        high |= word;
+    }
+    for (; i < n; ++i)
+        high |= uchar(s[i]);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 } // namespace
 
-void AliasRecords::split(const char *text, size_t size)
-{
-    const char *p = text;
-    const char *const end = text + size;
-    // The logical line open: in text, or joined once continued.
-    const char *start = nullptr;
-    size_t length = 0;
-    std::string *line = nullptr;
-    auto close = [&] {
-        if (start)
-            records.push_back(line ? std::string_view(*line) : std::string_view(start, length));
-        start = nullptr;
-        line = nullptr;
-    };
-    while (p < end) {
-        const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        const char *lineEnd = newline ? newline : end;
-        const char *q = p;
-        while (q < lineEnd && isLineSpace(uchar(*q)))
-            ++q;
-        if (q < lineEnd && *q != '#') {
-            if (start && isLineSpace(uchar(*p))) {
-                if (!line) {
-                    joined.emplace_back(start, length);
-                    line = &joined.back();
-                }
-                line->append(p, size_t(lineEnd - p));
-            } else {
-                close();
-                start = p;
-                length = size_t(lineEnd - p);
-            }
-        }
-        p = newline ? newline + 1 : end;
-    }
-    close();
-}
-
-void AliasRecords::clear()
-{
-    records.clear();
-    joined.clear();
-}
-
-bool AliasRecords::key(std::string_view record, std::string &key)
+bool AliasRecords::key(std::string_view line, std::string &key)
 {
     using namespace AliasTokens;
     // The usual line: a name of plain ASCII letters and the like, a colon
     // right after it, members with no comment in them, all of it UTF-8
-    // without a NUL. Its key is the name with ASCII letters lowered, and
-    // every blank that follows the colon ends a token of its members.
-    const size_t n = record.size();
+    // without a NUL. Its key is the name with ASCII letters lowered; any
+    // printable character after the colon starts a member.
+    const char *s = line.data();
+    const size_t n = line.size();
     size_t colon = 0;
-    while (colon < n && uchar(record[colon]) < 0x80 && classes.of[uchar(record[colon])] == WordChar)
+    while (colon < n && uchar(s[colon]) < 0x80 && classes.of[uchar(s[colon])] == WordChar)
         ++colon;
-    if (colon > 0 && colon < n && record[colon] == ':') {
-        bool member = false, plain = true, ascii = true;
-        for (size_t i = colon + 1; i < n && plain; ++i) {
-            const uchar c = uchar(record[i]);
-            member = member || classes.of[c] != SpaceChar;
-            ascii = ascii && c < 0x80;
-            plain = c != '(' && c != 0;
-        }
-        if (plain && member && (ascii || isValidUtf8(record.data(), n))) {
-            key.assign(record.data(), colon);
+    if (colon > 0 && colon < n && s[colon] == ':') {
+        size_t member = colon + 1;
+        while (member < n && (uchar(s[member]) <= ' ' || uchar(s[member]) == 0x7f) && s[member] != 0)
+            ++member;
+        const char *rest = s + colon + 1;
+        const size_t restSize = n - colon - 1;
+        if (member < n && s[member] != 0 && !std::memchr(rest, '(', restSize) && !std::memchr(rest, 0, restSize)
+            && (isAscii(rest, restSize) || isValidUtf8(s, n))) {
+            key.assign(s, colon);
             for (char &c : key) {
                 if (c >= 'A' && c <= 'Z')
                     c = char(c + ('a' - 'A'));
@@ -86,7 +50,7 @@ bool AliasRecords::key(std::string_view record, std::string &key)
             return true;
         }
     }
-    const AliasEntry read = entry(record);
+    const AliasEntry read = entry(line);
     if (read.line == 0)
         return false;
     const QByteArray name = read.name.toUtf8();
@@ -94,9 +58,9 @@ bool AliasRecords::key(std::string_view record, std::string &key)
     return true;
 }
 
-AliasEntry AliasRecords::entry(std::string_view record)
+AliasEntry AliasRecords::entry(std::string_view line)
 {
     AliasesFile file;
-    file.parse(QByteArray::fromRawData(record.data(), int(record.size())));
+    file.parse(QByteArray::fromRawData(line.data(), int(line.size())));
     return file.entries().isEmpty() ? AliasEntry() : file.entries().constFirst();
 }
