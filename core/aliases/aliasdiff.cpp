@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <deque>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -110,6 +111,8 @@ private:
         size_t size = 0;
         int joined = -1;  // a line joined: in joinedLines
         bool seen = false; // the name is in the new file
+        size_t keyAt = 0; // its key in keyBytes
+        size_t keySize = 0;
     };
 
     struct Changes
@@ -121,7 +124,10 @@ private:
     void addOld(std::string_view line, qint64 at, bool joined)
     {
         // Only the first of two equal names counts.
-        if (!AliasRecords::key(line, key) || oldKeys.count(key))
+        if (!AliasRecords::key(line, key))
+            return;
+        const size_t hash = std::hash<std::string_view>()(key);
+        if (find(key, hash) >= 0)
             return;
         OldAlias alias;
         alias.at = at;
@@ -130,24 +136,42 @@ private:
             alias.joined = int(joinedLines.size());
             joinedLines.emplace_back(line);
         }
-        oldKeys.emplace(key, int(aliases.size()));
+        alias.keyAt = keyBytes.size();
+        alias.keySize = key.size();
+        keyBytes += key;
         aliases.push_back(alias);
+        if (aliases.size() * 2 > buckets.size())
+            rehash();
+        else
+            insert(uint32_t(aliases.size() - 1), hash);
     }
 
     void takeNew(std::string_view line)
     {
+        // A file made again from a table changed in a few rows has mostly
+        // the old lines in the old order: the next old alias is likely
+        // this line, and then its first.
+        if (next < aliases.size()) {
+            OldAlias &alias = aliases[next];
+            if (!alias.seen && alias.size == line.size() && oldLine(alias) == line) {
+                alias.seen = true;
+                ++next;
+                return;
+            }
+        }
         if (!AliasRecords::key(line, key))
             return;
-        const auto old = oldKeys.find(key);
+        const int old = find(key, std::hash<std::string_view>()(key));
         // Only the first of two equal names counts.
-        if (old == oldKeys.end()) {
+        if (old < 0) {
             if (addedKeys.insert(key).second) {
                 const AliasEntry entry = AliasRecords::entry(line);
                 note(added, tr("+ %1: %2").arg(entry.name, entry.value));
             }
             return;
         }
-        OldAlias &alias = aliases[size_t(old->second)];
+        next = size_t(old) + 1;
+        OldAlias &alias = aliases[size_t(old)];
         if (alias.seen)
             return;
         alias.seen = true;
@@ -159,6 +183,41 @@ private:
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
         if (was.value != entry.value && deliveryTargets(was.value) != deliveryTargets(entry.value))
             note(changed, tr("~ %1: %2 -> %3").arg(entry.name, was.value, entry.value));
+    }
+
+    // The old aliases by key, in open addressing: a bucket holds the top
+    // bits of the key's hash and the alias's place plus one (0: empty).
+    int find(std::string_view key, size_t hash) const
+    {
+        if (buckets.empty())
+            return -1;
+        const size_t mask = buckets.size() - 1;
+        const uint32_t tag = uint32_t(uint64_t(hash) >> 32);
+        for (size_t i = hash & mask; buckets[i].alias; i = (i + 1) & mask) {
+            if (buckets[i].tag != tag)
+                continue;
+            const OldAlias &alias = aliases[buckets[i].alias - 1];
+            if (std::string_view(keyBytes).substr(alias.keyAt, alias.keySize) == key)
+                return int(buckets[i].alias - 1);
+        }
+        return -1;
+    }
+
+    void insert(uint32_t alias, size_t hash)
+    {
+        const size_t mask = buckets.size() - 1;
+        size_t i = hash & mask;
+        while (buckets[i].alias)
+            i = (i + 1) & mask;
+        buckets[i] = Slot{ uint32_t(uint64_t(hash) >> 32), alias + 1 };
+    }
+
+    void rehash()
+    {
+        buckets.assign(qMax(size_t(1024), buckets.size() * 2), Slot());
+        const std::string_view keys(keyBytes);
+        for (size_t a = 0; a < aliases.size(); ++a)
+            insert(uint32_t(a), std::hash<std::string_view>()(keys.substr(aliases[a].keyAt, aliases[a].keySize)));
     }
 
     // The old line of an alias, read again: through a window that moves
@@ -196,9 +255,17 @@ private:
     bool readable = true;
     QByteArray window;
     qint64 windowAt = 0;
-    // Old keys to their aliases, which are in the old file's order.
-    std::unordered_map<std::string, int> oldKeys;
+    struct Slot
+    {
+        uint32_t tag = 0;
+        uint32_t alias = 0;
+    };
+    // The old aliases in the old file's order, their keys, and the buckets
+    // that find them by key.
     std::vector<OldAlias> aliases;
+    std::string keyBytes;
+    std::vector<Slot> buckets;
+    size_t next = 0; // the old alias that the next new line likely is
     std::deque<std::string> joinedLines;
     std::unordered_set<std::string> addedKeys;
     std::string key;
