@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 // Whether the mail system takes text as UTF-8: it ignores a line that is not.
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -12,6 +14,15 @@ inline bool isValidUtf8(const char *text, size_t n)
     const uchar *s = reinterpret_cast<const uchar *>(text);
     const uchar *end = s + n;
     while (s < end) {
+        // Runs of ASCII, eight bytes at a time.
+        if (end - s >= 8) {
+            uint64_t word;
+            std::memcpy(&word, s, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                s += 8;
+                continue;
+            }
+        }
         const uchar c = *s++;
         if (c < 0x80)
             continue;
