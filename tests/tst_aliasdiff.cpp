@@ -1,8 +1,13 @@
 #include "core/aliases/aliasdiff.h"
+#include "core/aliases/aliasesfile.h"
+#include "core/aliases/aliasrecords.h"
+#include "core/aliases/deliverytargets.h"
 #include "core/conversion.h"
 #include "testsupport.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 // What a write changes, as the mail system sees the old and the new file.
 class TestAliasDiff : public QObject
@@ -16,6 +21,9 @@ private slots:
     void writeReportsChanges();
     void unreadableOldFile();
     void largeNewFile();
+    void keys_data();
+    void keys();
+    void asTheFullReading();
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -189,6 +197,120 @@ void TestAliasDiff::largeNewFile()
     QVERIFY(!skipped.compared());
     QCOMPARE(skipped.skipReason(), QStringLiteral("the new file is larger than 64 MiB"));
     QCOMPARE(next, 0);
+}
+
+// The key under which a logical line is compared is the name the reader of
+// aliases files folds, also where the usual line's shortcut doesn't apply.
+void TestAliasDiff::keys_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QByteArray("Sales-2: ann, bob");
+    QTest::newRow("blank before the colon") << QByteArray("Sales : ann");
+    QTest::newRow("quoted name") << QByteArray("\"Big Team\": ann");
+    QTest::newRow("dots") << QByteArray("first.LAST: ann");
+    QTest::newRow("non-ASCII") << QByteArray("STRA\xc3\x9f" "E: ann");
+    QTest::newRow("non-ASCII member") << QByteArray("a: j\xc3\xbcrgen");
+    QTest::newRow("not UTF-8") << QByteArray("a: j\xfcrgen");
+    QTest::newRow("no member") << QByteArray("a: \t ");
+    QTest::newRow("only a comment") << QByteArray("a: (nobody)");
+    QTest::newRow("only commas") << QByteArray("a: , ,");
+    QTest::newRow("only a backslash") << QByteArray("a: \\");
+    QTest::newRow("a control character") << QByteArray("a: \x0b");
+    QTest::newRow("NUL") << QByteArray("a: \0bob", 8);
+    QTest::newRow("NUL first") << QByteArray("a:\0 bob", 8);
+    QTest::newRow("no colon") << QByteArray("a bob");
+    QTest::newRow("comma in the name") << QByteArray("a,b: bob");
+    QTest::newRow("non-local") << QByteArray("a@b: bob");
+    QTest::newRow("empty name") << QByteArray("\"\": bob");
+    QTest::newRow("stray continuation") << QByteArray(" a: bob");
+}
+
+void TestAliasDiff::keys()
+{
+    QFETCH(QByteArray, line);
+    AliasesFile file;
+    file.parse(line);
+    std::string key;
+    const bool taken = AliasRecords::key(std::string_view(line.constData(), size_t(line.size())), key);
+    QCOMPARE(taken, !file.entries().isEmpty());
+    if (taken)
+        QCOMPARE(QString::fromStdString(key), file.entries().constFirst().name);
+}
+
+// On a large generated pair of files, each line of many shapes, the
+// comparison says what the two files read whole by the reader of aliases
+// files give.
+void TestAliasDiff::asTheFullReading()
+{
+    QRandomGenerator random(23);
+    const auto pick = [&random](const QVector<QByteArray> &from) { return from.at(random.bounded(from.size())); };
+    const QVector<QByteArray> names{ "a%1", "A%1", "b\xc3\xbcro%1", "B\xc3\x9cRO%1", "\"q %1\"", "x.y%1", "Mixed%1" };
+    const QVector<QByteArray> colons{ ":", " :", ":\t", ": " };
+    const QVector<QByteArray> values{ "m1, m2", "m2, m1", "m1,,m2", "m1,m2", "(team) m1, m2", "\"|cmd %1\"", "|cmd %1",
+                                      "m%1", "j\xc3\xbcrgen", "m1,\n\tm2", "m1,\n# between\n\n  m2", "", "(none)" };
+    const QVector<QByteArray> others{ "# a comment", "", "nocolon", "bad\xff%1: x", "\tstray", "c,d: x", "e@f: x" };
+    const auto line = [&](int lines) {
+        const QByteArray n = QByteArray::number(random.bounded(lines));
+        if (random.bounded(10) == 0)
+            return pick(others).replace("%1", n) + '\n';
+        return pick(names).replace("%1", n) + pick(colons) + pick(values).replace("%1", n) + '\n';
+    };
+    // Past a megabyte, the old file is read in more than one piece.
+    for (const auto &size : { std::make_pair(50, false), std::make_pair(3000, true), std::make_pair(60000, false) }) {
+        const int lines = size.first;
+        // The new file: the old one with a line in five made anew, in the
+        // same order or shuffled.
+        QByteArray oldText;
+        QVector<QByteArray> newLines;
+        for (int i = 0; i < lines; ++i) {
+            const QByteArray old = line(lines);
+            oldText += old;
+            newLines.append(random.bounded(5) == 0 ? line(lines) : old);
+        }
+        if (size.second)
+            std::shuffle(newLines.begin(), newLines.end(), random);
+        QByteArray newText;
+        for (const QByteArray &l : newLines)
+            newText += l;
+        const QString path = dir->filePath(QStringLiteral("aliases"));
+        QVERIFY(writeFile(path, oldText));
+
+        AliasesFile before, after;
+        before.parse(oldText);
+        after.parse(newText);
+        const QMap<QString, QString> oldAliases = before.map(), newAliases = after.map();
+        // The first thousand changes found are listed: the new file's in
+        // its order, then the removed ones.
+        QStringList added, removed, changed, listedAdded, listedRemoved, listedChanged;
+        const auto note = [&](QStringList &all, QStringList &listed, const QString &text) {
+            if (added.size() + removed.size() + changed.size() < 1000)
+                listed << text;
+            all << text;
+        };
+        for (const AliasEntry &entry : after.entries()) {
+            if (entry.duplicate)
+                continue;
+            if (!oldAliases.contains(entry.name))
+                note(added, listedAdded, "+ " + entry.name + ": " + entry.value);
+            else if (deliveryTargets(oldAliases[entry.name]) != deliveryTargets(entry.value))
+                note(changed, listedChanged, "~ " + entry.name + ": " + oldAliases[entry.name] + " -> " + entry.value);
+        }
+        for (const AliasEntry &entry : before.entries()) {
+            if (!entry.duplicate && !newAliases.contains(entry.name))
+                note(removed, listedRemoved, "- " + entry.name + ": " + entry.value);
+        }
+
+        const AliasDiff diff = AliasDiff::compare(path, [&newText] {
+            QByteArray piece;
+            piece.swap(newText);
+            return piece;
+        });
+        QCOMPARE(diff.summary(), QStringLiteral("+%1 added, -%2 removed, ~%3 changed")
+                                         .arg(added.size()).arg(removed.size()).arg(changed.size()));
+        QCOMPARE(diff.oldCount(), oldAliases.size());
+        QVERIFY(added.size() + removed.size() + changed.size() > 0);
+        QCOMPARE(diff.details().mid(0, 1000), listedAdded + listedRemoved + listedChanged);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAliasDiff)

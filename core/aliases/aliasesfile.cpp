@@ -1,6 +1,7 @@
 #include "core/aliases/aliasesfile.h"
 #include "core/aliases/aliasnamefold.h"
 #include "core/aliases/aliastokenizer.h"
+#include "core/aliases/validutf8.h"
 
 #include <QFile>
 
@@ -29,45 +30,6 @@ bool isAscii(const char *s, size_t n)
     for (size_t i = 0; i < n; ++i) {
         if (uchar(s[i]) >= 0x80)
             return false;
-    }
-    return true;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const char *text, size_t n)
-{
-    const uchar *s = reinterpret_cast<const uchar *>(text);
-    const uchar *end = s + n;
-    while (s < end) {
-        const uchar c = *s++;
-        if (c < 0x80)
-            continue;
-        int tail;
-        uchar low = 0x80, high = 0xbf;
-        if (c >= 0xc2 && c <= 0xdf) {
-            tail = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            tail = 2;
-            if (c == 0xe0)
-                low = 0xa0;
-            else if (c == 0xed)
-                high = 0x9f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            tail = 3;
-            if (c == 0xf0)
-                low = 0x90;
-            else if (c == 0xf4)
-                high = 0x8f;
-        } else {
-            return false;
-        }
-        if (end - s < tail || *s < low || *s > high)
-            return false;
-        for (int i = 1; i < tail; ++i) {
-            if ((s[i] & 0xc0) != 0x80)
-                return false;
-        }
-        s += tail;
     }
     return true;
 }

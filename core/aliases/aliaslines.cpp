@@ -187,10 +187,12 @@ QString AliasLines::text(int i) const
 AliasDiff::Pieces AliasLines::pieces(std::function<void(qint64 done, qint64 total)> progress) const
 {
     int next = 0;
-    return [this, next, progress]() mutable {
+    // One buffer for all pieces, when the caller lets go of each in time.
+    QByteArray piece;
+    return [this, next, progress, piece]() mutable {
         if (progress)
             progress(next, output.size());
-        QByteArray piece;
+        piece.resize(0);
         while (next < output.size() && piece.size() < (1 << 20)) {
             append(piece, next++);
             piece += '\n';
