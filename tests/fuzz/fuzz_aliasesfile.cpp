@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the aliases-file reader, as --import and the
 // comparison before a write read an old file, and checks what the import
 // promises: when it succeeds, its table loads, and the lines converted from
-// it are read as the very aliases of the input, member for member. An input whose first byte
-// is odd is imported with --factor.
+// it deliver every alias of the input to the very same targets. An input
+// whose first byte is odd is imported with --factor.
 #include "core/aliases/aliasesfile.h"
+#include "core/aliases/deliverytargets.h"
 #include "core/import/aliasimport.h"
 #include "core/conversion.h"
 
@@ -23,15 +24,16 @@ void check(bool condition, const char *what)
     }
 }
 
-// What mail to each name reaches: its members (empty ones name no one).
-QMap<QString, QStringList> membersOf(const AliasesFile &file)
+// What mail to each name reaches: the targets the mail system delivers it
+// to (an empty member names no one, quotes may stand elsewhere).
+QMap<QString, QStringList> targetsOf(const AliasesFile &file)
 {
-    QMap<QString, QStringList> members;
+    QMap<QString, QStringList> targets;
     for (const AliasEntry &entry : file.entries()) {
         if (!entry.duplicate)
-            members.insert(entry.name, entry.members());
+            targets.insert(entry.name, deliveryTargets(entry.value));
     }
-    return members;
+    return targets;
 }
 
 } // namespace
@@ -56,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(conversion.load(&buffer, QStringLiteral("fuzz.csv")), "the imported table does not load");
     AliasesFile again;
     again.parse(conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n');
-    const QMap<QString, QStringList> before = membersOf(file);
-    const QMap<QString, QStringList> after = membersOf(again);
+    const QMap<QString, QStringList> before = targetsOf(file);
+    const QMap<QString, QStringList> after = targetsOf(again);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (after.value(it.key()) != it.value())
             std::fprintf(stderr, "%s: %s -> %s\n", qPrintable(it.key()), qPrintable(it.value().join(u'|')),
