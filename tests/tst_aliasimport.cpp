@@ -2,24 +2,13 @@
 #include "core/import/aliasimport.h"
 #include "core/aliases/deliverytargets.h"
 #include "core/conversion.h"
+#include "conversionsupport.h"
 #include "postalias.h"
 
 #include <QBuffer>
 #include <QtTest>
 
 namespace {
-
-// The aliases file Quillet writes from the table text csv.
-QByteArray converted(QByteArray csv)
-{
-    QBuffer buffer(&csv);
-    buffer.open(QIODevice::ReadOnly);
-    Conversion conversion;
-    conversion.setEncoding(TextEncoding::utf8());
-    if (!conversion.load(&buffer, QStringLiteral("table")))
-        return QByteArray();
-    return conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n';
-}
 
 // A map's values as their members: empty members name no one.
 // What the mail system delivers each alias of map to.

@@ -1,5 +1,6 @@
 #include "core/import/aliasimport.h"
 #include "core/conversion.h"
+#include "conversionsupport.h"
 #include "core/aliases/deliverytargets.h"
 #include "postfixdelivery.h"
 
@@ -20,17 +21,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray converted(QByteArray csv)
-{
-    QBuffer buffer(&csv);
-    buffer.open(QIODevice::ReadOnly);
-    Conversion conversion;
-    conversion.setEncoding(TextEncoding::utf8());
-    if (!conversion.load(&buffer, QStringLiteral("table.csv")))
-        return QByteArray();
-    return conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n';
-}
 
 // Postfix shows an address as mail carries it, quoted where needed, and
 // one it can't send as an error; the comparison is with the text it
