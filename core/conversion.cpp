@@ -117,6 +117,7 @@ bool Conversion::makeAliases(const QString &path)
     AliasDiff changes;
     QString note;
     bool replaced = false;
+    lastWriteLeft = false;
     if (error.isEmpty()) {
         AliasWriter writer(*output, csvFileName, sheet);
         writer.setRemovalGuard(removalGuard);
@@ -130,6 +131,7 @@ bool Conversion::makeAliases(const QString &path)
         lastRemovalRefusal = writer.removalRefusal();
         note = writer.note();
         replaced = writer.replaced();
+        lastWriteLeft = writer.leftAsItWas();
     }
 
     lastWriteFailed = !error.isEmpty();
@@ -142,6 +144,9 @@ bool Conversion::makeAliases(const QString &path)
                                                     .arg(QDir::toNativeSeparators(path), error)));
     } else {
         messages += changes.messages();
+        if (lastWriteLeft)
+            report(Message::Info, 0, printable(tr("\"%1\" already holds these aliases; it was left as it was.")
+                                                       .arg(QDir::toNativeSeparators(path))));
         report(Message::Info, 0, QStringLiteral("** Finished"));
     }
     report(Message::Info, 0, QStringLiteral("**"));

@@ -71,6 +71,9 @@ public:
     bool canWrite() const;
     bool loadFailed() const { return lastLoadFailed; }
     bool writeFailed() const { return lastWriteFailed; }
+    // Whether the last write found the aliases file holding the very lines
+    // (its header's date aside) and left it as it was.
+    bool fileLeftAsItWas() const { return lastWriteLeft; }
 
     const QString &fileName() const { return csvFileName; }
     // The rows as the last load left them, rules expanded.
@@ -144,6 +147,7 @@ private:
     bool loaded = false;
     bool lastLoadFailed = false;
     bool lastWriteFailed = false;
+    bool lastWriteLeft = false;
     bool ruleDetails = false;
     int lineMessages = -1;
     Progress progress;

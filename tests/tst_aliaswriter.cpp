@@ -26,6 +26,8 @@ private slots:
     void refusesWithoutAliasLines_data();
     void refusesWithoutAliasLines();
     void shorterFileReplacesLonger();
+    void sameLinesLeaveFile_data();
+    void sameLinesLeaveFile();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 
@@ -226,6 +228,58 @@ void TestAliasWriter::shorterFileReplacesLonger()
              QStringList({ "aliases", "long.csv", "short.csv" }));
 }
 
+void TestAliasWriter::sameLinesLeaveFile_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QString>("summary");
+
+    const QByteArray header = "#\n#aliases made by quillet\n#   from t.csv\n#   on   1999/01/01 00:00:00\n#\n";
+    const QByteArray lines = "sales:\tann, bob\nadmin:\troot\n";
+    QTest::newRow("same lines, another date") << header + lines << true << "+0 added, -0 removed, ~0 changed";
+    QTest::newRow("another table") << QByteArray(header).replace("t.csv", "u.csv") + lines << false << "+0 added, -0 removed, ~0 changed";
+    QTest::newRow("another header") << QByteArray(header).replace("made by", "made  by") + lines << false << "+0 added, -0 removed, ~0 changed";
+    QTest::newRow("no header") << lines << false << "+0 added, -0 removed, ~0 changed";
+    QTest::newRow("a member changed") << header + "sales:\tann, carl\nadmin:\troot\n" << false << "+0 added, -0 removed, ~1 changed";
+    QTest::newRow("spelled otherwise") << header + "sales:\tann,bob\nadmin:\troot\n" << false << "+0 added, -0 removed, ~0 changed";
+    QTest::newRow("a line more") << header + lines + "old:\tx\n" << false << "+0 added, -1 removed, ~0 changed";
+    QTest::newRow("no final line end") << header + lines.chopped(1) << false << "+0 added, -0 removed, ~0 changed";
+}
+
+// A write that would give the old file's bytes again, its header's date
+// aside, leaves the file as it is: same bytes, same time.
+void TestAliasWriter::sameLinesLeaveFile()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(bool, left);
+    QFETCH(QString, summary);
+    QVERIFY(writeFile(QStringLiteral("t.csv"), "R,staff,ann,bob\nA,sales,staff\nA,admin,root\n"));
+    QVERIFY(writeFile(QStringLiteral("aliases"), old));
+    {
+        QFile file(QStringLiteral("aliases"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    }
+    const QDateTime oldTime = QFileInfo(QStringLiteral("aliases")).lastModified();
+
+    Conversion conversion;
+    QVERIFY(conversion.load(QStringLiteral("t.csv")));
+    QVERIFY(conversion.makeAliases());
+    QCOMPARE(conversion.fileLeftAsItWas(), left);
+    const QStringList messages = reported(conversion);
+    QCOMPARE(messages.contains(QStringLiteral("info|\"aliases\" already holds these aliases; it was left as it was.")), left);
+    QVERIFY2(messages.contains(QStringLiteral("info|") + summary), qPrintable(messages.join(QLatin1Char('\n'))));
+    const QByteArray now = readFile(QStringLiteral("aliases"));
+    if (left) {
+        QCOMPARE(now, old);
+        QCOMPARE(QFileInfo(QStringLiteral("aliases")).lastModified(), oldTime);
+    } else {
+        QVERIFY(QFileInfo(QStringLiteral("aliases")).lastModified() > oldTime);
+        QVERIFY(now.endsWith("\n#\nsales:\tann, bob\nadmin:\troot\n"));
+    }
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList({ "aliases", "t.csv" }));
+}
+
 void TestAliasWriter::failedWriteKeepsOldFile_data()
 {
     QTest::addColumn<QString>("how");
@@ -317,6 +371,7 @@ void TestAliasWriter::writerAlone()
     QCOMPARE(written.mid(5), (QList<QByteArray>{ "n:\tm", "v:\t\"|/bin/x a\"", "" }));
     QVERIFY(!writer.changes().compared());
     QVERIFY(writer.write(path));
+    QVERIFY(writer.leftAsItWas());
     QVERIFY(writer.changes().compared());
     QCOMPARE(writer.changes().summary(), QStringLiteral("+0 added, -0 removed, ~0 changed"));
 }

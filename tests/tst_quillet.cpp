@@ -25,6 +25,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void quietBatchRun();
+    void unchangedTableTouchesNothing();
     void refusesToWipe_data();
     void refusesToWipe();
     void crLineEnds();
@@ -403,6 +404,47 @@ void TestQuillet::quietBatchRun()
     QCOMPARE(missing.out, QByteArray());
     QCOMPARE(missing.err, QByteArray("quillet: Can't open missing.csv as a CSV file to read.\n"
                                      "quillet: \"aliases\" was not written: the last load failed. The old file is unchanged.\n"));
+}
+
+// The hourly run of an unchanged table leaves the aliases file as it is,
+// so that the README's cron line rebuilds the mail system's map only after
+// a real change.
+void TestQuillet::unchangedTableTouchesNothing()
+{
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    const QString map = dir->filePath(QStringLiteral("aliases.db"));
+    const auto setTime = [](const QString &path, int year) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+                && file.setFileTime(QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime);
+    };
+    const QString cronLine = QStringLiteral("%1 -r t.csv -w -x && { [ aliases -ot aliases.db ] || { echo rebuilt; touch aliases.db; }; }")
+                                     .arg(QStringLiteral(QUILLET_EXECUTABLE));
+    const auto hourlyRun = [&] {
+        QProcess shell;
+        shell.setWorkingDirectory(dir->path());
+        shell.setProcessEnvironment(environment(false));
+        shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), cronLine });
+        return shell.waitForFinished(30000) && shell.exitCode() == 0 ? shell.readAll() : QByteArray("failed");
+    };
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("t.csv")), "R,staff,ann,bob\nA,sales,staff\nA,admin,root\n"));
+    QCOMPARE(hourlyRun(), QByteArray("rebuilt\n"));
+    const QByteArray written = readFile(aliases);
+    QVERIFY(setTime(aliases, 2020) && setTime(map, 2021));
+    const QDateTime writtenTime = QFileInfo(aliases).lastModified();
+
+    // Nothing printed, nothing rebuilt: the same bytes and time (the
+    // header's date is the first run's).
+    QCOMPARE(hourlyRun(), QByteArray());
+    QCOMPARE(readFile(aliases), written);
+    QCOMPARE(QFileInfo(aliases).lastModified(), writtenTime);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({ "aliases", "aliases.db", "t.csv" }));
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("t.csv")), "R,staff,ann,carl\nA,sales,staff\nA,admin,root\n"));
+    QCOMPARE(hourlyRun(), QByteArray("rebuilt\n"));
+    QVERIFY(readFile(aliases).endsWith("sales:\tann, carl\nadmin:\troot\n"));
 }
 
 // What would replace a good aliases file with a bare header is refused.

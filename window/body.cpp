@@ -432,9 +432,12 @@ void Body::makeAliases()
             outcome->summary = takeError(outcome->messages);
             return;
         }
-        outcome->summary = saysUnchanged(outcome->messages)
-                ? tr("Wrote %1, its aliases unchanged: lines %2 below the header, aliases %3, time %4")
-                : tr("Wrote %1: lines %2 below the header, aliases %3, time %4");
+        if (core.fileLeftAsItWas())
+            outcome->summary = tr("Left %1 as it was, since it already holds these lines: lines %2 below the header, aliases %3, time %4");
+        else if (saysUnchanged(outcome->messages))
+            outcome->summary = tr("Wrote %1, its aliases unchanged: lines %2 below the header, aliases %3, time %4");
+        else
+            outcome->summary = tr("Wrote %1: lines %2 below the header, aliases %3, time %4");
         outcome->summary = outcome->summary.arg(nativePath(path), QString::number(core.lineCount()),
                                                 QString::number(core.aliasCount()), duration(ms));
     }, [this, outcome] {

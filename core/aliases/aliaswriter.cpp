@@ -27,9 +27,11 @@ namespace {
 class CheckedWriter
 {
 public:
-    explicit CheckedWriter(QFileDevice *file)
+    // Every byte written is compared with the old file's as well.
+    CheckedWriter(QFileDevice *file, SameLines *old)
         : file(file),
-          encoding(TextEncoding::locale())
+          encoding(TextEncoding::locale()),
+          sameLines(old)
     {
         if (!encoding.isUtf8())
             encoder.reset(new TextEncoder(encoding));
@@ -51,11 +53,11 @@ public:
         lineDone();
     }
 
-    // What follows is compared with the old file's lines.
-    void startBody(SameLines *old)
+    // What follows is the body, after the header.
+    void startBody()
     {
         writeOut();
-        sameLines = old;
+        inBody = true;
     }
 
     // How many bytes followed the header.
@@ -94,10 +96,9 @@ private:
         if (file->write(bytes) != bytes.size())
             return AliasWriter::tr("a write failed or was cut short (is the disk full?)");
         startWriteback();
-        if (sameLines) {
-            sameLines->compare(bytes);
+        sameLines->compare(bytes);
+        if (inBody)
             bodyBytes += bytes.size();
-        }
         return QString();
     }
 
@@ -135,7 +136,8 @@ private:
     QScopedPointer<TextEncoder> encoder; // for another encoding than UTF-8
     QByteArray encoded;
     QByteArray text;
-    SameLines *sameLines = nullptr;
+    SameLines *sameLines;
+    bool inBody = false;
     qint64 bodyBytes = 0;
     qint64 writtenBack = 0;
     int lineCount = 0;
@@ -163,10 +165,12 @@ bool AliasWriter::write(const QString &path)
     SafeReplace replacement(path);
     removalRefused.clear();
     diff = AliasDiff();
+    wasLeft = false;
     error = replacement.open(QIODevice::WriteOnly | QIODevice::Text);
     if (error.isEmpty()) {
         try {
-            CheckedWriter out(&replacement.file());
+            SameLines sameLines(replacement.oldFile());
+            CheckedWriter out(&replacement.file(), &sameLines);
             out.writeLine(QStringLiteral("#"));
             out.writeLine(QStringLiteral("#aliases made by quillet"));
             // A file name may hold a line break; none may start a line here.
@@ -175,8 +179,7 @@ bool AliasWriter::write(const QString &path)
             out.writeLine(QStringLiteral("#   on   ")
                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
             out.writeLine(QStringLiteral("#"));
-            SameLines sameLines(replacement.oldFile());
-            out.startBody(&sameLines);
+            out.startBody();
             const int count = lines.size();
             for (int i = 0; i < count; ++i) {
                 if ((i & 0xfff) == 0 && progress)
@@ -186,17 +189,21 @@ bool AliasWriter::write(const QString &path)
             }
             // Without a commit the temporary file goes and the old file stays.
             error = out.finish();
-            if (error.isEmpty()) {
+            // The same file again is not written: its time stays, and so
+            // nothing that rebuilds on a newer file runs for nothing.
+            wasLeft = error.isEmpty() && sameLines.allSame();
+            if (wasLeft) {
+                diff = AliasDiff::unchanged();
+            } else if (error.isEmpty()) {
                 QElapsedTimer comparing;
                 comparing.start();
                 // Found before the old file goes, told after the new one is in place.
-                diff = sameLines.allSame() ? AliasDiff::unchanged() : changesTo(replacement.oldFile(), out.bodySize());
+                diff = changesTo(replacement.oldFile(), out.bodySize());
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
-            }
-            if (error.isEmpty())
                 error = removalRefused = removalGuard.refusal(diff);
-            if (error.isEmpty())
-                error = replacement.commit();
+                if (error.isEmpty())
+                    error = replacement.commit();
+            }
         } catch (const std::bad_alloc &) {
             error = tr("memory ran out");
         }

@@ -12,8 +12,9 @@
 
 // Writes an aliases file: a header of five comment lines that names the
 // table and the time, then the lines. The file is replaced whole or not at
-// all, in the locale's encoding, which must hold every character; then
-// what it changed for the mail system is known (changes()).
+// all, in the locale's encoding, which must hold every character, and left
+// as it is when it already holds these lines; then what it changed for the
+// mail system is known (changes()).
 //
 //     AliasWriter writer(lines, "staff.csv");
 //     if (!writer.write("/etc/aliases")) show(writer.errorString());
@@ -41,6 +42,9 @@ public:
     // replaced() (the new file is in place, but a last step failed).
     const QString &errorString() const { return error; }
     bool replaced() const { return wasReplaced; }
+    // Whether the last write left the old file as it was, since it held
+    // the very lines (its header's date aside).
+    bool leftAsItWas() const { return wasLeft; }
     // Why the last write was refused by the removal guard, or empty.
     const QString &removalRefusal() const { return removalRefused; }
     // What the replacement had to do otherwise than asked (a file of
@@ -64,6 +68,7 @@ private:
     QString removalRefused;
     QString replacementNote;
     bool wasReplaced = false;
+    bool wasLeft = false;
     AliasDiff diff;
 };
 

@@ -1,34 +1,51 @@
 #include "core/aliases/samelines.h"
 
+#include <cstring>
+
+namespace {
+
+// The header line that holds the date, which differs from run to run.
+const QByteArray datePrefix = QByteArrayLiteral("#   on   ");
+
+} // namespace
+
 SameLines::SameLines(const QString &path)
     : old(path)
 {
-    same = !path.isEmpty() && old.open(QIODevice::ReadOnly) && skipHeader();
+    same = !path.isEmpty() && old.open(QIODevice::ReadOnly);
 }
 
-// Five comment lines, which the mail system skips: the program, the table
-// and the date (which differs from run to run).
-bool SameLines::skipHeader()
+bool SameLines::compareHeaderLine(const char *line, int size)
 {
-    const QByteArray starts[] = { "#\n", "#aliases made by quillet\n", "#   from ", "#   on   ", "#\n" };
-    for (const QByteArray &start : starts) {
-        const QByteArray line = old.readLine(1 << 16);
-        if (!line.startsWith(start) || !line.endsWith('\n'))
-            return false;
-    }
-    return true;
+    const QByteArray oldLine = old.readLine(1 << 16);
+    const QByteArray newLine = QByteArray::fromRawData(line, size);
+    if (newLine.startsWith(datePrefix))
+        return oldLine.startsWith(datePrefix) && oldLine.endsWith('\n');
+    return oldLine == newLine;
 }
 
 void SameLines::compare(const QByteArray &bytes)
 {
-    if (!same)
+    int at = 0;
+    while (same && headerLinesLeft > 0 && at < bytes.size()) {
+        const int end = bytes.indexOf('\n', at);
+        if (end < 0) {
+            same = false; // the header is written in whole lines
+            return;
+        }
+        same = compareHeaderLine(bytes.constData() + at, end + 1 - at);
+        --headerLinesLeft;
+        at = end + 1;
+    }
+    if (!same || at == bytes.size())
         return;
-    buffer.resize(bytes.size());
-    same = old.read(buffer.data(), buffer.size()) == buffer.size() && buffer == bytes;
+    const int size = bytes.size() - at;
+    buffer.resize(size);
+    same = old.read(buffer.data(), size) == size && std::memcmp(buffer.constData(), bytes.constData() + at, size_t(size)) == 0;
 }
 
 bool SameLines::allSame()
 {
     char next;
-    return same && old.read(&next, 1) == 0;
+    return same && headerLinesLeft == 0 && old.read(&next, 1) == 0;
 }
