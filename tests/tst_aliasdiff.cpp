@@ -1,4 +1,5 @@
 #include "core/aliases/aliasdiff.h"
+#include "core/aliases/concurrentdiff.h"
 #include "core/aliases/aliasesfile.h"
 #include "core/aliases/aliasrecords.h"
 #include "core/aliases/deliverytargets.h"
@@ -129,6 +130,7 @@ void TestAliasDiff::writeReportsChanges()
     for (const Message &message : conversion.takeMessages())
         texts.append(message.text);
     expected.insert(3, QStringLiteral("+0 added, -0 removed, ~0 changed"));
+    expected.insert(4, QStringLiteral("\"%1\" already holds these aliases; it was left as it was.").arg(QDir::toNativeSeparators(path)));
     QCOMPARE(texts, expected);
 
     QVERIFY(writeFile(table, "A,sales,ann,carl\nA,new,dora\n"));
@@ -149,13 +151,19 @@ void TestAliasDiff::writeReportsChanges()
 void TestAliasDiff::unreadableOldFile()
 {
     const QString path = dir->filePath(QStringLiteral("aliases"));
-    // Reading a huge old file could take many times its size in memory.
-    {
+    // Reading a huge old file, or a line past the reader's limit as the
+    // mail system reads it, could take many times its size in memory.
+    const auto sparseFile = [&path](qint64 size) {
         QFile huge(path);
-        QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(qint64(65) << 20)); // no blocks written
-    }
-    QCOMPARE(AliasDiff::compare(path, { "a:\tb" }).skipReason(), QStringLiteral("the old file is larger than 64 MiB"));
+        return huge.open(QIODevice::WriteOnly) && huge.resize(size); // no blocks written
+    };
+    QVERIFY(sparseFile((qint64(1) << 30) + 1));
+    QCOMPARE(AliasDiff::compare(path, { "a:\tb" }).skipReason(), QStringLiteral("the old file is larger than 1024 MiB"));
+    QVERIFY(sparseFile((qint64(16) << 20) + 2));
+    QCOMPARE(AliasDiff::compare(path, { "a:\tb" }).skipReason(), QStringLiteral("a line is longer than 16 MiB"));
+    QVERIFY(writeFile(path, "a: b\n"));
+    QCOMPARE(AliasDiff::compare(path, { "a:\t" + QString(16 << 20, QLatin1Char('b')) }).skipReason(),
+             QStringLiteral("a line is longer than 16 MiB"));
     QVERIFY(QFile::remove(path));
 
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("aliases")));
@@ -193,9 +201,9 @@ void TestAliasDiff::largeNewFile()
     QCOMPARE(diff.details().last(), QStringLiteral("501 more changes are not listed."));
 
     next = 0;
-    const AliasDiff skipped = AliasDiff::compare(path, pieces, (qint64(64) << 20) + 1);
+    const AliasDiff skipped = AliasDiff::compare(path, pieces, (qint64(1) << 30) + 1);
     QVERIFY(!skipped.compared());
-    QCOMPARE(skipped.skipReason(), QStringLiteral("the new file is larger than 64 MiB"));
+    QCOMPARE(skipped.skipReason(), QStringLiteral("the new file is larger than 1024 MiB"));
     QCOMPARE(next, 0);
 }
 
@@ -300,16 +308,36 @@ void TestAliasDiff::asTheFullReading()
                 note(removed, listedRemoved, "- " + entry.name + ": " + entry.value);
         }
 
+        // Compared on a thread of its own while the pieces come (a few
+        // whole logical lines each, as a write hands them over), the same.
+        ConcurrentDiff concurrent(path);
+        for (int at = 0; at < newText.size();) {
+            int end = at + 1 + int(random.bounded(2000));
+            while (end < newText.size() && (newText.at(end - 1) != '\n' || strchr(" \t#\n", newText.at(end))))
+                ++end;
+            concurrent.take(newText.mid(at, end - at));
+            at = end;
+        }
+        const AliasDiff whileWritten = concurrent.finish();
+
         const AliasDiff diff = AliasDiff::compare(path, [&newText] {
             QByteArray piece;
             piece.swap(newText);
             return piece;
         });
-        QCOMPARE(diff.summary(), QStringLiteral("+%1 added, -%2 removed, ~%3 changed")
-                                         .arg(added.size()).arg(removed.size()).arg(changed.size()));
-        QCOMPARE(diff.oldCount(), oldAliases.size());
-        QVERIFY(added.size() + removed.size() + changed.size() > 0);
-        QCOMPARE(diff.details().mid(0, 1000), listedAdded + listedRemoved + listedChanged);
+        for (const AliasDiff *d : { &diff, &whileWritten }) {
+            QCOMPARE(d->summary(), QStringLiteral("+%1 added, -%2 removed, ~%3 changed")
+                                           .arg(added.size()).arg(removed.size()).arg(changed.size()));
+            QCOMPARE(d->oldCount(), oldAliases.size());
+            QVERIFY(added.size() + removed.size() + changed.size() > 0);
+            QCOMPARE(d->details().mid(0, 1000), listedAdded + listedRemoved + listedChanged);
+        }
+
+        // Given up at any time, it stops.
+        ConcurrentDiff cancelled(path);
+        cancelled.take(QByteArray("a1: x\n"));
+        cancelled.cancel();
+        ConcurrentDiff dropped(path);
     }
 }
 

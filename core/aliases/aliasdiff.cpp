@@ -19,10 +19,13 @@
 
 namespace {
 
-// Reading an aliases file takes many times its size in memory (a single
-// line of a million members, far more); the comparison is only a report,
-// so a larger file, or memory running out, skips it.
-const qint64 maximumComparedSize = qint64(64) << 20;
+// The comparison is only a report: a file past this size, a line past the
+// length the aliases reader takes (read as the mail system reads it, a line
+// takes many times its size in memory), or memory running out, skips it.
+// Neither file is ever whole in memory; the old one's index takes about 50
+// bytes an alias.
+const qint64 maximumComparedSize = qint64(1) << 30;
+const size_t maximumLineLength = size_t(1) << 24; // as the aliases reader
 
 // A report of a whole new table lists the first changes only.
 const int maximumDetails = 1000;
@@ -39,9 +42,10 @@ const int maximumDetails = 1000;
 class AliasDiff::Comparison
 {
 public:
-    explicit Comparison(QFile &old) : file(old) { }
+    Comparison(QFile &old, const std::atomic<bool> *stop) : file(old), stop(stop) { }
 
-    // False (and errorString()) when the old file can't be read.
+    // False (and errorString()) when the old file can't be read, or the
+    // comparison is stopped.
     bool readOld()
     {
         QByteArray buffer(chunkSize, Qt::Uninitialized);
@@ -58,13 +62,24 @@ public:
                                                      });
             if (got == 0)
                 return true;
+            if (stopped())
+                return false;
             kept = filled - taken;
             std::memmove(buffer.data(), buffer.constData() + taken, kept);
             bufferAt += qint64(taken);
-            if (kept == size_t(buffer.size()))
+            if (kept == size_t(buffer.size())) {
+                if (kept > maximumLineLength) {
+                    tooLong = true;
+                    return false;
+                }
                 buffer.resize(buffer.size() * 2); // a line longer than the buffer
+            }
         }
     }
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+    // Whether a line was longer than the comparison takes.
+    bool lineTooLong() const { return tooLong; }
 
     // False when the old file can't be read again.
     bool take(const QByteArray &text)
@@ -83,6 +98,10 @@ public:
             }
         }
         AliasDiff diff;
+        if (tooLong) {
+            diff.whySkipped = tooLongReason();
+            return diff;
+        }
         if (!readable) {
             diff.whySkipped = file.error() != QFileDevice::NoError ? file.errorString()
                                                                    : tr("the old file changed while it was read");
@@ -101,18 +120,25 @@ public:
         return diff;
     }
 
+    static QString tooLongReason()
+    {
+        return tr("a line is longer than %1 MiB").arg(maximumLineLength >> 20);
+    }
+
 private:
     static constexpr int chunkSize = 1 << 20;
 
-    // The alias the mail system keeps of a name in the old file.
+    // The alias the mail system keeps of a name in the old file. Its sizes
+    // fit 32 bits in a file of the size compared.
     struct OldAlias
     {
-        qint64 at = 0;    // where its line starts in the file
-        size_t size = 0;
-        int joined = -1;  // a line joined: in joinedLines
-        bool seen = false; // the name is in the new file
-        size_t keyAt = 0; // its key in keyBytes
-        size_t keySize = 0;
+        qint64 at = 0;      // where its line starts in the file
+        uint32_t size = 0;
+        int32_t joined = -1; // a line joined: in joinedLines
+        uint32_t keyAt = 0;  // its key in keyBytes
+        uint32_t keySize : 31;
+        uint32_t seen : 1;   // the name is in the new file
+        OldAlias() : keySize(0), seen(0) { }
     };
 
     struct Changes
@@ -123,6 +149,11 @@ private:
 
     void addOld(std::string_view line, qint64 at, bool joined)
     {
+        if (line.size() > maximumLineLength) {
+            tooLong = true;
+            readable = false;
+            return;
+        }
         // Only the first of two equal names counts.
         if (!AliasRecords::key(line, key))
             return;
@@ -131,13 +162,13 @@ private:
             return;
         OldAlias alias;
         alias.at = at;
-        alias.size = line.size();
+        alias.size = uint32_t(line.size());
         if (joined) {
-            alias.joined = int(joinedLines.size());
+            alias.joined = int32_t(joinedLines.size());
             joinedLines.emplace_back(line);
         }
-        alias.keyAt = keyBytes.size();
-        alias.keySize = key.size();
+        alias.keyAt = uint32_t(keyBytes.size());
+        alias.keySize = uint32_t(key.size());
         keyBytes += key;
         aliases.push_back(alias);
         if (aliases.size() * 2 > buckets.size())
@@ -148,13 +179,18 @@ private:
 
     void takeNew(std::string_view line)
     {
+        if (line.size() > maximumLineLength) {
+            tooLong = true;
+            readable = false;
+            return;
+        }
         // A file made again from a table changed in a few rows has mostly
         // the old lines in the old order: the next old alias is likely
         // this line, and then its first.
         if (next < aliases.size()) {
             OldAlias &alias = aliases[next];
             if (!alias.seen && alias.size == line.size() && oldLine(alias) == line) {
-                alias.seen = true;
+                alias.seen = 1;
                 ++next;
                 return;
             }
@@ -174,7 +210,7 @@ private:
         OldAlias &alias = aliases[size_t(old)];
         if (alias.seen)
             return;
-        alias.seen = true;
+        alias.seen = 1;
         if (alias.size == line.size() && oldLine(alias) == line)
             return;
         if (!readable)
@@ -252,7 +288,9 @@ private:
     }
 
     QFile &file;
+    const std::atomic<bool> *stop;
     bool readable = true;
+    bool tooLong = false;
     QByteArray window;
     qint64 windowAt = 0;
     struct Slot
@@ -277,6 +315,12 @@ private:
 
 AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 newSize)
 {
+    return compareUntil(path, pieces, newSize, nullptr);
+}
+
+AliasDiff AliasDiff::compareUntil(const QString &path, const Pieces &pieces, qint64 newSize,
+                                  const std::atomic<bool> *stop)
+{
     AliasDiff diff;
     const QFileInfo old(path);
     if (!old.exists())
@@ -294,9 +338,11 @@ AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 n
         QElapsedTimer timer;
         timer.start();
         QFile file(path);
-        Comparison comparison(file);
+        Comparison comparison(file, stop);
         if (!file.open(QIODevice::ReadOnly) || !comparison.readOld()) {
-            diff.whySkipped = file.errorString();
+            diff.whySkipped = comparison.lineTooLong() ? Comparison::tooLongReason()
+                            : comparison.stopped()      ? QString()
+                                                        : file.errorString();
             return diff;
         }
         qCDebug(lcTiming, "compare: index the old file: %lld ms", timer.restart());

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 class AliasesFile;
+class ConcurrentDiff;
 
 // What replacing an aliases file changes for the mail system: the aliases
 // added, removed, and changed (their members differ), both files read as
@@ -62,6 +64,11 @@ public:
 
 private:
     class Comparison;
+    friend class ConcurrentDiff;
+
+    // compare(), given up with no result as soon as stop is set.
+    static AliasDiff compareUntil(const QString &path, const Pieces &pieces, qint64 newSize,
+                                  const std::atomic<bool> *stop);
 
     bool wasCompared = false;
     QString whySkipped;

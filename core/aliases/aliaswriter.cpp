@@ -2,6 +2,7 @@
 #include "core/printable.h"
 #include "core/files/safereplace.h"
 #include "core/aliases/samelines.h"
+#include "core/aliases/concurrentdiff.h"
 #include "core/textencoding.h"
 #include "core/timing.h"
 
@@ -12,6 +13,7 @@
 #include <QScopedPointer>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #ifdef Q_OS_LINUX
@@ -27,11 +29,14 @@ namespace {
 class CheckedWriter
 {
 public:
-    // Every byte written is compared with the old file's as well.
-    CheckedWriter(QFileDevice *file, SameLines *old)
+    // Every byte written is compared with the old file's as well, and the
+    // lines after the header go to the comparison of aliases (when there
+    // is one) as they are written.
+    CheckedWriter(QFileDevice *file, SameLines *old, ConcurrentDiff *comparison)
         : file(file),
           encoding(TextEncoding::locale()),
-          sameLines(old)
+          sameLines(old),
+          comparison(comparison)
     {
         if (!encoding.isUtf8())
             encoder.reset(new TextEncoder(encoding));
@@ -87,7 +92,10 @@ private:
         } else if (failure.isEmpty()) {
             failure = write(text);
         }
-        text.resize(0); // keeps its room
+        // The comparison reads UTF-8, whatever the file's encoding.
+        if (failure.isEmpty() && inBody && comparison)
+            comparison->take(text);
+        text.resize(0); // keeps its room, unless the comparison holds it
         firstLine = lineCount + 1;
     }
 
@@ -137,6 +145,7 @@ private:
     QByteArray encoded;
     QByteArray text;
     SameLines *sameLines;
+    ConcurrentDiff *comparison;
     bool inBody = false;
     qint64 bodyBytes = 0;
     qint64 writtenBack = 0;
@@ -151,11 +160,15 @@ AliasDiff AliasWriter::changesTo(const QString &path, qint64 size) const
 {
     if (progress)
         progress(Step::Comparing, 0, lines.size());
-    return AliasDiff::compare(path, lines.pieces([this](qint64 done, qint64 total) {
-                                  if (progress)
-                                      progress(Step::Comparing, done, total);
-                              }),
-                              size);
+    // The old file is indexed while the lines are made.
+    ConcurrentDiff comparison(path, size);
+    const AliasDiff::Pieces pieces = lines.pieces([this](qint64 done, qint64 total) {
+        if (progress)
+            progress(Step::Comparing, done, total);
+    });
+    for (QByteArray text = pieces(); !text.isEmpty(); text = pieces())
+        comparison.take(text);
+    return comparison.finish();
 }
 
 // The file is replaced whole or not at all, so a failed or refused write
@@ -170,7 +183,11 @@ bool AliasWriter::write(const QString &path)
     if (error.isEmpty()) {
         try {
             SameLines sameLines(replacement.oldFile());
-            CheckedWriter out(&replacement.file(), &sameLines);
+            // Compared while written, in case the lines turn out to differ.
+            std::unique_ptr<ConcurrentDiff> comparison;
+            if (!replacement.oldFile().isEmpty())
+                comparison.reset(new ConcurrentDiff(replacement.oldFile()));
+            CheckedWriter out(&replacement.file(), &sameLines, comparison.get());
             out.writeLine(QStringLiteral("#"));
             out.writeLine(QStringLiteral("#aliases made by quillet"));
             // A file name may hold a line break; none may start a line here.
@@ -198,7 +215,14 @@ bool AliasWriter::write(const QString &path)
                 QElapsedTimer comparing;
                 comparing.start();
                 // Found before the old file goes, told after the new one is in place.
-                diff = changesTo(replacement.oldFile(), out.bodySize());
+                if (comparison) {
+                    if (progress)
+                        progress(Step::Comparing, 0, out.bodySize());
+                    diff = comparison->finish([this](qint64 done, qint64 total) {
+                        if (progress)
+                            progress(Step::Comparing, done, total);
+                    });
+                }
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
                 error = removalRefused = removalGuard.refusal(diff);
                 if (error.isEmpty())

@@ -1,0 +1,94 @@
+#include "core/aliases/concurrentdiff.h"
+
+#include <chrono>
+
+namespace {
+
+// What the writer may be ahead of the comparison: enough that a short
+// wait of either doesn't hold up the other, little beside the tables.
+const qint64 maximumQueued = qint64(8) << 20;
+
+} // namespace
+
+ConcurrentDiff::ConcurrentDiff(const QString &path, qint64 newSize)
+{
+    thread = std::thread([this, path, newSize] {
+        AliasDiff diff = AliasDiff::compareUntil(path, [this] { return next(); }, newSize, &cancelled);
+        std::lock_guard<std::mutex> lock(mutex);
+        result = diff;
+        finished = true;
+        // What is still queued is not wanted any more.
+        queue.clear();
+        queuedBytes = 0;
+        changed.notify_all();
+    });
+}
+
+ConcurrentDiff::~ConcurrentDiff()
+{
+    stop(true);
+}
+
+void ConcurrentDiff::take(const QByteArray &piece)
+{
+    if (piece.isEmpty())
+        return;
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return finished || queuedBytes < maximumQueued; });
+    takenBytes += piece.size();
+    if (finished)
+        return;
+    queue.push_back(piece);
+    queuedBytes += piece.size();
+    changed.notify_all();
+}
+
+QByteArray ConcurrentDiff::next()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return ended || !queue.empty() || cancelled; });
+    if (queue.empty() || cancelled)
+        return QByteArray();
+    QByteArray piece = queue.front();
+    queue.pop_front();
+    queuedBytes -= piece.size();
+    comparedBytes += piece.size();
+    changed.notify_all();
+    return piece;
+}
+
+AliasDiff ConcurrentDiff::finish(const std::function<void(qint64, qint64)> &progress)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    ended = true;
+    changed.notify_all();
+    while (!changed.wait_for(lock, std::chrono::milliseconds(100), [this] { return finished; })) {
+        if (progress) {
+            const qint64 done = comparedBytes, total = takenBytes;
+            lock.unlock();
+            progress(done, total);
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    stop(false);
+    return result;
+}
+
+void ConcurrentDiff::cancel()
+{
+    stop(true);
+}
+
+void ConcurrentDiff::stop(bool cancelling)
+{
+    if (!thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        cancelled = cancelling;
+        ended = true;
+        changed.notify_all();
+    }
+    thread.join();
+}
