@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Measures the runs a server makes every hour, side by side with a write
-into a folder without an aliases file: a write whose table changed in a few
-rows with the old file there (so the change summary is made), and --check of
-that table against the old file. Prints a markdown table of medians: wall
+into a folder without an aliases file: a write of the unchanged table (which
+must leave the file as it was), a write whose table changed in a few rows
+with the old file there (so the change summary is made), and --check of that
+table against the old file. The table is converted under the same name each
+time, as an hourly job does. Prints a markdown table of medians: wall
 time, peak memory, their ratios to the write without an old file, and the
 stage times of the comparison.
 
@@ -10,7 +12,7 @@ Several quillet executables (say, before and after a change) are measured in
 turns, each run of one next to a run of the others, so that a busy machine
 weighs on all alike:
 
-    bench/oldfile.py build-before/quillet build/quillet --size 100k
+    bench/oldfile.py build-before/quillet build/quillet --sizes 100k,1M
 """
 import argparse
 import os
@@ -64,39 +66,34 @@ def tables(work, size):
     return base, out
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("quillet", nargs="+", help="quillet executables, measured in turns")
-    parser.add_argument("--work", default="build/bench-oldfile")
-    parser.add_argument("--size", default="100k", choices=sorted(SIZES))
-    parser.add_argument("--changes", default="1 row,1%,100%")
-    parser.add_argument("--repeat", type=int, default=3)
-    args = parser.parse_args()
-
-    args.quillet = [os.path.abspath(q) for q in args.quillet]
-    args.work = os.path.abspath(args.work)
-    os.makedirs(args.work, exist_ok=True)
-    base, changed = tables(args.work, args.size)
-    env = quillet_env()
-    old = os.path.join(args.work, "old-aliases")
-    runs_dir = os.path.join(args.work, "run")
+def measure(args, size, env):
+    """Runs each path of one size; answers the rows of the table."""
+    work = os.path.join(args.work, size)
+    os.makedirs(work, exist_ok=True)
+    base, changed = tables(work, size)
+    old = os.path.join(work, "old-aliases")
+    runs_dir = os.path.join(work, "run")
     os.makedirs(runs_dir, exist_ok=True)
     out = os.path.join(runs_dir, "aliases")
+    # The hourly run converts the same table file, changed or not, so the
+    # header names the same table.
+    table_copy = os.path.join(runs_dir, "table.csv")
     # The old file is the reference build's write of the unchanged table.
     if os.path.exists(out):
         os.remove(out)
-    r = run([args.quillet[0], "-r", base, "-w", "-x"], runs_dir, env)
+    shutil.copyfile(base, table_copy)
+    r = run([args.quillet[0], "-r", "table.csv", "-w", "-x"], runs_dir, env)
     if r.code != 0:
         sys.exit("writing the old file failed: " + r.stderr[-500:])
     shutil.move(out, old)
 
-    paths = [("no old file", base, "write")]
+    paths = [("no old file", base, "write"), ("write, unchanged", base, "write")]
     for label in args.changes.split(","):
         paths.append(("write, %s changed" % label, changed[label], "write"))
         paths.append(("--check, %s changed" % label, changed[label], "check"))
 
     results = {(q, p[0]): [] for q in args.quillet for p in paths}
+    left = {(q, p[0]): [] for q in args.quillet for p in paths}
     for _ in range(args.repeat):
         for name, table, kind in paths:
             for q in args.quillet:
@@ -104,14 +101,16 @@ def main():
                     os.remove(out)
                 if name != "no old file":
                     shutil.copyfile(old, out)
-                command = [q, "-r", table, "-w", "-x"] if kind == "write" else [q, "-r", table, "--check"]
+                    os.utime(out, (1e9, 1e9))
+                shutil.copyfile(table, table_copy)
+                command = [q, "-r", "table.csv", "-w", "-x"] if kind == "write" else [q, "-r", "table.csv", "--check"]
                 r = run(command, runs_dir, env)
                 if r.code not in (0,):
                     print("%s %s: exit %d %s" % (q, name, r.code, r.stderr[-300:]), file=sys.stderr)
                 results[(q, name)].append(r)
+                left[(q, name)].append(name != "no old file" and os.stat(out).st_mtime == 1e9)
 
-    print("| executable | path | time s | x no old file | peak MB | x no old file | compare ms |")
-    print("|---|---|---|---|---|---|---|")
+    rows = []
     for q in args.quillet:
         base_t = statistics.median(r.wall for r in results[(q, "no old file")])
         base_m = statistics.median(r.peak_mb for r in results[(q, "no old file")])
@@ -121,10 +120,42 @@ def main():
             m = statistics.median(r.peak_mb for r in rs)
             compare = [stages_of(r.stderr).get("compare with the old file") for r in rs]
             compare = [c for c in compare if c is not None]
-            print("| %s | %s | %.2f | %.2f%s | %.0f | %.2f%s | %s |" % (
-                q, name, t, t / base_t, " !" if t / base_t > RATIO_GOAL and "1 row" in name else "",
-                m, m / base_m, " !" if m / base_m > MEMORY_GOAL and "1 row" in name else "",
-                "%.0f" % statistics.median(compare) if compare else ""))
+            goal = "1 row" in name or "unchanged" in name
+            rows.append("| %s | %s | %s | %.2f | %.2f%s | %.0f | %.2f%s | %s | %s |" % (
+                size, q if len(args.quillet) > 1 else os.path.basename(q), name, t, t / base_t,
+                " !" if t / base_t > RATIO_GOAL and goal else "",
+                m, m / base_m, " !" if m / base_m > MEMORY_GOAL and goal else "",
+                "%.0f" % statistics.median(compare) if compare else "",
+                "yes" if all(left[(q, name)]) else ("no" if name != "no old file" and "check" not in name else "")))
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("quillet", nargs="+", help="quillet executables, measured in turns")
+    parser.add_argument("--work", default="build/bench-oldfile")
+    parser.add_argument("--sizes", default="100k", help="any of %s, comma-separated" % ",".join(sorted(SIZES)))
+    parser.add_argument("--changes", default="1 row,1%,100%")
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+
+    args.quillet = [os.path.abspath(q) for q in args.quillet]
+    args.work = os.path.abspath(args.work)
+    env = quillet_env()
+    rows = []
+    for size in args.sizes.split(","):
+        if size not in SIZES:
+            sys.exit("unknown size %s" % size)
+        rows += measure(args, size, env)
+    print("| size | executable | path | time s | x no old file | peak MB | x no old file | compare ms | file left as it was |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        print(row)
+    print()
+    print("Goals: a write whose table changed in one row, and --check of it, at most %.1fx the time of a write "
+          "with no old file, peak memory at most %.1fx (! marks a miss); an unchanged table leaves the file as it was."
+          % (RATIO_GOAL, MEMORY_GOAL))
     return 0
 
 

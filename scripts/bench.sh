@@ -11,4 +11,4 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target quillet windowbench -j2 >/dev/null
 python3 bench/run.py build/quillet "$@"
 # The hourly run: the old file there and the table changed in a few rows.
-python3 bench/oldfile.py build/quillet --size 100k
+python3 bench/oldfile.py build/quillet --sizes 100k,1M

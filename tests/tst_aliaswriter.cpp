@@ -28,6 +28,8 @@ private slots:
     void shorterFileReplacesLonger();
     void sameLinesLeaveFile_data();
     void sameLinesLeaveFile();
+    void changesWhileWritten_data();
+    void changesWhileWritten();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 
@@ -278,6 +280,63 @@ void TestAliasWriter::sameLinesLeaveFile()
         QVERIFY(now.endsWith("\n#\nsales:\tann, bob\nadmin:\troot\n"));
     }
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList({ "aliases", "t.csv" }));
+}
+
+void TestAliasWriter::changesWhileWritten_data()
+{
+    QTest::addColumn<QByteArray>("from"); // in the file written from the table
+    QTest::addColumn<QByteArray>("to");   // in the old file
+
+    QTest::newRow("first alias") << QByteArray("a0:\tm0-0") << QByteArray("a0:\tx");
+    QTest::newRow("past the first megabyte") << QByteArray("a50000:\tm") << QByteArray("a50000:\tx, m");
+    QTest::newRow("last alias") << QByteArray("a69999:\tm69999-0") << QByteArray("a69999:\tx");
+    QTest::newRow("last alias missing") << QByteArray("a69999:\tm69999-0, m69999-1, m69999-2\n") << QByteArray();
+    QTest::newRow("one alias more") << QByteArray("a69999:\tm69999-0, m69999-1, m69999-2\n")
+                                    << QByteArray("a69999:\tm69999-0, m69999-1, m69999-2\nold:\tx\n");
+    QTest::newRow("another header") << QByteArray("from t.csv") << QByteArray("from other.csv");
+    QTest::newRow("no header, a change") << QByteArray("#\n#aliases made by quillet\n") << QByteArray("a7: x\n");
+    QTest::newRow("continued, moved") << QByteArray("a5:\tm5-0, m5-1, m5-2\n")
+                                      << QByteArray("a20000:\tnew\nA5: m5-0,\n  m5-1, m5-2\n");
+    QTest::newRow("a long line before") << QByteArray("a2:\tm2-0")
+                                        << QByteArray("a2:\tm2-0, ") + QByteArray(3 << 20, 'y') + " m2-0";
+}
+
+// The change summary of a write, made while the lines are written from
+// where they first differ from the old file's, is the comparison of the
+// whole files.
+void TestAliasWriter::changesWhileWritten()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QByteArray csv;
+    for (int i = 0; i < 70000; ++i)
+        csv += QStringLiteral("A,a%1,m%1-0,m%1-1,m%1-2\n").arg(i).toUtf8();
+    QVERIFY(writeFile(QStringLiteral("t.csv"), csv));
+    Conversion conversion;
+    QVERIFY(conversion.load(QStringLiteral("t.csv")));
+    conversion.setRemovalGuard(RemovalGuard::off());
+    QVERIFY(conversion.makeAliases());
+    QByteArray old = readFile(QStringLiteral("aliases"));
+    QVERIFY(old.size() > (1 << 21));
+    QVERIFY(old.contains(from));
+    old.replace(old.indexOf(from), from.size(), to);
+    QVERIFY(writeFile(QStringLiteral("aliases"), old));
+    QVERIFY(writeFile(QStringLiteral("old"), old));
+
+    const AliasDiff whole = AliasDiff::compare(QStringLiteral("old"), conversion.lines());
+    QVERIFY(whole.compared());
+    conversion.takeMessages();
+    QVERIFY(conversion.makeAliases());
+    QVERIFY(!conversion.fileLeftAsItWas());
+    QStringList reported;
+    for (const Message &message : conversion.takeMessages()) {
+        if (message.kind == Message::Info && message.text.startsWith(QLatin1Char('+')))
+            reported.append(message.text);
+        else if (message.kind == Message::Detail)
+            reported.append(message.text);
+    }
+    QCOMPARE(reported, QStringList(whole.summary()) + whole.details());
+    QVERIFY(whole.summary() != QStringLiteral("+0 added, -0 removed, ~0 changed") || QTest::currentDataTag() == QByteArray("another header"));
 }
 
 void TestAliasWriter::failedWriteKeepsOldFile_data()

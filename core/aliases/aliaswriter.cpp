@@ -29,17 +29,22 @@ namespace {
 class CheckedWriter
 {
 public:
-    // Every byte written is compared with the old file's as well, and the
-    // lines after the header go to the comparison of aliases (when there
-    // is one) as they are written.
-    CheckedWriter(QFileDevice *file, SameLines *old, ConcurrentDiff *comparison)
+    // Every byte written is compared with the old file at oldPath (when
+    // there is one) as well; from the first difference on, the lines go to
+    // the comparison of aliases as they are written.
+    CheckedWriter(QFileDevice *file, const QString &oldPath)
         : file(file),
           encoding(TextEncoding::locale()),
-          sameLines(old),
-          comparison(comparison)
+          oldPath(oldPath),
+          sameLines(oldPath)
     {
-        if (!encoding.isUtf8())
+        if (!encoding.isUtf8()) {
             encoder.reset(new TextEncoder(encoding));
+            // The comparison reads UTF-8, the old file is in the
+            // encoding: all lines go to it.
+            if (!oldPath.isEmpty())
+                comparison.reset(new ConcurrentDiff(oldPath));
+        }
         text.reserve(chunkSize + (1 << 16));
     }
 
@@ -68,6 +73,21 @@ public:
     // How many bytes followed the header.
     qint64 bodySize() const { return bodyBytes; }
 
+    // After finish(): whether the file written is the old one, its
+    // header's date aside.
+    bool allSame() { return sameLines.allSame(); }
+    // After finish(): what the file written changes against the old one;
+    // progress hears of the bytes compared while it waits.
+    AliasDiff changes(const std::function<void(qint64, qint64)> &progress)
+    {
+        if (oldPath.isEmpty())
+            return AliasDiff();
+        // The old file is longer: all lines written were its own.
+        if (!comparison)
+            comparison.reset(new ConcurrentDiff(oldPath, sameLines.sameFrom(), sameLines.sameTo()));
+        return comparison->finish(progress);
+    }
+
     // Writes what is left and flushes the file; answers why that failed,
     // or an empty string.
     QString finish()
@@ -92,10 +112,11 @@ private:
         } else if (failure.isEmpty()) {
             failure = write(text);
         }
-        // The comparison reads UTF-8, whatever the file's encoding.
+        // The comparison gets a copy of its own, no larger than the lines.
         if (failure.isEmpty() && inBody && comparison)
-            comparison->take(text);
-        text.resize(0); // keeps its room, unless the comparison holds it
+            comparison->take(QByteArray(text.constData() + differsAt, text.size() - differsAt));
+        differsAt = 0;
+        text.resize(0); // keeps its room
         firstLine = lineCount + 1;
     }
 
@@ -104,7 +125,12 @@ private:
         if (file->write(bytes) != bytes.size())
             return AliasWriter::tr("a write failed or was cut short (is the disk full?)");
         startWriteback();
-        sameLines->compare(bytes);
+        const int differs = sameLines.compare(bytes);
+        if (differs >= 0 && !comparison) {
+            // What came before the first difference is the old file's.
+            comparison.reset(new ConcurrentDiff(oldPath, sameLines.sameFrom(), sameLines.sameTo()));
+            differsAt = differs;
+        }
         if (inBody)
             bodyBytes += bytes.size();
         return QString();
@@ -144,8 +170,10 @@ private:
     QScopedPointer<TextEncoder> encoder; // for another encoding than UTF-8
     QByteArray encoded;
     QByteArray text;
-    SameLines *sameLines;
-    ConcurrentDiff *comparison;
+    QString oldPath;
+    SameLines sameLines;
+    std::unique_ptr<ConcurrentDiff> comparison;
+    int differsAt = 0; // where in the text the lines compared start
     bool inBody = false;
     qint64 bodyBytes = 0;
     qint64 writtenBack = 0;
@@ -182,12 +210,7 @@ bool AliasWriter::write(const QString &path)
     error = replacement.open(QIODevice::WriteOnly | QIODevice::Text);
     if (error.isEmpty()) {
         try {
-            SameLines sameLines(replacement.oldFile());
-            // Compared while written, in case the lines turn out to differ.
-            std::unique_ptr<ConcurrentDiff> comparison;
-            if (!replacement.oldFile().isEmpty())
-                comparison.reset(new ConcurrentDiff(replacement.oldFile()));
-            CheckedWriter out(&replacement.file(), &sameLines, comparison.get());
+            CheckedWriter out(&replacement.file(), replacement.oldFile());
             out.writeLine(QStringLiteral("#"));
             out.writeLine(QStringLiteral("#aliases made by quillet"));
             // A file name may hold a line break; none may start a line here.
@@ -208,21 +231,19 @@ bool AliasWriter::write(const QString &path)
             error = out.finish();
             // The same file again is not written: its time stays, and so
             // nothing that rebuilds on a newer file runs for nothing.
-            wasLeft = error.isEmpty() && sameLines.allSame();
+            wasLeft = error.isEmpty() && out.allSame();
             if (wasLeft) {
                 diff = AliasDiff::unchanged();
             } else if (error.isEmpty()) {
                 QElapsedTimer comparing;
                 comparing.start();
                 // Found before the old file goes, told after the new one is in place.
-                if (comparison) {
+                if (progress)
+                    progress(Step::Comparing, 0, out.bodySize());
+                diff = out.changes([this](qint64 done, qint64 total) {
                     if (progress)
-                        progress(Step::Comparing, 0, out.bodySize());
-                    diff = comparison->finish([this](qint64 done, qint64 total) {
-                        if (progress)
-                            progress(Step::Comparing, done, total);
-                    });
-                }
+                        progress(Step::Comparing, done, total);
+                });
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
                 error = removalRefused = removalGuard.refusal(diff);
                 if (error.isEmpty())

@@ -12,9 +12,27 @@ const qint64 maximumQueued = qint64(8) << 20;
 
 ConcurrentDiff::ConcurrentDiff(const QString &path, qint64 newSize)
 {
+    start(path, newSize);
+}
+
+ConcurrentDiff::ConcurrentDiff(const QString &path, qint64 sameFrom, qint64 sameTo)
+    : same(path),
+      sameAt(sameFrom),
+      sameEnd(sameTo)
+{
+    start(path, -1);
+}
+
+void ConcurrentDiff::start(const QString &path, qint64 newSize)
+{
     thread = std::thread([this, path, newSize] {
         AliasDiff diff = AliasDiff::compareUntil(path, [this] { return next(); }, newSize, &cancelled);
         std::lock_guard<std::mutex> lock(mutex);
+        if (sameUnread && diff.compared()) {
+            diff = AliasDiff();
+            diff.whySkipped = same.error() != QFileDevice::NoError ? same.errorString()
+                                                                   : AliasDiff::tr("the old file changed while it was read");
+        }
         result = diff;
         finished = true;
         // What is still queued is not wanted any more.
@@ -45,6 +63,8 @@ void ConcurrentDiff::take(const QByteArray &piece)
 
 QByteArray ConcurrentDiff::next()
 {
+    if (sameAt < sameEnd && !cancelled)
+        return nextSame();
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return ended || !queue.empty() || cancelled; });
     if (queue.empty() || cancelled)
@@ -55,6 +75,31 @@ QByteArray ConcurrentDiff::next()
     comparedBytes += piece.size();
     changed.notify_all();
     return piece;
+}
+
+// The next whole lines of the old file's part that the new lines start
+// with; they are read again, the first reading is still in the cache.
+QByteArray ConcurrentDiff::nextSame()
+{
+    static const qint64 pieceSize = 1 << 20;
+    for (qint64 size = pieceSize;; size *= 2) {
+        const qint64 left = sameEnd - sameAt;
+        QByteArray piece(int(qMin(size, left)), Qt::Uninitialized);
+        if ((!same.isOpen() && !same.open(QIODevice::ReadOnly)) || !same.seek(sameAt)
+            || same.read(piece.data(), piece.size()) != piece.size()) {
+            sameUnread = true;
+            sameAt = sameEnd;
+            return QByteArray();
+        }
+        if (piece.size() < left) {
+            const int end = piece.lastIndexOf('\n') + 1;
+            if (end == 0)
+                continue; // a line longer than the piece
+            piece.truncate(end);
+        }
+        sameAt += piece.size();
+        return piece;
+    }
 }
 
 AliasDiff ConcurrentDiff::finish(const std::function<void(qint64, qint64)> &progress)

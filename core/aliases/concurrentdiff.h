@@ -4,6 +4,7 @@
 #include "core/aliases/aliasdiff.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <atomic>
@@ -18,6 +19,9 @@
 // each piece handed over is compared as it comes. Making the lines and
 // comparing them then take about the time of the longer of the two.
 //
+// The new lines may start with a part of the old file that they are known
+// to equal byte for byte: that part is read from there, not handed over.
+//
 //     ConcurrentDiff diff("/etc/aliases");
 //     diff.take(piece); ...              // whole lines, in order
 //     AliasDiff changes = diff.finish(); // or cancel(), when they are the same
@@ -26,6 +30,9 @@ class ConcurrentDiff
 public:
     // newSize, when known, is the size of all pieces (see AliasDiff::compare).
     explicit ConcurrentDiff(const QString &path, qint64 newSize = -1);
+    // The new lines start with the old file's bytes from sameFrom to
+    // sameTo (whole lines), then go on with the pieces taken.
+    ConcurrentDiff(const QString &path, qint64 sameFrom, qint64 sameTo);
     // Cancels what is still running.
     ~ConcurrentDiff();
     ConcurrentDiff(const ConcurrentDiff &) = delete;
@@ -41,9 +48,16 @@ public:
     void cancel();
 
 private:
+    void start(const QString &path, qint64 newSize);
     // On the comparison's thread: the next piece, or an empty one at the end.
     QByteArray next();
+    QByteArray nextSame();
     void stop(bool cancelling);
+
+    QFile same; // the old file, while its bytes are the new lines'
+    qint64 sameAt = 0;
+    qint64 sameEnd = 0;
+    bool sameUnread = false;
 
     std::mutex mutex;
     std::condition_variable changed;

@@ -1,6 +1,6 @@
 #include "core/aliases/samelines.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -12,7 +12,10 @@ const QByteArray datePrefix = QByteArrayLiteral("#   on   ");
 SameLines::SameLines(const QString &path)
     : old(path)
 {
-    same = !path.isEmpty() && old.open(QIODevice::ReadOnly);
+    // An old file that can't be opened differs from the first line.
+    same = !path.isEmpty();
+    if (same)
+        old.open(QIODevice::ReadOnly);
 }
 
 bool SameLines::compareHeaderLine(const char *line, int size)
@@ -24,24 +27,39 @@ bool SameLines::compareHeaderLine(const char *line, int size)
     return oldLine == newLine;
 }
 
-void SameLines::compare(const QByteArray &bytes)
+int SameLines::compare(const QByteArray &bytes)
 {
+    if (!same)
+        return -1;
     int at = 0;
-    while (same && headerLinesLeft > 0 && at < bytes.size()) {
+    while (headerLinesLeft > 0 && at < bytes.size()) {
         const int end = bytes.indexOf('\n', at);
-        if (end < 0) {
-            same = false; // the header is written in whole lines
-            return;
+        // The header is written in whole lines.
+        if (end < 0 || !compareHeaderLine(bytes.constData() + at, end + 1 - at)) {
+            same = false;
+            return 0;
         }
-        same = compareHeaderLine(bytes.constData() + at, end + 1 - at);
-        --headerLinesLeft;
+        if (--headerLinesLeft == 0)
+            bodyAt = sameEnd = old.pos();
         at = end + 1;
     }
-    if (!same || at == bytes.size())
-        return;
+    if (at == bytes.size())
+        return -1;
     const int size = bytes.size() - at;
     buffer.resize(size);
-    same = old.read(buffer.data(), size) == size && std::memcmp(buffer.constData(), bytes.constData() + at, size_t(size)) == 0;
+    const int got = int(qMax(old.read(buffer.data(), size), qint64(0)));
+    const char *const start = bytes.constData() + at;
+    const char *const mismatch = std::mismatch(start, start + got, buffer.constData()).first;
+    if (got == size && mismatch == start + size) {
+        sameEnd += size;
+        return -1;
+    }
+    same = false;
+    // The line of the first difference starts after the last line break
+    // before it; the pieces written start lines.
+    const int lineStart = int(std::find(std::make_reverse_iterator(mismatch), std::make_reverse_iterator(start), '\n').base() - bytes.constData());
+    sameEnd += lineStart - at;
+    return lineStart;
 }
 
 bool SameLines::allSame()
