@@ -20,6 +20,8 @@ SameLines::SameLines(const QString &path)
 
 bool SameLines::compareHeaderLine(const char *line, int size)
 {
+    if (!old.isOpen())
+        return false;
     const QByteArray oldLine = old.readLine(1 << 16);
     const QByteArray newLine = QByteArray::fromRawData(line, size);
     if (newLine.startsWith(datePrefix))
