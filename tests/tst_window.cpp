@@ -51,6 +51,7 @@ private slots:
     void growingWindow();
     void asksBeforeLosingAliases_data();
     void asksBeforeLosingAliases();
+    void sameLinesLeaveFile();
     void offersAnotherSeparator();
     void settingsRemembered();
     void startSaysHowToBegin();
@@ -810,6 +811,32 @@ void TestWindow::asksBeforeLosingAliases()
     QCOMPARE(now == old, !written);
     const QStringList shown = timesMasked(unwrapped(shownLines(displayOf(body), false)));
     QCOMPARE(shown.last(), lastLine.arg(absolute(QStringLiteral("aliases"))));
+}
+
+// "Make Aliases" of a table that gives the very lines of the file leaves
+// the file as it is, and says so.
+void TestWindow::sameLinesLeaveFile()
+{
+    InDirectory in(dir.path());
+    QVERIFY(writeFile(QStringLiteral("same.csv"), "A,sales,ann\nA,staff,bob\n"));
+    Body body;
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QVERIFY(load(body, QStringLiteral("same.csv")));
+    QSignalSpy done(&body, &Body::done);
+    QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QTRY_VERIFY(!body.isBusy());
+    const QByteArray written = readFile(QStringLiteral("aliases"));
+
+    QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 2);
+    QTRY_VERIFY(!body.isBusy());
+    QCOMPARE(readFile(QStringLiteral("aliases")), written);
+    const QStringList shown = timesMasked(unwrapped(shownLines(displayOf(body), false)));
+    QCOMPARE(shown.last(), QStringLiteral("#1a731a bold|Left %1 as it was, since it already holds these lines: "
+                                          "lines 2 below the header, aliases 2, time <t>")
+                                   .arg(absolute(QStringLiteral("aliases"))));
 }
 
 // A table that gives no alias line, read with the wrong separator: the
