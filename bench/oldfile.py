@@ -33,20 +33,19 @@ MEMORY_GOAL = 1.5
 
 def changed_table(table, out, every):
     """The table with one member changed in the first alias row of each
-    `every` (every=1: only the 500th alias row)."""
-    with open(table, encoding="utf-8") as f:
-        lines = f.read().split("\n")
+    `every` (every=1: only the 500th alias row). Read line by line: the
+    peak memory measured of a program includes its parent's at the fork."""
     n = 0
-    for i, line in enumerate(lines):
-        if not line.startswith("A,"):
-            continue
-        if (every == 1 and n == 500) or (every > 1 and n % every == 0):
-            fields = line.split(",")
-            fields[-1] = "changed%d@example.org" % n
-            lines[i] = ",".join(fields)
-        n += 1
-    with open(out, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(lines))
+    with open(table, encoding="utf-8", newline="") as f, open(out, "w", encoding="utf-8", newline="") as o:
+        for line in f:
+            if line.startswith("A,"):
+                if (every == 1 and n == 500) or (every > 1 and n % every == 0):
+                    end = "\n" if line.endswith("\n") else ""
+                    fields = line.rstrip("\n").split(",")
+                    fields[-1] = "changed%d@example.org" % n
+                    line = ",".join(fields) + end
+                n += 1
+            o.write(line)
 
 
 def tables(work, size):
