@@ -195,7 +195,7 @@ AliasDiff AliasWriter::changesTo(const QString &path, qint64 size) const
             progress(Step::Comparing, done, total);
     });
     for (QByteArray text = pieces(); !text.isEmpty(); text = pieces())
-        comparison.take(text);
+        comparison.take(std::move(text));
     return comparison.finish();
 }
 

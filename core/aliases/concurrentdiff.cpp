@@ -47,7 +47,7 @@ ConcurrentDiff::~ConcurrentDiff()
     stop(true);
 }
 
-void ConcurrentDiff::take(const QByteArray &piece)
+void ConcurrentDiff::take(QByteArray piece)
 {
     if (piece.isEmpty())
         return;
@@ -56,8 +56,9 @@ void ConcurrentDiff::take(const QByteArray &piece)
     takenBytes += piece.size();
     if (finished)
         return;
-    queue.push_back(piece);
     queuedBytes += piece.size();
+    // Moved, not shared: this thread no longer touches it.
+    queue.push_back(std::move(piece));
     changed.notify_all();
 }
 
@@ -69,7 +70,7 @@ QByteArray ConcurrentDiff::next()
     changed.wait(lock, [this] { return ended || !queue.empty() || cancelled; });
     if (queue.empty() || cancelled)
         return QByteArray();
-    QByteArray piece = queue.front();
+    QByteArray piece = std::move(queue.front());
     queue.pop_front();
     queuedBytes -= piece.size();
     comparedBytes += piece.size();

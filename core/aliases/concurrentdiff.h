@@ -40,7 +40,7 @@ public:
 
     // The next whole lines of the new file. Waits while the comparison is
     // far behind, so that what waits for it stays small.
-    void take(const QByteArray &piece);
+    void take(QByteArray piece);
     // The comparison of all lines taken with the old file; progress hears
     // of the bytes compared and taken while it waits for the rest.
     AliasDiff finish(const std::function<void(qint64 done, qint64 total)> &progress = {});
