@@ -9,86 +9,74 @@ namespace {
 
 // Cells that hold the same value, as a tree of nodes: renaming a value
 // joins its tree to the new value's, whatever the number of its cells.
-// Each tree of a value that rules hold also lists the rows of its cells (a
-// row may be listed twice, or no longer hold the value), so that a rule
-// that replaces the value by a list visits those rows only.
+// Only the values that rules hold can change or be replaced; their cells
+// hold a node, numbered from the count of values on, and the others keep
+// their value. Each tree also lists the rows of its cells (a row may be
+// listed twice, or no longer hold the value), so that a rule that replaces
+// the value by a list visits those rows only.
 class Names
 {
 public:
-    // A node for each value below valueCount, labelled with it, over the
-    // cells of table that hold it; the rows of the values followed are listed.
-    Names(const FieldTable &table, int valueCount, const std::vector<bool> &followed)
-        : parent(size_t(valueCount)), label(size_t(valueCount)), cells(size_t(valueCount), 0),
-          root(size_t(valueCount)), listOf(size_t(valueCount), -1)
+    // A node for each value followed, over the cells of table that hold it,
+    // which then hold the node.
+    Names(FieldTable &table, int valueCount, const std::vector<bool> &followed)
+        : base(valueCount), nodeOf(size_t(valueCount), -1)
     {
-        for (size_t v = 0; v < size_t(valueCount); ++v) {
-            parent[v] = label[v] = root[v] = int(v);
-            if (followed[v]) {
-                listOf[v] = int(lists.size());
-                lists.emplace_back();
-            }
+        for (int v = 0; v < valueCount; ++v) {
+            if (followed[size_t(v)])
+                nodeOf[size_t(v)] = newNode(v, -1);
         }
+        root = parent;
         for (int r = 0; r < table.size(); ++r) {
-            for (const int field : table.at(r)) {
-                ++cells[size_t(field)];
-                if (listOf[size_t(field)] >= 0)
-                    list(r, rows(field));
+            for (int &field : table[r]) {
+                const int node = nodeOf[size_t(field)];
+                if (node < 0)
+                    continue;
+                ++cells[size_t(node)];
+                list(r, lists[size_t(node)]);
+                field = base + node;
             }
         }
     }
 
-    int find(int node)
-    {
-        while (parent[size_t(node)] != node) {
-            parent[size_t(node)] = parent[size_t(parent[size_t(node)])];
-            node = parent[size_t(node)];
-        }
-        return node;
-    }
-    int valueOf(int node) { return label[size_t(find(node))]; }
-    // How many cells hold value.
-    qint64 cellsWith(int value) const { return cells[size_t(root[size_t(value)])]; }
+    int valueOf(int cell) { return cell < base ? cell : label[size_t(find(cell - base))]; }
+    // How many cells hold a followed value.
+    qint64 cellsWith(int value) const { return cells[size_t(rootOf(value))]; }
     // The rows where a followed value may stand.
-    std::vector<int> &rows(int value) { return lists[size_t(listOf[size_t(root[size_t(value)])])]; }
+    std::vector<int> &rows(int value) { return lists[size_t(listOf[size_t(rootOf(value))])]; }
 
-    // The node for a new cell that holds a followed value, in row.
+    // A new cell, in row, that holds a followed value.
     int add(int value, int row)
     {
-        const int top = find(root[size_t(value)]);
+        const int top = find(rootOf(value));
         ++cells[size_t(top)];
         list(row, lists[size_t(listOf[size_t(top)])]);
-        return top;
+        return base + top;
     }
-    // Count cells that held value hold it no longer.
-    void removed(int value, qint64 count) { cells[size_t(root[size_t(value)])] -= count; }
+    // Count cells that held a followed value hold it no longer.
+    void removed(int value, qint64 count) { cells[size_t(rootOf(value))] -= count; }
 
-    // A node of its own for one cell, in row, that holds value and must keep it.
+    // A cell of its own for one cell, in row, that holds value and must keep it.
     int setApart(int value, int row)
     {
-        const int node = int(parent.size());
-        parent.push_back(node);
-        label.push_back(value);
-        cells.push_back(1);
-        listOf.push_back(int(lists.size()));
-        lists.push_back({ row });
-        --cells[size_t(root[size_t(value)])];
-        return node;
+        --cells[size_t(rootOf(value))];
+        return base + newNode(value, row);
     }
 
-    // Every cell that holds from now holds to, but the node kept, which
+    // Every cell that holds from now holds to, but the cell kept, which
     // now alone holds from.
     void rename(int from, int to, int kept)
     {
-        const int moved = root[size_t(from)];
-        const int into = root[size_t(to)];
-        root[size_t(from)] = kept;
+        const int moved = rootOf(from);
+        const int into = rootOf(to);
+        root[size_t(nodeOf[size_t(from)])] = kept - base;
         // The smaller tree below the larger: short paths.
         const bool below = cells[size_t(moved)] <= cells[size_t(into)];
         const int top = below ? into : moved;
         parent[size_t(below ? moved : into)] = top;
         cells[size_t(top)] = cells[size_t(moved)] + cells[size_t(into)];
         label[size_t(top)] = to;
-        root[size_t(to)] = top;
+        root[size_t(nodeOf[size_t(to)])] = top;
         // The shorter list into the longer: each row moves a few times at most.
         std::vector<int> &a = lists[size_t(listOf[size_t(moved)])];
         std::vector<int> &b = lists[size_t(listOf[size_t(into)])];
@@ -100,18 +88,42 @@ public:
     }
 
 private:
+    int find(int node)
+    {
+        while (parent[size_t(node)] != node) {
+            parent[size_t(node)] = parent[size_t(parent[size_t(node)])];
+            node = parent[size_t(node)];
+        }
+        return node;
+    }
+    // The top of the tree of the cells that hold a followed value.
+    int rootOf(int value) const { return root[size_t(nodeOf[size_t(value)])]; }
+
+    // A node of one cell in row, or of none, labelled value.
+    int newNode(int value, int row)
+    {
+        const int node = int(parent.size());
+        parent.push_back(node);
+        label.push_back(value);
+        cells.push_back(row < 0 ? 0 : 1);
+        listOf.push_back(int(lists.size()));
+        lists.push_back(row < 0 ? std::vector<int>() : std::vector<int>{ row });
+        return node;
+    }
     static void list(int row, std::vector<int> &rows)
     {
         if (rows.empty() || rows.back() != row)
             rows.push_back(row);
     }
 
-    std::vector<int> parent;
-    std::vector<int> label;
-    std::vector<qint64> cells; // of a tree, at its top
-    std::vector<int> root;     // by value: the top of the tree of its cells
-    std::vector<int> listOf;   // by node: its list in lists, -1 for none
+    const int base;
+    std::vector<int> nodeOf;   // by value: its first node, -1 unless followed
+    std::vector<int> parent;   // by node
+    std::vector<int> label;    // by node: the value of its tree, at its top
+    std::vector<qint64> cells; // by node: of a tree, at its top
+    std::vector<int> listOf;   // by node: its list of rows in lists, at its top
     std::vector<std::vector<int>> lists;
+    std::vector<int> root;     // by first node: the top of the tree of its value's cells
 };
 
 // Replaces the cells of row (the row-th of the table) that hold key by
@@ -119,15 +131,15 @@ private:
 void replaceIn(FieldRow &row, int key, const FieldRow &replacement, int rowNumber, Names &names)
 {
     int found = 0;
-    for (const int node : qAsConst(row))
-        found += names.valueOf(node) == key;
+    for (const int cell : qAsConst(row))
+        found += names.valueOf(cell) == key;
     if (found == 0)
         return;
     FieldRow rebuilt;
     rebuilt.reserve(row.size() + found * (replacement.size() - 1));
-    for (const int node : qAsConst(row)) {
-        if (names.valueOf(node) != key) {
-            rebuilt.append(node);
+    for (const int cell : qAsConst(row)) {
+        if (names.valueOf(cell) != key) {
+            rebuilt.append(cell);
             continue;
         }
         for (const int value : replacement)
