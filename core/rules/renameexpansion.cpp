@@ -192,7 +192,7 @@ bool RuleExpansion::expandRenames()
     if (ruleRowList.isEmpty() || (deletes && kindInside))
         return false;
 
-    // The table's cells hold nodes from here on, at first each value's own.
+    // From here on the cells of the values that rules hold hold nodes.
     Names names(table, pool.count(), followed);
     const qint64 fieldLimit = FieldIndex::limitFor(fields);
     const int maxPasses = qMin(table.size(), 1000) + 10;
