@@ -40,8 +40,14 @@ SHAPES = {"shared": ("gentable.py", "shared members"),
 RULE_SETS = {"chain-10k": ("chain", 10000, "chain of 10k rules"),
              "one-key-10k": ("one-key", 10000, "10k rules with one key"),
              "chain-100k": ("chain", 100000, "chain of 100k rules"),
-             "doubling-40": ("doubling", 40, "40 doubling rules (2^40 members an alias)")}
-FAILING = {"doubling"}  # shapes past any work limit, which must fail cleanly
+             "doubling-40": ("doubling", 40, "40 doubling rules (2^40 members an alias)"),
+             "chain-lists-10k": ("chain-lists", 10000, "10k rules: a chain of renames, lists using it"),
+             "renames-lists-10k": ("renames-lists", 10000,
+                                   "10k rules: renames of one key, lists using it"),
+             "twice-10k": ("twice", 10000, "10k rules: 5k keys each given twice"),
+             "one-key-lists-10k": ("one-key-lists", 10000, "10k lists with one key (never settle)")}
+FAILING = {"doubling", "one-key-lists"}  # shapes whose steps never end, which must fail cleanly
+PAST_WORK_LIMIT = {"doubling"}  # whose steps can't be followed even on small tables
 OLD_ALIASES = "# the aliases file from before\n"
 MEMORY_CAP_MB = 4096  # for the runs that must fail, so that they cannot take the machine
 HEADER_LINES = 5  # the header holds the date of the write
@@ -55,7 +61,11 @@ PEAK_MB = {"100k": 100, "1M": 500}
 RULE_SET_SECONDS = {"chain-10k": (0.5, "well under 1 s"),
                     "one-key-10k": (0.5, "well under 1 s"),
                     "chain-100k": (5.0, "a few seconds"),
-                    "doubling-40": (5.0, "fails cleanly within seconds")}
+                    "doubling-40": (5.0, "fails cleanly within seconds"),
+                    "chain-lists-10k": (1.0, "under 1 s"),
+                    "renames-lists-10k": (1.0, "under 1 s"),
+                    "twice-10k": (1.0, "under 1 s"),
+                    "one-key-lists-10k": (1.0, "fails cleanly under 1 s")}
 # The window goals, measured by windowbench (bench/windowbench.cpp) on the
 # 100k table with shared members: its JSON key, the limit, the unit.
 WINDOW_GOALS = [("In the window: the 100k table loaded, log pane filled, in under 0.5 s",
@@ -278,7 +288,10 @@ def measure_failing(case, quillet, work, repeat, timeout):
     d = os.path.join(work, "ours-" + case.name)
     os.makedirs(d, exist_ok=True)
     aliases = os.path.join(d, "aliases")
-    keys = set(re.findall(r"^R,([^,\n]+)", open(case.table, encoding="utf-8").read(), re.M))
+    # Rules rewrite each other, so the rule that fails may have any field
+    # of a rule row as its key by then.
+    keys = set(f for row in re.findall(r"^R,([^\n]+)", open(case.table, encoding="utf-8").read(), re.M)
+               for f in row.split(","))
     runs, kept, named = [], True, True
     for _ in range(repeat):
         with open(aliases, "w", encoding="utf-8") as f:
@@ -332,7 +345,8 @@ def failed_cleanly(r):
 def check_references(shapes, rule_sets, work):
     """On small tables of each shape, the expansion that aliases.py takes for
     speed and the results known for the rule sets must equal the pass-by-pass
-    steps of aliases.py --exact."""
+    steps of aliases.py --exact; where a rule set has no result, the steps
+    must never settle."""
     d = os.path.join(work, "reference-check")
     os.makedirs(d, exist_ok=True)
     table = os.path.abspath(os.path.join(d, "table.csv"))
@@ -354,11 +368,15 @@ def check_references(shapes, rule_sets, work):
             else:
                 ok = False
         answers[shape] = ok
-    for shape in sorted({RULE_SETS[name][0] for name in rule_sets} - FAILING):
+    for shape in sorted({RULE_SETS[name][0] for name in rule_sets} - PAST_WORK_LIMIT):
         ok = True
         for rules in (1, 2, 30, 300):
+            remove(exact)
             generate("genrules.py", shape, rules, table, "--expected", exact)
-            ok = ok and convert("--exact") and same_body(out, exact, False)
+            if os.path.exists(exact):
+                ok = ok and convert("--exact") and same_body(out, exact, False)
+            else:
+                ok = ok and shape in FAILING and not convert("--exact")
         answers[shape] = ok
     return answers
 

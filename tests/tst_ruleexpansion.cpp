@@ -6,6 +6,42 @@
 
 #include <QtTest>
 
+namespace {
+
+// Tables that mix renames, longer lists and deletions over a few words given
+// as keys again and again, now and then a row kind, and now and then the rule
+// kind among an alias's members, where a deletion could move it first.
+TextTable generateMixedRuleTable(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    static const QStringList words = { "k", "m0", "m1", "m2", "ann", "A", "C" };
+
+    TextTable table;
+    const int rows = 1 + random.bounded(14);
+    for (int r = 0; r < rows; ++r) {
+        QVector<QString> row;
+        int fields;
+        const int kind = random.bounded(10);
+        if (kind < 6) {
+            row = { QStringLiteral("R") };
+            // A rename, a deletion or a list of two or three.
+            fields = 1 + (kind < 3 ? 1 : kind == 3 ? 0 : 2 + random.bounded(2));
+        } else {
+            row = { kind == 9 ? QStringLiteral("C") : QStringLiteral("A"),
+                    random.bounded(3) ? QStringLiteral("n%1").arg(r) : words.at(random.bounded(words.size())) };
+            fields = random.bounded(4);
+        }
+        for (int f = 0; f < fields; ++f)
+            row.append(words.at(random.bounded(words.size())));
+        if (kind == 8)
+            row.insert(2 + random.bounded(row.size() - 1), QStringLiteral("R"));
+        table.append(row);
+    }
+    return table;
+}
+
+} // namespace
+
 class TestRuleExpansion : public QObject
 {
     Q_OBJECT
@@ -61,6 +97,8 @@ void TestRuleExpansion::expand_data()
             << "R|C|note\nC|Staff|lists" << "R|C|note\nnote|Staff|lists";
     QTest::newRow("same key twice: the second becomes a rule for p")
             << "R|k|p|q\nR|k|m\nA|n|k" << "R|k|q|m|q\nR|p|q|m\nA|n|q|m|q";
+    QTest::newRow("deletions make a rule of an alias row")
+            << "R|A\nR|x\nA|x|R|k|m\nA|n|k" << "R|A\nR|x\nR|k|m\nn|m";
     QTest::newRow("deleted key leaves a keyless rule")
             << "R|k\nR|k|m\nA|n|k" << "R|k\nR|m\nA|n";
     QTest::newRow("lone R is no rule")
@@ -142,6 +180,9 @@ void TestRuleExpansion::sameAsPlainSteps_data()
     QTest::newRow("nested rules") << 1 << 10;
     // Renames only, keys given again and again: the renaming of names.
     QTest::newRow("renames") << 2 << 10;
+    // Renames, lists and deletions of keys given again and again: renames
+    // at once, lists row by row.
+    QTest::newRow("renames and lists") << 3 << 10;
 }
 
 void TestRuleExpansion::sameAsPlainSteps()
@@ -151,7 +192,10 @@ void TestRuleExpansion::sameAsPlainSteps()
     int counts[3] = {};
     Conversion conversion;
     for (quint32 seed = 1; seed <= 3000; ++seed) {
-        const TextTable table = shape == 0 ? generateTable(seed) : shape == 1 ? generateRuleTable(seed) : generateRenameTable(seed);
+        const TextTable table = shape == 0 ? generateTable(seed)
+                : shape == 1              ? generateRuleTable(seed)
+                : shape == 2              ? generateRenameTable(seed)
+                                          : generateMixedRuleTable(seed);
         const PlainExpansion plain = expandPlainly(table, 500);
         ++counts[plain.outcome];
         if (plain.outcome == PlainExpansion::GaveUp)

@@ -19,7 +19,7 @@
 //     R,x,a  /  R,y,x,b  /  A,n,y
 // first turns the second rule into R,y,a,b and then the alias into A,n,a,b.
 // Tables whose rules allow it are expanded in one visit of each row, or
-// as renames of values, with the very same result; alias rows may then be
+// with each rename of a value done at once, with the very same result; alias rows may then be
 // left as read, their members to be expanded as they are read (keyRows()).
 //
 //     RuleExpansion expansion(table);
