@@ -16,6 +16,8 @@ QString fromUtf8(std::string_view text)
 // A count; 1 when absent or unreadable, as a spreadsheet takes it.
 qint64 count(std::string_view text)
 {
+    if (text.empty())
+        return 1;
     bool ok = false;
     const qint64 n = QByteArray::fromRawData(text.data(), int(text.size())).toLongLong(&ok);
     return ok && n > 0 ? n : 1;

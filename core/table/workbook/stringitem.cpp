@@ -46,6 +46,14 @@ QString StringItem::text() const
     return unescapedText(QString::fromUtf8(utf8));
 }
 
+void StringItem::appendTo(QByteArray &block) const
+{
+    if (utf8.contains("_x"))
+        block.append(text().toUtf8());
+    else
+        block.append(utf8);
+}
+
 QString unescapedText(const QString &text)
 {
     if (!text.contains(QLatin1String("_x")))

@@ -20,6 +20,8 @@ public:
     bool endElement();
     void characters(std::string_view text);
     QString text() const;
+    // Appends the text, in UTF-8.
+    void appendTo(QByteArray &block) const;
 
 private:
     QByteArray utf8;

@@ -72,7 +72,7 @@ public:
 class SharedStrings : public XmlHandler
 {
 public:
-    explicit SharedStrings(QVector<QString> *strings) : strings(strings) {}
+    SharedStrings(QByteArray *text, QVector<int> *starts) : text(text), starts(starts) {}
 
     bool startElement(const XmlElement &element) override
     {
@@ -87,7 +87,8 @@ public:
     bool endElement() override
     {
         if (inItem && !item.endElement()) {
-            strings->append(item.text());
+            item.appendTo(*text);
+            starts->append(text->size());
             inItem = false;
         }
         return true;
@@ -100,7 +101,8 @@ public:
     }
 
 private:
-    QVector<QString> *strings;
+    QByteArray *text;
+    QVector<int> *starts;
     StringItem item;
     bool inItem = false;
 };
@@ -143,7 +145,8 @@ bool XlsxReader::read(ZipArchive &zip, const QString &sheet, const RowSink &sink
 {
     names.clear();
     found = false;
-    sharedStrings.clear();
+    sharedText.clear();
+    sharedStarts = { 0 };
     sheetPart.clear();
     trouble = SheetProblem();
 
@@ -196,7 +199,7 @@ bool XlsxReader::readSharedStrings(ZipArchive &zip, const QString &part)
     const std::unique_ptr<ZipPart> content = zip.open(part);
     if (!content)
         return fail(zip.errorString());
-    SharedStrings strings(&sharedStrings);
+    SharedStrings strings(&sharedText, &sharedStarts);
     XmlParser xml(strings);
     const bool parsed = xml.parse(content.get());
     if (xml.result() == XmlParser::DocumentType)
@@ -331,17 +334,26 @@ bool XlsxReader::startRow(const XmlElement &element)
 
 bool XlsxReader::startCell(const XmlElement &element)
 {
-    const QString reference = fromUtf8(element.attribute({}, "r"));
-    const int next = reference.isEmpty() ? column + 1 : columnOfCellName(reference);
+    const std::string_view reference = element.attribute({}, "r");
+    const int next = reference.empty() ? column + 1 : columnOfCellName(reference);
     if (next <= column)
-        return fail(tr("its sheet is damaged (cell %1 is out of place)").arg(reference), row);
+        return fail(tr("its sheet is damaged (cell %1 is out of place)").arg(fromUtf8(reference)), row);
     if (next >= maxSheetColumns)
         return fail(tr("row %1 has a cell past the last column of a sheet (%2)")
                             .arg(row + 1).arg(cellName(row, maxSheetColumns - 1)), row);
     column = next;
     place = InCell;
     const std::string_view kind = element.attribute({}, "t");
-    type = QByteArray(kind.data(), int(kind.size()));
+    if (kind == "s")
+        type = SharedString;
+    else if (kind == "b")
+        type = BooleanValue;
+    else if (kind == "str" || kind == "inlineStr")
+        type = TextValue;
+    else if (kind == "e" || kind == "d")
+        type = ErrorOrDate;
+    else
+        type = NumberValue;
     value.clear();
     valued = false;
     formula = false;
@@ -359,20 +371,28 @@ bool XlsxReader::endCell()
         return true;
     }
     QString text;
-    if (type == "s") {
+    switch (type) {
+    case SharedString: {
         bool ok = false;
         const int index = value.toInt(&ok);
-        if (!ok || index < 0 || index >= sharedStrings.size())
+        if (!ok || index < 0 || index >= sharedStarts.size() - 1)
             return fail(tr("its sheet is damaged (cell %1 names no shared string)").arg(cellName(row, column)), row);
-        text = sharedStrings.at(index);
-    } else if (type == "b") {
+        text = QString::fromUtf8(sharedText.constData() + sharedStarts.at(index),
+                                 sharedStarts.at(index + 1) - sharedStarts.at(index));
+        break;
+    }
+    case BooleanValue:
         text = value.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == "str" || type == "inlineStr") {
+        break;
+    case TextValue:
         text = unescapedText(QString::fromUtf8(value));
-    } else if (type == "e" || type == "d") {
+        break;
+    case ErrorOrDate:
         text = QString::fromUtf8(value);
-    } else {
+        break;
+    case NumberValue:
         text = shownNumber(QString::fromUtf8(value));
+        break;
     }
     if (!text.isEmpty())
         cells.append(SheetCell{ column, text });

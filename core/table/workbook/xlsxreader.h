@@ -42,6 +42,8 @@ public:
 private:
     // Where the element being read lies in the sheet.
     enum Place { InSheet, InRow, InCell, InValue, InInlineString };
+    // What a cell's value is, by its t attribute.
+    enum ValueType { NumberValue, SharedString, BooleanValue, TextValue, ErrorOrDate };
 
     bool readPart(ZipArchive &zip, const QString &name, QByteArray *content);
     bool readRelations(ZipArchive &zip, const QString &part, QHash<QString, Relation> *relations);
@@ -58,7 +60,12 @@ private:
 
     QStringList names;
     bool found = false;
-    QVector<QString> sharedStrings;
+    // The shared strings end to end, in UTF-8: string n is from
+    // sharedStarts[n] to sharedStarts[n + 1]. A large sheet looks them up
+    // at random, and one block stays in the cache where many small ones
+    // would not.
+    QByteArray sharedText;
+    QVector<int> sharedStarts;
     QString sheetPart;
     const RowSink *sink = nullptr;
     Place place = InSheet;
@@ -66,7 +73,7 @@ private:
     int row = -1;
     int column = -1;
     // The cell being read.
-    QByteArray type;
+    ValueType type = NumberValue;
     QByteArray value;
     bool valued = false;
     bool formula = false;
