@@ -4,6 +4,9 @@
 #include "core/table/fieldpool.h"
 #include "core/table/table.h"
 
+#include <QByteArray>
+#include <QStringView>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -26,6 +29,23 @@ public:
     {
         spans.push_back(Span{ bytes.size(), size });
         bytes.insert(bytes.end(), data, data + size);
+    }
+    // A field as UTF-8. Most are ASCII, and go in without a copy of their own.
+    void addField(QStringView text)
+    {
+        const size_t start = bytes.size();
+        bytes.resize(start + size_t(text.size()));
+        char *out = bytes.data() + start;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                bytes.resize(start);
+                const QByteArray utf8 = text.toUtf8();
+                addField(utf8.constData(), utf8.size());
+                return;
+            }
+            *out++ = char(c.unicode());
+        }
+        spans.push_back(Span{ start, int(text.size()) });
     }
     void endRow() { rowEnds.push_back(int(spans.size())); }
 

@@ -117,8 +117,7 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
                 break;
             if (fields >= 2 && !blanks)
                 blanks = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-            const QByteArray utf8 = text.toUtf8();
-            batch.addField(utf8.constData(), utf8.size());
+            batch.addField(text);
             ++fields;
         }
         batch.endRow();

@@ -12,19 +12,24 @@ namespace {
 // Blocks small enough to stay in the processor's cache while parsed.
 constexpr int blockSize = 1 << 16;
 
-std::string_view view(const unsigned char *text)
+std::string_view valueOf(const unsigned char **attribute)
 {
-    return text ? std::string_view(reinterpret_cast<const char *>(text)) : std::string_view();
+    return std::string_view(reinterpret_cast<const char *>(attribute[3]), size_t(attribute[4] - attribute[3]));
 }
 
 } // namespace
 
-XmlElement::XmlElement(const char *uri, const char *name, int attributeCount, const unsigned char **attributes)
-    : uri(uri ? std::string_view(uri) : std::string_view()),
-      name(name),
-      attributeCount(attributeCount),
-      attributes(attributes)
+XmlElement::XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
+                       const unsigned char **attributes)
+    : name(reinterpret_cast<const char *>(name)), uri(uri), attributeCount(attributeCount), attributes(attributes)
 {
+}
+
+bool XmlElement::equals(const unsigned char *text, std::string_view s)
+{
+    if (!text)
+        return s.empty();
+    return std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0 && text[s.size()] == 0;
 }
 
 const unsigned char **XmlElement::find(std::string_view ns, std::string_view local) const
@@ -32,7 +37,7 @@ const unsigned char **XmlElement::find(std::string_view ns, std::string_view loc
     // Each: local name, prefix, URI, value, end of the value.
     for (int i = 0; i < attributeCount; ++i) {
         const unsigned char **attribute = attributes + 5 * i;
-        if (view(attribute[0]) == local && view(attribute[2]) == ns)
+        if (equals(attribute[0], local) && equals(attribute[2], ns))
             return attribute;
     }
     return nullptr;
@@ -46,17 +51,15 @@ bool XmlElement::hasAttribute(std::string_view ns, std::string_view local) const
 std::string_view XmlElement::attribute(std::string_view ns, std::string_view local) const
 {
     const unsigned char **attribute = find(ns, local);
-    if (!attribute)
-        return std::string_view();
-    return std::string_view(reinterpret_cast<const char *>(attribute[3]), size_t(attribute[4] - attribute[3]));
+    return attribute ? valueOf(attribute) : std::string_view();
 }
 
 std::string_view XmlElement::namespacedAttribute(std::string_view local) const
 {
     for (int i = 0; i < attributeCount; ++i) {
         const unsigned char **attribute = attributes + 5 * i;
-        if (view(attribute[0]) == local && !view(attribute[2]).empty())
-            return std::string_view(reinterpret_cast<const char *>(attribute[3]), size_t(attribute[4] - attribute[3]));
+        if (equals(attribute[0], local) && !equals(attribute[2], {}))
+            return valueOf(attribute);
     }
     return std::string_view();
 }
@@ -72,8 +75,7 @@ struct XmlParser::Callbacks
             xmlStopParser(parser->context);
             return;
         }
-        const XmlElement element(reinterpret_cast<const char *>(uri), reinterpret_cast<const char *>(name),
-                                 attributeCount, attributes);
+        const XmlElement element(uri, name, attributeCount, attributes);
         if (!parser->handler.startElement(element))
             parser->stop(Stopped);
     }

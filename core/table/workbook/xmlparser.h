@@ -15,12 +15,12 @@ struct _xmlParserCtxt;
 class XmlElement
 {
 public:
-    XmlElement(const char *uri, const char *name, int attributeCount, const unsigned char **attributes);
+    XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
+               const unsigned char **attributes);
 
-    std::string_view uri;
     std::string_view name;
 
-    bool is(std::string_view ns, std::string_view local) const { return name == local && uri == ns; }
+    bool is(std::string_view ns, std::string_view local) const { return name == local && equals(uri, ns); }
     bool hasAttribute(std::string_view ns, std::string_view local) const;
     // The attribute's value; empty when it is not there.
     std::string_view attribute(std::string_view ns, std::string_view local) const;
@@ -28,8 +28,13 @@ public:
     std::string_view namespacedAttribute(std::string_view local) const;
 
 private:
+    // Whether text, which may be null for none, is s: a large sheet has
+    // millions of names to compare, and most are told apart by their first
+    // bytes.
+    static bool equals(const unsigned char *text, std::string_view s);
     const unsigned char **find(std::string_view ns, std::string_view local) const;
 
+    const unsigned char *uri;
     int attributeCount;
     const unsigned char **attributes; // five pointers an attribute
 };
