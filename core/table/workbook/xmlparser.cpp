@@ -1,4 +1,5 @@
 #include "core/table/workbook/xmlparser.h"
+#include "core/table/workbook/readahead.h"
 
 #include <QIODevice>
 
@@ -186,18 +187,18 @@ bool XmlParser::finish()
 
 bool XmlParser::parse(QIODevice *device)
 {
-    char block[blockSize];
-    qint64 got = device->read(block, sizeof block);
-    if (got < 0 || !begin(block, int(qMax<qint64>(got, 0))))
-        got = -1;
-    while (got > 0) {
-        got = device->read(block, sizeof block);
-        if (got > 0 && !feed(block, int(got), false))
+    ReadAhead blocks(device, blockSize);
+    QByteArray block;
+    bool more = blocks.next(&block);
+    if (!begin(block.constData(), more ? block.size() : 0))
+        return false;
+    while (more) {
+        more = blocks.next(&block);
+        if (more && !feed(block.constData(), block.size(), false))
             return false;
     }
-    if (got < 0) {
-        if (outcome == Read)
-            fail(Malformed, device->errorString(), context ? xmlSAX2GetLineNumber(context) : 0);
+    if (blocks.failed()) {
+        fail(Malformed, device->errorString(), xmlSAX2GetLineNumber(context));
         return false;
     }
     return finish();
