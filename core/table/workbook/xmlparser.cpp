@@ -30,7 +30,8 @@ bool XmlElement::equals(const unsigned char *text, std::string_view s)
 {
     if (!text)
         return s.empty();
-    return std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0 && text[s.size()] == 0;
+    return (s.empty() || std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0)
+            && text[s.size()] == 0;
 }
 
 const unsigned char **XmlElement::find(std::string_view ns, std::string_view local) const
