@@ -13,6 +13,9 @@ constexpr size_t blocksAhead = 4;
 
 ReadAhead::ReadAhead(QIODevice *device, int blockSize) : device(device), blockSize(blockSize)
 {
+    // A small part costs less read as its blocks are taken.
+    if (device->bytesAvailable() <= qint64(blockSize) * qint64(blocksAhead))
+        return;
     try {
         thread = std::thread(&ReadAhead::run, this);
     } catch (const std::system_error &) {

@@ -14,7 +14,8 @@ class QIODevice;
 // Reads a device in blocks on a thread of its own, a few blocks ahead of
 // whoever takes them: a zipped part is unpacked while the blocks before
 // are parsed. The device is not touched by anyone else until this is
-// destroyed. Without a thread to be had, blocks are read as they are taken.
+// destroyed. A device that tells it holds only a few blocks, or one read
+// without a thread to be had, is read as the blocks are taken.
 //
 //     ReadAhead blocks(device, 1 << 16);
 //     QByteArray block;
