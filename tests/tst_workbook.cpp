@@ -71,6 +71,7 @@ private slots:
     void bombs_data();
     void bombs();
     void limits();
+    void largeParts();
     void writesText_data();
     void writesText();
     void writesNoOversizedRow();
@@ -443,6 +444,33 @@ void TestWorkbook::limits()
 }
 
 // The checks see a workbook's rows as the CSV's: same warnings, same lines.
+// A large part is unpacked ahead of its parsing, on a thread of its own:
+// read whole, stopped short, or damaged at its end.
+void TestWorkbook::largeParts()
+{
+    QByteArray rows;
+    for (int i = 0; i < 4000; ++i)
+        rows += row(cell("A") + cell("alias" + QByteArray::number(i)) + cell("member" + QByteArray::number(i % 7)));
+    const QByteArray ods = odsOf(odsContent(rows));
+    Conversion conversion;
+    QVERIFY2(loadBytes(conversion, ods), qPrintable(errorOf(conversion).text));
+    QCOMPARE(conversion.rowCount(), 4000);
+
+    Conversion::Limits limits;
+    limits.rows = 100;
+    conversion.setLimits(limits);
+    QVERIFY(!loadBytes(conversion, ods, QStringLiteral("t")));
+    QCOMPARE(errorOf(conversion).text, QStringLiteral("Can't read t: the table has more than 100 rows, the limit for a table."));
+
+    QByteArray damaged = ods;
+    const int at = damaged.indexOf("PK\x01\x02") - 30;
+    damaged[at] = char(damaged.at(at) ^ 0x55);
+    conversion.setLimits(Conversion::Limits());
+    QVERIFY(!loadBytes(conversion, damaged, QStringLiteral("t")));
+    const QString text = errorOf(conversion).text;
+    QVERIFY2(text.startsWith(QLatin1String("Can't read t: it is damaged: the part content.xml is damaged (")), qPrintable(text));
+}
+
 void TestWorkbook::checksAsForCsv()
 {
     const QByteArray csv = "A,x,ann bob\nX,y\n\nA,X,carl\n";
