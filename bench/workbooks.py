@@ -9,6 +9,7 @@ times and the goal: a workbook takes at most three times as long as the
 CSV."""
 import argparse
 import csv
+import hashlib
 import multiprocessing
 import os
 import statistics
@@ -104,16 +105,21 @@ def convert(quillet, table, out, runs):
         start = time.perf_counter()
         with subprocess.Popen([quillet, "-r", table, "-o", out, "-w", "-x"], stderr=subprocess.PIPE) as run:
             errors = run.stderr.read()
-            # The child's own peak resident memory, in KiB on Linux.
+            # The child's peak resident memory, in KiB on Linux.
             _, status, usage = os.wait4(run.pid, 0)
             run.returncode = os.waitstatus_to_exitcode(status)
         times.append(time.perf_counter() - start)
         peak = max(peak, usage.ru_maxrss)
         if run.returncode != 0:
             sys.exit("quillet failed on %s: %s" % (table, errors.decode()))
-    with open(out, encoding="utf-8") as f:
-        body = f.read().split("\n")[HEADER_LINES:]
-    return statistics.median(times), peak, body
+    # The aliases below the header, as a digest: this process stays small,
+    # since a child it starts counts its memory into the child's peak.
+    body = hashlib.sha256()
+    with open(out, "rb") as f:
+        for number, line in enumerate(f):
+            if number >= HEADER_LINES:
+                body.update(line)
+    return statistics.median(times), peak, body.digest()
 
 
 def main():
@@ -127,7 +133,7 @@ def main():
         table = os.path.join(d, "table.csv")
         subprocess.run([sys.executable, os.path.join(HERE, "gentable.py"), str(args.aliases),
                         str(args.aliases // 100), table], check=True)
-        # Made apart: a child's peak memory counts what it was forked from.
+        # Made in a process of their own, so that this one stays small.
         maker = multiprocessing.Process(target=make_workbooks, args=(table, d))
         maker.start()
         maker.join()
