@@ -4,11 +4,25 @@
 
 #include <QDir>
 
+#include <charconv>
+
 namespace {
 
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+// A number as Qt reads it; plain digits, as nearly all are, quicker.
+int number(std::string_view text, bool *ok)
+{
+    int n = 0;
+    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (read.ec == std::errc() && read.ptr == text.data() + text.size()) {
+        *ok = true;
+        return n;
+    }
+    return QByteArray(text.data(), int(text.size())).toInt(ok);
 }
 
 // A relationship's target as a part name: relative to the folder of the
@@ -319,8 +333,8 @@ bool XlsxReader::startRow(const XmlElement &element)
 {
     const std::string_view reference = element.attribute({}, "r");
     bool numbered = false;
-    const int number = QByteArray::fromRawData(reference.data(), int(reference.size())).toInt(&numbered);
-    const int next = numbered ? number - 1 : row + 1;
+    const int given = number(reference, &numbered);
+    const int next = numbered ? given - 1 : row + 1;
     if (next <= row || next < 0)
         return fail(tr("its sheet is damaged (row %1 comes after row %2)").arg(next + 1).arg(row + 1), row);
     if (next >= maxSheetRows)
@@ -374,7 +388,7 @@ bool XlsxReader::endCell()
     switch (type) {
     case SharedString: {
         bool ok = false;
-        const int index = value.toInt(&ok);
+        const int index = number(std::string_view(value.constData(), size_t(value.size())), &ok);
         if (!ok || index < 0 || index >= sharedStarts.size() - 1)
             return fail(tr("its sheet is damaged (cell %1 names no shared string)").arg(cellName(row, column)), row);
         text = QString::fromUtf8(sharedText.constData() + sharedStarts.at(index),
