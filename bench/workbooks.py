@@ -3,11 +3,14 @@
 as CSV: makes the 100k-alias table (gentable.py), writes its rows as an .ods
 (text cells with their paragraphs, as LibreOffice writes them) and as an
 .xlsx (shared strings, as Excel writes them), converts each with quillet in
-batch mode (-r TABLE -o OUT -w -x, three runs, the median), checks that all
-give the same aliases and prints the times and the goal: a workbook takes at
-most three times as long as the CSV."""
+batch mode (-r TABLE -o OUT -w -x, three runs, the median time and the
+largest peak memory), checks that all give the same aliases and prints the
+times and the goal: a workbook takes at most three times as long as the
+CSV."""
 import argparse
 import csv
+import hashlib
+import multiprocessing
 import os
 import statistics
 import subprocess
@@ -89,17 +92,34 @@ def write_xlsx(rows, path):
                    % (main, "".join(sheet)))
 
 
+def make_workbooks(table, folder):
+    rows = rows_of(table)
+    write_ods(rows, os.path.join(folder, "table.ods"))
+    write_xlsx(rows, os.path.join(folder, "table.xlsx"))
+
+
 def convert(quillet, table, out, runs):
     times = []
+    peak = 0
     for _ in range(runs):
         start = time.perf_counter()
-        done = subprocess.run([quillet, "-r", table, "-o", out, "-w", "-x"], stderr=subprocess.PIPE)
+        with subprocess.Popen([quillet, "-r", table, "-o", out, "-w", "-x"], stderr=subprocess.PIPE) as run:
+            errors = run.stderr.read()
+            # The child's peak resident memory, in KiB on Linux.
+            _, status, usage = os.wait4(run.pid, 0)
+            run.returncode = os.waitstatus_to_exitcode(status)
         times.append(time.perf_counter() - start)
-        if done.returncode != 0:
-            sys.exit("quillet failed on %s: %s" % (table, done.stderr.decode()))
-    with open(out, encoding="utf-8") as f:
-        body = f.read().split("\n")[HEADER_LINES:]
-    return statistics.median(times), body
+        peak = max(peak, usage.ru_maxrss)
+        if run.returncode != 0:
+            sys.exit("quillet failed on %s: %s" % (table, errors.decode()))
+    # The aliases below the header, as a digest: this process stays small,
+    # since a child it starts counts its memory into the child's peak.
+    body = hashlib.sha256()
+    with open(out, "rb") as f:
+        for number, line in enumerate(f):
+            if number >= HEADER_LINES:
+                body.update(line)
+    return statistics.median(times), peak, body.digest()
 
 
 def main():
@@ -113,20 +133,23 @@ def main():
         table = os.path.join(d, "table.csv")
         subprocess.run([sys.executable, os.path.join(HERE, "gentable.py"), str(args.aliases),
                         str(args.aliases // 100), table], check=True)
-        rows = rows_of(table)
-        write_ods(rows, os.path.join(d, "table.ods"))
-        write_xlsx(rows, os.path.join(d, "table.xlsx"))
-        print("| table | file MB | quillet s | / CSV | same aliases |")
-        print("|---|---|---|---|---|")
-        base, expected = convert(quillet, table, os.path.join(d, "aliases"), args.runs)
+        # Made in a process of their own, so that this one stays small.
+        maker = multiprocessing.Process(target=make_workbooks, args=(table, d))
+        maker.start()
+        maker.join()
+        if maker.exitcode != 0:
+            sys.exit("the workbooks could not be made")
+        print("| table | file MB | quillet s | / CSV | peak MB | same aliases |")
+        print("|---|---|---|---|---|---|")
+        base, _, expected = convert(quillet, table, os.path.join(d, "aliases"), args.runs)
         met = True
         for name in ("table.csv", "table.ods", "table.xlsx"):
             path = os.path.join(d, name)
-            seconds, body = convert(quillet, path, os.path.join(d, "aliases"), args.runs)
+            seconds, peak, body = convert(quillet, path, os.path.join(d, "aliases"), args.runs)
             ratio = seconds / base
             met = met and ratio <= GOAL and body == expected
-            print("| %s, %dk aliases | %.1f | %.2f | %.2f | %s |" % (name, args.aliases // 1000,
-                  os.path.getsize(path) / 1e6, seconds, ratio, "yes" if body == expected else "NO"))
+            print("| %s, %dk aliases | %.1f | %.2f | %.2f | %.0f | %s |" % (name, args.aliases // 1000,
+                  os.path.getsize(path) / 1e6, seconds, ratio, peak / 1024, "yes" if body == expected else "NO"))
         print("\nGoal: a workbook loads in at most %.0f times the CSV's time, with the same aliases: %s"
               % (GOAL, "met" if met else "NOT met"))
         return 0 if met else 1

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what a fresh Debian 12 machine lacks to build and test Quillet
-# (libzip and libxlsxwriter read and write workbooks).
+# (libzip, libxml2 and libxlsxwriter read and write workbooks).
 # Quick when everything is already there. Further packages may be named as
 # arguments. Quillet builds against Qt 6; Qt 5.15 stays for the second
 # build CI runs. Postfix is there so that its postalias can judge the
@@ -10,7 +10,7 @@
 set -eu
 
 packages="cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-base-dev-tools
-    qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev postfix dpkg-dev man-db desktop-file-utils $*"
+    qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev libxml2-dev postfix dpkg-dev man-db desktop-file-utils $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -71,6 +71,7 @@ private slots:
     void bombs_data();
     void bombs();
     void limits();
+    void largeParts();
     void writesText_data();
     void writesText();
     void writesNoOversizedRow();
@@ -179,6 +180,21 @@ void TestWorkbook::odsCells_data()
                     + "<table:table-row table:number-rows-repeated=\"2000000000\">"
                       "<table:table-cell table:number-columns-repeated=\"2000000000\"/></table:table-row>"
             << "A|x|ann";
+    // What XML lets a file write in more than one way.
+    QTest::newRow("entities, character references, CDATA")
+            << row(cell("&#65;") + cell("x&amp;y") + cell("<![CDATA[a]]>&#x6e;n")
+                   + "<table:table-cell office:value-type=\"string\" office:string-value=\"b&lt;&amp;&#111;b\"/>")
+            << "A|x&y|ann|b<&ob";
+    QTest::newRow("other prefixes, a default namespace")
+            << "<t:table-row xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+               "xmlns:p=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><t:table-cell><p:p>A</p:p></t:table-cell>"
+               "<table-cell xmlns=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><p:p>x</p:p></table-cell>"
+               "<table:table-cell xmlns:table=\"urn:example:not-a-table\"><text:p>bob</text:p></table:table-cell>"
+               + cell("ann") + "</t:table-row>"
+            << "A|x|ann";
+    QTest::newRow("attributes in single quotes")
+            << row(cell("A") + cell("x") + "<table:table-cell office:value-type='float' office:value='12.50'/>")
+            << "A|x|12.5";
 }
 
 void TestWorkbook::odsCells()
@@ -220,6 +236,12 @@ void TestWorkbook::xlsxCells_data()
     QTest::newRow("escaped characters")
             << xlsxRow(1, "<c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>_x005F_x_x0041_</t></is></c>")
             << strings << "A|_xA";
+    QTest::newRow("entities, CDATA, a prefix of the sheet's own")
+            << QByteArray("<x:row xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" r='1'>"
+                          "<x:c t='s'><x:v>0</x:v></x:c><x:c t='s'><x:v>&#49;</x:v></x:c><x:c t='s'><x:v>2</x:v></x:c>"
+                          "</x:row>")
+            << QByteArray("<si><t>&#65;</t></si><si><t>x&amp;y</t></si><si><t><![CDATA[a]]>n<![CDATA[n]]></t></si>")
+            << "A|x&y|ann";
 }
 
 void TestWorkbook::xlsxCells()
@@ -328,6 +350,19 @@ void TestWorkbook::badFiles_data()
             << "its content declares a document type";
     QTest::newRow("damaged XML") << odsOf(odsContent(row(cell("A") + "<table:table-cell>")))
                                  << "its content is damaged (";
+    QTest::newRow("undeclared prefix") << odsOf(odsContent(row(cell("A") + "<q:table-cell/>")))
+                                       << "its content is damaged (";
+    QTest::newRow("undeclared entity") << odsOf(odsContent(row(cell("A") + cell("&nbsp;"))))
+                                       << "its content is damaged (";
+    QTest::newRow("zipped document type")
+            << odsOf("<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"file:///etc/passwd\"><x/>")
+            << "its content declares a document type";
+    QTest::newRow("damaged sheet XML")
+            << xlsxOf(xlsxRow(1, "<c t=\"inlineStr\"><is><t>A</t></is></c><c t=\"inlineStr\"><is><t>x</is></c>"))
+            << "its part xl/worksheets/sheet1.xml is damaged (";
+    QTest::newRow("damaged shared strings")
+            << xlsxOf(xlsxRow(1, "<c t=\"s\"><v>0</v></c>"), "<si><t>A</si>")
+            << "its part xl/sharedStrings.xml is damaged (";
     ZipWriter parts;
     parts.add(QStringLiteral("[Content_Types].xml"), "<Types/>");
     parts.add(QStringLiteral("_rels/.rels"), "<Relationships><Relationship Id=\"rId1\" Type=\"x/officeDocument\" "
@@ -409,6 +444,33 @@ void TestWorkbook::limits()
 }
 
 // The checks see a workbook's rows as the CSV's: same warnings, same lines.
+// A large part is unpacked ahead of its parsing, on a thread of its own:
+// read whole, stopped short, or damaged at its end.
+void TestWorkbook::largeParts()
+{
+    QByteArray rows;
+    for (int i = 0; i < 4000; ++i)
+        rows += row(cell("A") + cell("alias" + QByteArray::number(i)) + cell("member" + QByteArray::number(i % 7)));
+    const QByteArray ods = odsOf(odsContent(rows));
+    Conversion conversion;
+    QVERIFY2(loadBytes(conversion, ods), qPrintable(errorOf(conversion).text));
+    QCOMPARE(conversion.rowCount(), 4000);
+
+    Conversion::Limits limits;
+    limits.rows = 100;
+    conversion.setLimits(limits);
+    QVERIFY(!loadBytes(conversion, ods, QStringLiteral("t")));
+    QCOMPARE(errorOf(conversion).text, QStringLiteral("Can't read t: the table has more than 100 rows, the limit for a table."));
+
+    QByteArray damaged = ods;
+    const int at = damaged.indexOf("PK\x01\x02") - 30;
+    damaged[at] = char(damaged.at(at) ^ 0x55);
+    conversion.setLimits(Conversion::Limits());
+    QVERIFY(!loadBytes(conversion, damaged, QStringLiteral("t")));
+    const QString text = errorOf(conversion).text;
+    QVERIFY2(text.startsWith(QLatin1String("Can't read t: it is damaged: the part content.xml is damaged (")), qPrintable(text));
+}
+
 void TestWorkbook::checksAsForCsv()
 {
     const QByteArray csv = "A,x,ann bob\nX,y\n\nA,X,carl\n";

@@ -12,15 +12,15 @@ QString cellName(int row, int column)
     return letters + QString::number(row + 1);
 }
 
-int columnOfCellName(const QString &name)
+int columnOfCellName(std::string_view name)
 {
     int column = 0;
-    int i = 0;
+    size_t i = 0;
     for (; i < name.size() && i < 4; ++i) {
-        const QChar c = name.at(i).toUpper();
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+        const char c = name[i] >= 'a' && name[i] <= 'z' ? char(name[i] - 'a' + 'A') : name[i];
+        if (c < 'A' || c > 'Z')
             break;
-        column = column * 26 + (c.unicode() - 'A' + 1);
+        column = column * 26 + (c - 'A' + 1);
     }
     return i == 0 ? -1 : column - 1;
 }

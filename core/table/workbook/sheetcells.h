@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <functional>
+#include <string_view>
 
 // What the workbook readers hand on: the cells of a row that hold text, as
 // the spreadsheet shows them, each with its column (from 0).
@@ -35,7 +36,7 @@ constexpr int maxSheetColumns = 1 << 14;
 // The name a spreadsheet gives a cell: "B12" for row 11, column 1.
 QString cellName(int row, int column);
 // The column of a cell name ("B12" gives 1), -1 when it starts with no letter.
-int columnOfCellName(const QString &name);
+int columnOfCellName(std::string_view name);
 
 // A number as a spreadsheet shows it in a general format: no needless
 // ".0" or trailing zeros, at most 15 significant digits ("1234", "12.5").

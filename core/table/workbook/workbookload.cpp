@@ -1,6 +1,7 @@
 // Loading a table from a workbook: its rows become the table's rows just as
 // the same sheet saved as CSV would, so that the checks, the rules and their
 // messages hold alike (a sheet's row number is the line the CSV would have).
+#include "core/table/rownumbering.h"
 #include "core/table/tablereader.h"
 #include "core/table/workbook/workbookreader.h"
 
@@ -58,6 +59,9 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
     QString stop;
     int stopRow = 0;
     qint64 fieldCount = 0;
+    int rowCount = 0; // rows handed on, blank ones included
+    RowBatch batch;
+    Numbering numbering(pool, rows, blankRow);
     WorkbookReader reader;
     reader.setSheet(sheet);
     reader.setUnpackLimit(limits.tableBytes);
@@ -93,26 +97,32 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
                            .arg(csvFileName).arg(row + 1).arg(limits.lineLength);
             return false;
         }
-        while (rows.size() < row)
-            rows.append(blankRow);
-        FieldRow fields;
+        for (; rowCount < row; ++rowCount)
+            batch.endRow();
+        int fields = 0;
         bool blanks = false;
         for (const SheetCell &cell : cells) {
             // What the CSV reader keeps of the cell: no double quotes, no
             // blanks around it, nothing from a "#" on.
-            QString text = cell.text;
-            if (text.contains(QLatin1Char('"')))
-                text.remove(QLatin1Char('"'));
-            text = std::move(text).trimmed();
+            QString unquoted;
+            QStringView text(cell.text);
+            if (cell.text.contains(QLatin1Char('"'))) {
+                unquoted = QString(cell.text).remove(QLatin1Char('"'));
+                text = unquoted;
+            }
+            text = text.trimmed();
             if (text.isEmpty())
                 continue;
             if (text.at(0) == QLatin1Char('#'))
                 break;
-            if (fields.size() >= 2 && !blanks)
+            if (fields >= 2 && !blanks)
                 blanks = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-            fields.append(pool.intern(text.toUtf8()));
+            batch.addField(text);
+            ++fields;
         }
-        fieldCount += fields.size();
+        batch.endRow();
+        ++rowCount;
+        fieldCount += fields;
         if (fieldCount > limits.fields) {
             stop = tr("Can't read %1: the table has more than %2 fields, the limit for a table.")
                            .arg(csvFileName).arg(limits.fields);
@@ -120,9 +130,12 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
         }
         if (blanks)
             blankRows.append(row);
-        rows.append(fields.isEmpty() ? blankRow : fields);
+        if (batch.full())
+            numbering.hand(batch);
         return true;
     });
+    numbering.hand(batch);
+    numbering.finish();
     if (read)
         return true;
     if (!stop.isEmpty())

@@ -4,8 +4,6 @@
 #include "core/table/workbook/ziparchive.h"
 #include "core/table/workbook/zippart.h"
 
-#include <QBuffer>
-
 #include <QLocale>
 
 WorkbookReader::Kind WorkbookReader::kindOf(const QByteArray &head)
@@ -55,11 +53,8 @@ bool WorkbookReader::read(const QByteArray &file, const RowSink &sink)
     if (file.size() > unpackLimit)
         return fail(tr("it is larger than %1, the limit for a table")
                             .arg(QLocale::c().formattedDataSize(unpackLimit, 0)));
-    QBuffer content;
-    content.setData(file);
-    content.open(QIODevice::ReadOnly);
     OdsReader ods;
-    if (ods.read(&content, wantedSheet, sink))
+    if (ods.read(file, wantedSheet, sink))
         return true;
     if (!ods.sheetFound() && ods.problem().text.isEmpty())
         return noSheet(ods.sheetNames());

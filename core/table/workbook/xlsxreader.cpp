@@ -3,63 +3,26 @@
 #include "core/table/workbook/zippart.h"
 
 #include <QDir>
-#include <QXmlStreamReader>
+
+#include <charconv>
 
 namespace {
 
-bool is(const QXmlStreamReader &xml, const char *name)
+QString fromUtf8(std::string_view text)
 {
-    return xml.name() == QLatin1String(name);
+    return QString::fromUtf8(text.data(), int(text.size()));
 }
 
-// Excel writes characters that XML can't hold as _xHHHH_ (and a "_x"
-// of the text itself as _x005F_x).
-QString unescaped(const QString &text)
+// A number as Qt reads it; plain digits, as nearly all are, quicker.
+int number(std::string_view text, bool *ok)
 {
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    QString plain;
-    plain.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
-            && text.at(i + 6) == QLatin1Char('_')) {
-            bool ok = false;
-            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
-            if (ok) {
-                plain.append(QChar(code));
-                i += 6;
-                continue;
-            }
-        }
-        plain.append(text.at(i));
+    int n = 0;
+    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (read.ec == std::errc() && read.ptr == text.data() + text.size()) {
+        *ok = true;
+        return n;
     }
-    return plain;
-}
-
-// The text of a shared or inline string: its runs, without the phonetic
-// ones (rPh) that only guide pronunciation.
-QString stringItem(QXmlStreamReader &xml)
-{
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (is(xml, "t"))
-                text += xml.readElementText(QXmlStreamReader::SkipChildElements);
-            else if (is(xml, "rPh"))
-                xml.skipCurrentElement();
-            else
-                ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return unescaped(text);
+    return QByteArray(text.data(), int(text.size())).toInt(ok);
 }
 
 // A relationship's target as a part name: relative to the folder of the
@@ -78,18 +41,98 @@ QString relationsOf(const QString &part)
     return part.left(slash + 1) + QLatin1String("_rels/") + part.mid(slash + 1) + QLatin1String(".rels");
 }
 
+// The relationships a part's .rels names, by their ids.
+class RelationList : public XmlHandler
+{
+public:
+    RelationList(const QString &part, QHash<QString, XlsxReader::Relation> *relations)
+        : part(part), relations(relations)
+    {
+    }
+
+    bool startElement(const XmlElement &element) override
+    {
+        if (element.name == "Relationship")
+            relations->insert(fromUtf8(element.attribute({}, "Id")),
+                              XlsxReader::Relation{ fromUtf8(element.attribute({}, "Type")),
+                                                    partName(part, fromUtf8(element.attribute({}, "Target"))) });
+        return true;
+    }
+    bool endElement() override { return true; }
+    bool characters(std::string_view) override { return true; }
+
+private:
+    QString part;
+    QHash<QString, XlsxReader::Relation> *relations;
+};
+
+// The workbook's sheets, by their names and relationships' ids.
+class SheetList : public XmlHandler
+{
+public:
+    bool startElement(const XmlElement &element) override
+    {
+        // The relationship's id, in whichever namespace the file uses.
+        if (element.name == "sheet")
+            sheets.append({ fromUtf8(element.attribute({}, "name")), fromUtf8(element.namespacedAttribute("id")) });
+        return true;
+    }
+    bool endElement() override { return true; }
+    bool characters(std::string_view) override { return true; }
+
+    QVector<QPair<QString, QString>> sheets;
+};
+
+class SharedStrings : public XmlHandler
+{
+public:
+    SharedStrings(QByteArray *text, QVector<int> *starts) : text(text), starts(starts) {}
+
+    bool startElement(const XmlElement &element) override
+    {
+        if (inItem) {
+            item.startElement(element);
+        } else if (element.name == "si") {
+            inItem = true;
+            item.clear();
+        }
+        return true;
+    }
+    bool endElement() override
+    {
+        if (inItem && !item.endElement()) {
+            item.appendTo(*text);
+            starts->append(text->size());
+            inItem = false;
+        }
+        return true;
+    }
+    bool characters(std::string_view text) override
+    {
+        if (inItem)
+            item.characters(text);
+        return true;
+    }
+
+private:
+    QByteArray *text;
+    QVector<int> *starts;
+    StringItem item;
+    bool inItem = false;
+};
+
 } // namespace
 
-bool XlsxReader::fail(const QString &text, int row)
+bool XlsxReader::fail(const QString &text, int at)
 {
     trouble.text = text;
-    trouble.row = row;
+    trouble.row = at;
     return false;
 }
 
-bool XlsxReader::damaged(const QXmlStreamReader &xml, const QString &part, int row)
+bool XlsxReader::damaged(const XmlParser &xml, const QString &part, int at)
 {
-    return fail(tr("its part %1 is damaged (%2, line %3)").arg(part, xml.errorString()).arg(xml.lineNumber()), row);
+    return fail(tr("its part %1 is damaged (%2, line %3)").arg(part, xml.errorString()).arg(xml.lineNumber()), at);
 }
 
 bool XlsxReader::readPart(ZipArchive &zip, const QString &name, QByteArray *content)
@@ -103,26 +146,22 @@ bool XlsxReader::readRelations(ZipArchive &zip, const QString &part, QHash<QStri
     QByteArray content;
     if (!readPart(zip, name, &content))
         return false;
-    QXmlStreamReader xml(content);
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return fail(tr("its part %1 declares a document type, which no workbook does").arg(name));
-        if (token == QXmlStreamReader::StartElement && is(xml, "Relationship")) {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            relations->insert(attributes.value(QLatin1String("Id")).toString(),
-                              Relation{ attributes.value(QLatin1String("Type")).toString(),
-                                        partName(part, attributes.value(QLatin1String("Target")).toString()) });
-        }
-    }
-    return !xml.hasError() || damaged(xml, name);
+    RelationList list(part, relations);
+    XmlParser xml(list);
+    if (xml.parse(content))
+        return true;
+    if (xml.result() == XmlParser::DocumentType)
+        return fail(tr("its part %1 declares a document type, which no workbook does").arg(name));
+    return damaged(xml, name);
 }
 
 bool XlsxReader::read(ZipArchive &zip, const QString &sheet, const RowSink &sink)
 {
     names.clear();
     found = false;
-    sharedStrings.clear();
+    sharedText.clear();
+    sharedStarts = { 0 };
+    sheetPart.clear();
     trouble = SheetProblem();
 
     QHash<QString, Relation> package;
@@ -142,29 +181,22 @@ bool XlsxReader::read(ZipArchive &zip, const QString &sheet, const RowSink &sink
     QByteArray content;
     if (!readPart(zip, workbook, &content))
         return false;
-    QXmlStreamReader xml(content);
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
+    SheetList list;
+    XmlParser xml(list);
+    if (!xml.parse(content)) {
+        if (xml.result() == XmlParser::DocumentType)
             return fail(tr("its part %1 declares a document type, which no workbook does").arg(workbook));
-        if (token != QXmlStreamReader::StartElement || !is(xml, "sheet"))
-            continue;
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QString name = attributes.value(QLatin1String("name")).toString();
-        names.append(name);
-        if (found || !(sheet.isEmpty() || name == sheet))
+        return damaged(xml, workbook);
+    }
+    for (const auto &entry : qAsConst(list.sheets)) {
+        names.append(entry.first);
+        if (found || !(sheet.isEmpty() || entry.first == sheet))
             continue;
         found = true;
-        // The relationship's id, in whichever namespace the file uses.
-        for (const QXmlStreamAttribute &attribute : attributes) {
-            if (attribute.name() == QLatin1String("id") && !attribute.namespaceUri().isEmpty())
-                sheetPart = relations.value(attribute.value().toString()).target;
-        }
+        sheetPart = relations.value(entry.second).target;
         if (sheetPart.isEmpty())
-            return fail(tr("its sheet \"%1\" has no part in it").arg(name));
+            return fail(tr("its sheet \"%1\" has no part in it").arg(entry.first));
     }
-    if (xml.hasError())
-        return damaged(xml, workbook);
     if (!found)
         return false;
 
@@ -181,100 +213,169 @@ bool XlsxReader::readSharedStrings(ZipArchive &zip, const QString &part)
     const std::unique_ptr<ZipPart> content = zip.open(part);
     if (!content)
         return fail(zip.errorString());
-    QXmlStreamReader xml(content.get());
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return fail(tr("its shared strings declare a document type, which no workbook does"));
-        if (token == QXmlStreamReader::StartElement && is(xml, "si"))
-            sharedStrings.append(stringItem(xml));
-    }
+    SharedStrings strings(&sharedText, &sharedStarts);
+    XmlParser xml(strings);
+    const bool parsed = xml.parse(content.get());
+    if (xml.result() == XmlParser::DocumentType)
+        return fail(tr("its shared strings declare a document type, which no workbook does"));
     // Damaged data may fail the XML before their checksum shows it.
     if (!content->checkEnd())
         return fail(zip.errorString());
-    return !xml.hasError() || damaged(xml, part);
+    return parsed || damaged(xml, part);
 }
 
-bool XlsxReader::readSheet(ZipArchive &zip, const RowSink &sink)
+bool XlsxReader::readSheet(ZipArchive &zip, const RowSink &rowSink)
 {
     const std::unique_ptr<ZipPart> content = zip.open(sheetPart);
     if (!content)
         return fail(zip.errorString());
-    QXmlStreamReader xml(content.get());
-    int row = -1;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
-            return fail(tr("its sheet declares a document type, which no workbook does"));
-        if (token != QXmlStreamReader::StartElement || !is(xml, "row"))
-            continue;
-        bool numbered = false;
-        const int number = xml.attributes().value(QLatin1String("r")).toInt(&numbered);
-        const int next = numbered ? number - 1 : row + 1;
-        if (next <= row || next < 0)
-            return fail(tr("its sheet is damaged (row %1 comes after row %2)").arg(next + 1).arg(row + 1), row);
-        if (next >= maxSheetRows)
-            return fail(tr("the sheet has text past its last row (%1)").arg(maxSheetRows), maxSheetRows);
-        row = next;
-        if (!readRow(xml, row, sink)) {
-            if (xml.hasError() && !content->checkEnd())
-                return fail(zip.errorString());
-            return false;
-        }
+    sink = &rowSink;
+    place = InSheet;
+    skipped = 0;
+    row = -1;
+    XmlParser xml(*this);
+    const bool parsed = xml.parse(content.get());
+    switch (xml.result()) {
+    case XmlParser::Read:
+        break;
+    case XmlParser::Stopped:
+        return false;
+    case XmlParser::DocumentType:
+        return fail(tr("its sheet declares a document type, which no workbook does"));
+    case XmlParser::Malformed:
+        break;
     }
     if (!content->checkEnd())
         return fail(zip.errorString());
-    return !xml.hasError() || damaged(xml, sheetPart, row);
+    return parsed || damaged(xml, sheetPart, row);
 }
 
-bool XlsxReader::readRow(QXmlStreamReader &xml, int row, const RowSink &sink)
+bool XlsxReader::startElement(const XmlElement &element)
 {
-    cells.clear();
-    int column = -1;
-    while (xml.readNextStartElement()) {
-        if (!is(xml, "c")) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const auto reference = attributes.value(QLatin1String("r"));
-        const int next = reference.isEmpty() ? column + 1 : columnOfCellName(reference.toString());
-        if (next <= column)
-            return fail(tr("its sheet is damaged (cell %1 is out of place)").arg(reference.toString()), row);
-        if (next >= maxSheetColumns)
-            return fail(tr("row %1 has a cell past the last column of a sheet (%2)")
-                                .arg(row + 1).arg(cellName(row, maxSheetColumns - 1)), row);
-        column = next;
-        QString text;
-        if (!cellText(xml, attributes.value(QLatin1String("t")).toString(), row, column, &text))
-            return false;
-        if (!text.isEmpty())
-            cells.append(SheetCell{ column, text });
+    if (skipped > 0) {
+        ++skipped;
+        return true;
     }
-    if (xml.hasError())
-        return damaged(xml, sheetPart, row);
-    return cells.isEmpty() || sink(row, cells);
-}
-
-bool XlsxReader::cellText(QXmlStreamReader &xml, const QString &type, int row, int column, QString *text)
-{
-    bool formula = false;
-    bool valued = false;
-    QString value;
-    while (xml.readNextStartElement()) {
-        if (is(xml, "v")) {
+    switch (place) {
+    case InSheet:
+        if (element.name == "row")
+            return startRow(element);
+        break;
+    case InRow:
+        if (element.name == "c")
+            return startCell(element);
+        skipped = 1;
+        break;
+    case InCell:
+        if (element.name == "v") {
+            place = InValue;
             valued = true;
-            value = xml.readElementText(QXmlStreamReader::SkipChildElements);
-        } else if (is(xml, "is")) {
+            value.clear();
+        } else if (element.name == "is") {
+            place = InInlineString;
             valued = true;
-            value = stringItem(xml);
+            inlineString.clear();
         } else {
-            formula = formula || is(xml, "f");
-            xml.skipCurrentElement();
+            formula = formula || element.name == "f";
+            skipped = 1;
         }
+        break;
+    case InValue:
+        skipped = 1;
+        break;
+    case InInlineString:
+        inlineString.startElement(element);
+        break;
     }
-    if (xml.hasError())
-        return damaged(xml, sheetPart, row);
+    return true;
+}
+
+bool XlsxReader::endElement()
+{
+    if (skipped > 0) {
+        --skipped;
+        return true;
+    }
+    switch (place) {
+    case InSheet:
+        break;
+    case InRow:
+        place = InSheet;
+        return cells.isEmpty() || (*sink)(row, cells);
+    case InCell:
+        place = InRow;
+        return endCell();
+    case InValue:
+        place = InCell;
+        break;
+    case InInlineString:
+        if (!inlineString.endElement()) {
+            value = inlineString.text().toUtf8();
+            place = InCell;
+        }
+        break;
+    }
+    return true;
+}
+
+bool XlsxReader::characters(std::string_view text)
+{
+    if (skipped > 0)
+        return true;
+    if (place == InValue)
+        value.append(text.data(), int(text.size()));
+    else if (place == InInlineString)
+        inlineString.characters(text);
+    return true;
+}
+
+bool XlsxReader::startRow(const XmlElement &element)
+{
+    const std::string_view reference = element.attribute({}, "r");
+    bool numbered = false;
+    const int given = number(reference, &numbered);
+    const int next = numbered ? given - 1 : row + 1;
+    if (next <= row || next < 0)
+        return fail(tr("its sheet is damaged (row %1 comes after row %2)").arg(next + 1).arg(row + 1), row);
+    if (next >= maxSheetRows)
+        return fail(tr("the sheet has text past its last row (%1)").arg(maxSheetRows), maxSheetRows);
+    row = next;
+    place = InRow;
+    cells.clear();
+    column = -1;
+    return true;
+}
+
+bool XlsxReader::startCell(const XmlElement &element)
+{
+    const std::string_view reference = element.attribute({}, "r");
+    const int next = reference.empty() ? column + 1 : columnOfCellName(reference);
+    if (next <= column)
+        return fail(tr("its sheet is damaged (cell %1 is out of place)").arg(fromUtf8(reference)), row);
+    if (next >= maxSheetColumns)
+        return fail(tr("row %1 has a cell past the last column of a sheet (%2)")
+                            .arg(row + 1).arg(cellName(row, maxSheetColumns - 1)), row);
+    column = next;
+    place = InCell;
+    const std::string_view kind = element.attribute({}, "t");
+    if (kind == "s")
+        type = SharedString;
+    else if (kind == "b")
+        type = BooleanValue;
+    else if (kind == "str" || kind == "inlineStr")
+        type = TextValue;
+    else if (kind == "e" || kind == "d")
+        type = ErrorOrDate;
+    else
+        type = NumberValue;
+    value.clear();
+    valued = false;
+    formula = false;
+    return true;
+}
+
+bool XlsxReader::endCell()
+{
     if (!valued) {
         // Left out, it would take a member from an alias without a word.
         if (formula)
@@ -283,20 +384,31 @@ bool XlsxReader::cellText(QXmlStreamReader &xml, const QString &type, int row, i
                                 .arg(cellName(row, column)), row);
         return true;
     }
-    if (type == QLatin1String("s")) {
+    QString text;
+    switch (type) {
+    case SharedString: {
         bool ok = false;
-        const int index = value.toInt(&ok);
-        if (!ok || index < 0 || index >= sharedStrings.size())
+        const int index = number(std::string_view(value.constData(), size_t(value.size())), &ok);
+        if (!ok || index < 0 || index >= sharedStarts.size() - 1)
             return fail(tr("its sheet is damaged (cell %1 names no shared string)").arg(cellName(row, column)), row);
-        *text = sharedStrings.at(index);
-    } else if (type == QLatin1String("b")) {
-        *text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")) {
-        *text = unescaped(value);
-    } else if (type == QLatin1String("e") || type == QLatin1String("d")) {
-        *text = value;
-    } else {
-        *text = shownNumber(value);
+        text = QString::fromUtf8(sharedText.constData() + sharedStarts.at(index),
+                                 sharedStarts.at(index + 1) - sharedStarts.at(index));
+        break;
     }
+    case BooleanValue:
+        text = value.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        break;
+    case TextValue:
+        text = unescapedText(QString::fromUtf8(value));
+        break;
+    case ErrorOrDate:
+        text = QString::fromUtf8(value);
+        break;
+    case NumberValue:
+        text = shownNumber(QString::fromUtf8(value));
+        break;
+    }
+    if (!text.isEmpty())
+        cells.append(SheetCell{ column, text });
     return true;
 }

@@ -1,0 +1,218 @@
+#include "core/table/workbook/xmlparser.h"
+#include "core/table/workbook/readahead.h"
+
+#include <QIODevice>
+
+#include <libxml/parser.h>
+#include <libxml/SAX2.h>
+
+#include <cstring>
+
+namespace {
+
+// Blocks small enough to stay in the processor's cache while parsed.
+constexpr int blockSize = 1 << 16;
+
+std::string_view valueOf(const unsigned char **attribute)
+{
+    return std::string_view(reinterpret_cast<const char *>(attribute[3]), size_t(attribute[4] - attribute[3]));
+}
+
+} // namespace
+
+XmlElement::XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
+                       const unsigned char **attributes)
+    : name(reinterpret_cast<const char *>(name)), uri(uri), attributeCount(attributeCount), attributes(attributes)
+{
+}
+
+bool XmlElement::equals(const unsigned char *text, std::string_view s)
+{
+    if (!text)
+        return s.empty();
+    return (s.empty() || std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0)
+            && text[s.size()] == 0;
+}
+
+const unsigned char **XmlElement::find(std::string_view ns, std::string_view local) const
+{
+    // Each: local name, prefix, URI, value, end of the value.
+    for (int i = 0; i < attributeCount; ++i) {
+        const unsigned char **attribute = attributes + 5 * i;
+        if (equals(attribute[0], local) && equals(attribute[2], ns))
+            return attribute;
+    }
+    return nullptr;
+}
+
+bool XmlElement::hasAttribute(std::string_view ns, std::string_view local) const
+{
+    return find(ns, local) != nullptr;
+}
+
+std::string_view XmlElement::attribute(std::string_view ns, std::string_view local) const
+{
+    const unsigned char **attribute = find(ns, local);
+    return attribute ? valueOf(attribute) : std::string_view();
+}
+
+std::string_view XmlElement::namespacedAttribute(std::string_view local) const
+{
+    for (int i = 0; i < attributeCount; ++i) {
+        const unsigned char **attribute = attributes + 5 * i;
+        if (equals(attribute[0], local) && !equals(attribute[2], {}))
+            return valueOf(attribute);
+    }
+    return std::string_view();
+}
+
+struct XmlParser::Callbacks
+{
+    static void startElement(void *self, const xmlChar *name, const xmlChar *, const xmlChar *uri, int,
+                             const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+    {
+        auto *parser = static_cast<XmlParser *>(self);
+        if (parser->outcome != Read) {
+            // After an error that does not end the parsing by itself.
+            xmlStopParser(parser->context);
+            return;
+        }
+        const XmlElement element(uri, name, attributeCount, attributes);
+        if (!parser->handler.startElement(element))
+            parser->stop(Stopped);
+    }
+
+    static void endElement(void *self, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        auto *parser = static_cast<XmlParser *>(self);
+        if (parser->outcome == Read && !parser->handler.endElement())
+            parser->stop(Stopped);
+    }
+
+    static void characters(void *self, const xmlChar *text, int size)
+    {
+        auto *parser = static_cast<XmlParser *>(self);
+        if (parser->outcome == Read
+            && !parser->handler.characters(std::string_view(reinterpret_cast<const char *>(text), size_t(size))))
+            parser->stop(Stopped);
+    }
+
+    static void documentType(void *self, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        static_cast<XmlParser *>(self)->stop(DocumentType);
+    }
+
+    // libxml2 2.12 made the error const; this takes either.
+    template<typename Error>
+    static void structuredError(void *self, Error *error)
+    {
+        auto *parser = static_cast<XmlParser *>(self);
+        // Warnings (a namespace URI that is no URI, ...) pass.
+        if (error->level >= XML_ERR_ERROR && parser->outcome == Read)
+            parser->fail(Malformed, QString::fromUtf8(error->message).trimmed(), error->line);
+    }
+};
+
+XmlParser::XmlParser(XmlHandler &handler) : handler(handler)
+{
+    // Once, before any thread parses.
+    static const bool initialized = (xmlInitParser(), true);
+    Q_UNUSED(initialized);
+}
+
+XmlParser::~XmlParser()
+{
+    if (context)
+        xmlFreeParserCtxt(context);
+}
+
+void XmlParser::fail(Result result, const QString &text, int at)
+{
+    outcome = result;
+    error = text;
+    line = at;
+}
+
+void XmlParser::stop(Result result)
+{
+    if (outcome == Read)
+        outcome = result;
+    xmlStopParser(context);
+}
+
+bool XmlParser::begin(const char *data, int size)
+{
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = Callbacks::startElement;
+    sax.endElementNs = Callbacks::endElement;
+    sax.characters = Callbacks::characters;
+    sax.ignorableWhitespace = Callbacks::characters;
+    sax.cdataBlock = Callbacks::characters;
+    sax.internalSubset = Callbacks::documentType;
+    sax.serror = Callbacks::structuredError;
+    outcome = Read;
+    error.clear();
+    line = 0;
+    if (context)
+        xmlFreeParserCtxt(context);
+    // The first bytes tell the encoding.
+    context = xmlCreatePushParserCtxt(&sax, this, data, size, nullptr);
+    if (!context) {
+        fail(Malformed, tr("out of memory"), 0);
+        return false;
+    }
+    // Entities decoded in attribute values too; there is no document type
+    // to declare others, and nothing is fetched.
+    xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
+    return true;
+}
+
+bool XmlParser::feed(const char *data, int size, bool last)
+{
+    xmlParseChunk(context, data, size, last);
+    return outcome == Read;
+}
+
+bool XmlParser::finish()
+{
+    if (!feed(nullptr, 0, true))
+        return false;
+    if (!context->wellFormed) {
+        fail(Malformed, tr("not well-formed"), xmlSAX2GetLineNumber(context));
+        return false;
+    }
+    return true;
+}
+
+bool XmlParser::parse(QIODevice *device)
+{
+    ReadAhead blocks(device, blockSize);
+    QByteArray block;
+    bool more = blocks.next(&block);
+    if (!begin(block.constData(), more ? block.size() : 0))
+        return false;
+    while (more) {
+        more = blocks.next(&block);
+        if (more && !feed(block.constData(), block.size(), false))
+            return false;
+    }
+    if (blocks.failed()) {
+        fail(Malformed, device->errorString(), xmlSAX2GetLineNumber(context));
+        return false;
+    }
+    return finish();
+}
+
+bool XmlParser::parse(const QByteArray &document)
+{
+    const int first = qMin(document.size(), blockSize);
+    if (!begin(document.constData(), first))
+        return false;
+    for (int at = first; at < document.size(); at += blockSize) {
+        if (!feed(document.constData() + at, qMin(blockSize, document.size() - at), false))
+            return false;
+    }
+    return finish();
+}

@@ -1,0 +1,101 @@
+#ifndef XMLPARSER_H
+#define XMLPARSER_H
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <string_view>
+
+class QIODevice;
+struct _xmlParserCtxt;
+
+// An element as the parser hands it on: names and values in UTF-8, with
+// entities and character references decoded, a namespace by its URI
+// (empty for none), whatever prefix the file gives it.
+class XmlElement
+{
+public:
+    XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
+               const unsigned char **attributes);
+
+    std::string_view name;
+
+    bool is(std::string_view ns, std::string_view local) const { return name == local && equals(uri, ns); }
+    bool hasAttribute(std::string_view ns, std::string_view local) const;
+    // The attribute's value; empty when it is not there.
+    std::string_view attribute(std::string_view ns, std::string_view local) const;
+    // The attribute called local in any namespace but none ("r:id", "x:id").
+    std::string_view namespacedAttribute(std::string_view local) const;
+
+private:
+    // Whether text, which may be null for none, is s: a large sheet has
+    // millions of names to compare, and most are told apart by their first
+    // bytes.
+    static bool equals(const unsigned char *text, std::string_view s);
+    const unsigned char **find(std::string_view ns, std::string_view local) const;
+
+    const unsigned char *uri;
+    int attributeCount;
+    const unsigned char **attributes; // five pointers an attribute
+};
+
+// What a document's reader does with it, told piece by piece. Text may
+// come in several pieces. Returning false stops the parsing.
+class XmlHandler
+{
+public:
+    virtual bool startElement(const XmlElement &element) = 0;
+    virtual bool endElement() = 0;
+    virtual bool characters(std::string_view text) = 0;
+
+protected:
+    ~XmlHandler() = default;
+};
+
+// Parses an XML document through libxml2, as it is read, and hands its
+// elements and text to a handler. A document that is not well-formed, or
+// not namespace-well-formed, fails; so does one that declares a document
+// type, which no workbook part does and which alone could declare
+// entities, so that none is ever expanded or loaded.
+//
+//     XmlParser xml(handler);
+//     if (!xml.parse(device)) ... xml.result(), xml.errorString(), xml.lineNumber()
+class XmlParser
+{
+    Q_DECLARE_TR_FUNCTIONS(XmlParser)
+
+public:
+    enum Result { Read, Stopped, DocumentType, Malformed };
+
+    explicit XmlParser(XmlHandler &handler);
+    ~XmlParser();
+    XmlParser(const XmlParser &) = delete;
+    XmlParser &operator=(const XmlParser &) = delete;
+
+    // True when the document was read to its end.
+    bool parse(QIODevice *device);
+    bool parse(const QByteArray &document);
+
+    Result result() const { return outcome; }
+    // Why a malformed document failed, and on which line (from 1).
+    QString errorString() const { return error; }
+    int lineNumber() const { return line; }
+
+private:
+    bool begin(const char *data, int size);
+    bool feed(const char *data, int size, bool last);
+    bool finish();
+    void fail(Result result, const QString &text, int at);
+
+    struct Callbacks; // what libxml2 calls back
+    friend struct Callbacks;
+    void stop(Result result);
+
+    XmlHandler &handler;
+    _xmlParserCtxt *context = nullptr;
+    Result outcome = Read;
+    QString error;
+    int line = 0;
+};
+
+#endif // XMLPARSER_H
