@@ -34,15 +34,6 @@ bool isAscii(const char *s, size_t n)
     return true;
 }
 
-// Qt's plain decoder may drop a byte-order mark at the start; the mail
-// system keeps it as part of the name or member it starts.
-QString fromUtf8(const char *s, size_t n)
-{
-    if (n >= 3 && std::memcmp(s, "\xef\xbb\xbf", 3) == 0)
-        return QChar(0xfeff) + QString::fromUtf8(s + 3, int(n - 3));
-    return QString::fromUtf8(s, int(n));
-}
-
 void lowerAscii(char *s, size_t n)
 {
     for (char *end = s + n; s < end; ++s) {
@@ -53,6 +44,13 @@ void lowerAscii(char *s, size_t n)
 
 
 } // namespace
+
+QString aliasText(const char *s, size_t n)
+{
+    if (n >= 3 && std::memcmp(s, "\xef\xbb\xbf", 3) == 0)
+        return QChar(0xfeff) + QString::fromUtf8(s + 3, int(n - 3));
+    return QString::fromUtf8(s, int(n));
+}
 
 // Gathers physical lines into logical ones and turns these into entries and
 // problems. Text may come in pieces: a logical line left open at the end of
@@ -222,7 +220,7 @@ private:
             lowerAscii(key.first, key.second);
             entry.name = decode(key.first, key.second);
         } else {
-            entry.name = foldAliasName(fromUtf8(key.first, key.second));
+            entry.name = foldAliasName(aliasText(key.first, key.second));
         }
         const auto value = tokenizer.externalize(colon + 1, count);
         entry.value = decode(value.first, value.second);
@@ -285,7 +283,7 @@ private:
     QString decode(const char *s, size_t n) const
     {
         if (file.m_charset == Charset::Utf8)
-            return fromUtf8(s, n);
+            return aliasText(s, n);
         if (file.m_encoding.isValid()) {
             // Bytes the encoding does not allow are kept as Latin-1.
             QString text;
@@ -324,12 +322,11 @@ private:
     Tokenizer tokenizer;
 };
 
-QStringList AliasEntry::members() const
+void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const
 {
     const QByteArray bytes = value.toUtf8();
     Tokenizer tokenizer;
     tokenizer.scan(bytes.constData(), size_t(bytes.size()));
-    QStringList list;
     const size_t count = tokenizer.count;
     size_t from = 0;
     for (size_t i = 0; i <= count; ++i) {
@@ -337,10 +334,16 @@ QStringList AliasEntry::members() const
             continue;
         if (i > from) {
             const auto member = tokenizer.externalize(from, i);
-            list.append(fromUtf8(member.first, member.second));
+            take(member.first, member.second);
         }
         from = i + 1;
     }
+}
+
+QStringList AliasEntry::members() const
+{
+    QStringList list;
+    forEachMember([&list](const char *member, size_t size) { list.append(aliasText(member, size)); });
     return list;
 }
 
@@ -404,6 +407,12 @@ void AliasesFile::clear()
 const AliasEntry *AliasesFile::find(const QString &name) const
 {
     const auto it = m_index.constFind(foldedName(name));
+    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
+}
+
+const AliasEntry *AliasesFile::stored(const QString &key) const
+{
+    const auto it = m_index.constFind(key);
     return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
 }
 
