@@ -29,7 +29,7 @@ int main(int argc, char **argv)
 
     // Runs without a window are one pass over a file, often a large one.
     if (options.contains(QStringLiteral("--import")))
-        tuneHeapForOnePass(QFileInfo(options.value(QStringLiteral("--import"), QString())).size());
+        tuneHeapForOnePass(3 * QFileInfo(options.value(QStringLiteral("--import"), QString())).size());
     else if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check")))
         tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
     if (options.contains(QStringLiteral("--import"))) {

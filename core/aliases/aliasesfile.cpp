@@ -43,6 +43,34 @@ void lowerAscii(char *s, size_t n)
 }
 
 
+// Whether the members of a value are simply its parts between commas
+// (the blank after each comma aside): it holds no quotes, comments,
+// literals, escapes or control characters, and its blanks are where the
+// mail system's spelling puts them: after a comma, between two words, and
+// before "<", which has one before it.
+bool splitsAtCommas(const char *s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uchar c = uchar(s[i]);
+        const uchar before = i > 0 ? uchar(s[i - 1]) : 0;
+        const uchar after = i + 1 < n ? uchar(s[i + 1]) : 0;
+        if (c == ' ') {
+            const bool spelled = before == ',' ? after != ' '
+                                               : before != 0 && before != ' '
+                            && (after == '<' || (classes.of[before] == WordChar && after != 0 && classes.of[after] == WordChar));
+            if (!spelled)
+                return false;
+        } else if (c == '<') {
+            if (i > 0 && before != ' ')
+                return false;
+        } else if (c == '"' || c == '(' || c == '[' || c == '\\' || classes.of[c] == ControlChar
+                   || classes.of[c] == SpaceChar) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString aliasText(const char *s, size_t n)
@@ -325,6 +353,19 @@ private:
 void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const
 {
     const QByteArray bytes = value.toUtf8();
+    if (splitsAtCommas(bytes.constData(), size_t(bytes.size()))) {
+        const char *const s = bytes.constData();
+        const size_t n = size_t(bytes.size());
+        for (size_t from = 0; from <= n;) {
+            const char *comma = static_cast<const char *>(std::memchr(s + from, ',', n - from));
+            const size_t to = comma ? size_t(comma - s) : n;
+            const size_t start = from > 0 && from < to && s[from] == ' ' ? from + 1 : from;
+            if (start < to)
+                take(s + start, to - start);
+            from = to + 1;
+        }
+        return;
+    }
     Tokenizer tokenizer;
     tokenizer.scan(bytes.constData(), size_t(bytes.size()));
     const size_t count = tokenizer.count;

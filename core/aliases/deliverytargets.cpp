@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,10 @@ QString target(const char *s, size_t n)
     return QLatin1String("address:") + text;
 }
 
-} // namespace
-
-QStringList deliveryTargets(const QByteArray &value)
+// Calls take(text) with the text of each address of value that is not
+// empty, in order.
+template<typename Take>
+void forEachAddress(const QByteArray &value, Take take)
 {
     Tokenizer tokenizer;
     tokenizer.scan(value.constData(), size_t(value.size()));
@@ -95,7 +97,6 @@ QStringList deliveryTargets(const QByteArray &value)
     group(-1, right);
     std::reverse(addresses.begin(), addresses.end());
 
-    QStringList targets;
     std::string text;
     for (const auto &address : addresses) {
         text.clear();
@@ -111,14 +112,54 @@ QStringList deliveryTargets(const QByteArray &value)
                 text += ']';
         }
         if (!text.empty())
-            targets.append(target(text.data(), text.size()));
+            take(text);
     }
+}
+
+// The targets of value as bytes: each its kind, its text and a NUL.
+std::string targetBytes(const QByteArray &value)
+{
+    static const char include[] = ":include:";
+    const size_t prefix = sizeof(include) - 1;
+    std::string targets;
+    forEachAddress(value, [&targets](const std::string &text) {
+        if (text[0] == '|' || text[0] == '/') {
+            targets += text;
+        } else if (text.size() >= prefix && qstrnicmp(text.data(), include, prefix) == 0) {
+            targets += ':';
+            targets.append(text, prefix, std::string::npos);
+        } else {
+            targets += 'a';
+            targets += text;
+        }
+        targets += '\0';
+    });
+    return targets;
+}
+
+} // namespace
+
+QStringList deliveryTargets(const QByteArray &value)
+{
+    QStringList targets;
+    forEachAddress(value, [&targets](const std::string &text) { targets.append(target(text.data(), text.size())); });
     return targets;
 }
 
 QStringList deliveryTargets(const QString &value)
 {
     return deliveryTargets(value.toUtf8());
+}
+
+bool sameDeliveryTargets(const QString &value, const QString &other)
+{
+    const QByteArray bytes = value.toUtf8(), otherBytes = other.toUtf8();
+    // A text's byte-order mark may be lost on its way into a string, and
+    // a NUL would run two targets together.
+    const auto plain = [](const QByteArray &b) { return !b.contains('\xef') && !b.contains('\0'); };
+    if (!plain(bytes) || !plain(otherBytes))
+        return deliveryTargets(bytes) == deliveryTargets(otherBytes);
+    return targetBytes(bytes) == targetBytes(otherBytes);
 }
 
 QString targetAsMember(const QString &target)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -98,7 +99,7 @@ bool isPlainAddress(const char *member, size_t size)
 // empty member names no one, and quotes may stand elsewhere.
 bool sameDeliveries(const QString &value, const QString &other)
 {
-    return value == other || deliveryTargets(value) == deliveryTargets(other);
+    return value == other || sameDeliveryTargets(value, other);
 }
 
 // The text a member of the file stands for, as a table holds it: its
@@ -201,28 +202,29 @@ QString lineList(const QVector<int> &lines)
 
 namespace {
 
-// Appends a row to CSV text as csvLine() writes it.
+// Appends a row to CSV text: fields holding a comma in double quotes. The
+// fields must hold no double quote, which no reader keeps.
 class CsvRow
 {
 public:
-    explicit CsvRow(QByteArray &text) : text(text) { }
+    explicit CsvRow(std::string &text) : text(text) { }
 
     void add(const QString &field)
     {
         separate();
-        if (field.contains(QLatin1Char(','))) {
+        const QByteArray bytes = field.toUtf8();
+        const bool quoted = bytes.contains(',');
+        if (quoted)
             text += '"';
-            text += field.toUtf8();
+        text.append(bytes.constData(), size_t(bytes.size()));
+        if (quoted)
             text += '"';
-        } else {
-            text += field.toUtf8();
-        }
     }
     // A field of ASCII without a comma.
     void addPlain(const char *field, size_t size)
     {
         separate();
-        text.append(field, int(size));
+        text.append(field, size);
     }
     void end() { text += '\n'; }
 
@@ -233,26 +235,11 @@ private:
             text += ',';
     }
 
-    QByteArray &text;
+    std::string &text;
     int fields = 0;
 };
 
 } // namespace
-
-QString csvLine(const TextRow &row)
-{
-    QString line;
-    for (int i = 0; i < row.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(',');
-        const QString &field = row.at(i);
-        if (field.contains(QLatin1Char(',')))
-            line += QLatin1Char('"') + field + QLatin1Char('"');
-        else
-            line += field;
-    }
-    return line;
-}
 
 void AliasImport::setEncoding(const TextEncoding &textEncoding)
 {
@@ -312,11 +299,14 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
         const FactorResult found = factorMemberLists(table);
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
-        csvText.clear();
+        std::string text;
         for (const TextRow &row : qAsConst(table)) {
-            csvText += csvLine(row).toUtf8();
-            csvText += '\n';
+            CsvRow csv(text);
+            for (const QString &field : row)
+                csv.add(field);
+            csv.end();
         }
+        csvText = QByteArray(text.data(), int(text.size()));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
     if (!carried || !sameMapAgain(file)) {
@@ -335,6 +325,13 @@ int AliasImport::buildRows(const AliasesFile &file)
 {
     const QVector<AliasEntry> &entries = file.entries();
     const QVector<AliasRemark> &remarks = file.remarks();
+    // Grown by std::string, which grows at its end in place; about as
+    // large as the file.
+    std::string text;
+    size_t estimate = 0;
+    for (const AliasEntry &entry : entries)
+        estimate += size_t(entry.name.size() + entry.value.size()) + 8;
+    text.reserve(estimate + estimate / 8);
     QVector<int> changedComments;
     const int shownRefusals = 20;
     int refused = 0;
@@ -344,10 +341,10 @@ int AliasImport::buildRows(const AliasesFile &file)
         if (r < remarks.size() && (e == entries.size() || remarks.at(r).line < entries.at(e).line)) {
             const AliasRemark &remark = remarks.at(r++);
             if (remark.blank) {
-                csvText += '\n';
+                text += '\n';
                 continue;
             }
-            CsvRow row(csvText);
+            CsvRow row(text);
             row.add(commentKind);
             QString text;
             if (commentField(remark.text, &text))
@@ -364,7 +361,7 @@ int AliasImport::buildRows(const AliasesFile &file)
         }
         const AliasEntry &entry = entries.at(e++);
         const QString &spelling = entry.spelling.isEmpty() ? entry.name : entry.spelling;
-        CsvRow row(csvText);
+        CsvRow row(text);
         row.add(aliasKind);
         row.add(spelling);
         ++aliasRows;
@@ -455,6 +452,7 @@ int AliasImport::buildRows(const AliasesFile &file)
                             "start with, which a table can't hold"))
                        .arg(lineList(changedComments)));
     }
+    csvText = QByteArray(text.data(), int(text.size()));
     return aliasRows;
 }
 
@@ -490,12 +488,20 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             before.insert(foldAliasName(it.key()), *it);
     }
+    // The lines come in the file's order: the next alias is likely the one.
+    const QVector<AliasEntry> &entries = file.entries();
+    int next = 0;
     const auto valueBefore = [&](const QString &key) -> const QString * {
         if (encoding.isValid()) {
             const auto it = before.constFind(key);
             return it == before.constEnd() ? nullptr : &*it;
         }
-        const AliasEntry *entry = file.stored(key);
+        while (next < entries.size() && entries.at(next).duplicate)
+            ++next;
+        const AliasEntry *entry = next < entries.size() && entries.at(next).name == key ? &entries.at(next)
+                                                                                       : file.stored(key);
+        if (entry)
+            next = int(entry - entries.constData()) + 1;
         return entry ? &entry->value : nullptr;
     };
     // The first alias of a name counts. Equally many names, each of the

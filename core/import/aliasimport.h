@@ -67,8 +67,4 @@ private:
     TextEncoding encoding;
 };
 
-// A row as a CSV line: fields holding a comma in double quotes. The
-// fields must hold no double quote, which no reader keeps.
-QString csvLine(const TextRow &row);
-
 #endif // ALIASIMPORT_H

@@ -5,7 +5,7 @@
 namespace {
 
 // Lines are read in pieces of about this size.
-const int pieceSize = 1 << 18;
+const size_t pieceSize = 1 << 18;
 
 // What a member of the usual line is made of: printable ASCII that the
 // mail system spells as it stands, none of it a blank, quote, escape,
@@ -22,6 +22,15 @@ struct Plain
     }
 };
 constexpr Plain plain;
+
+// Sets text to ASCII bytes, in the room it has.
+void setLatin1(QString *text, const char *s, size_t n)
+{
+    text->resize(int(n));
+    QChar *c = text->data();
+    for (size_t i = 0; i < n; ++i)
+        c[i] = QLatin1Char(s[i]);
+}
 
 // The usual line: a name of ASCII word characters, a colon, blanks, and
 // plain members each followed by ", " but the last. The mail system takes
@@ -53,13 +62,12 @@ bool readPlain(std::string_view line, QString *key, QString *value)
             return false;
         at += 2;
     }
-    key->resize(int(colon));
-    QChar *k = key->data();
-    for (size_t i = 0; i < colon; ++i) {
-        const char c = s[i];
-        k[i] = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c);
+    setLatin1(key, s, colon);
+    for (QChar &c : *key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
     }
-    *value = QString::fromLatin1(s + first, int(n - first));
+    setLatin1(value, s + first, n - first);
     return true;
 }
 
@@ -67,7 +75,8 @@ bool readPlain(std::string_view line, QString *key, QString *value)
 
 void AliasReadBack::add(const QString &line)
 {
-    pending += line.toUtf8();
+    const QByteArray bytes = line.toUtf8();
+    pending.append(bytes.constData(), size_t(bytes.size()));
     pending += '\n';
     if (pending.size() >= pieceSize)
         read(false);
@@ -75,9 +84,9 @@ void AliasReadBack::add(const QString &line)
 
 void AliasReadBack::read(bool last)
 {
-    const size_t taken = AliasRecords::split(pending.constData(), size_t(pending.size()), last,
+    const size_t taken = AliasRecords::split(pending.data(), pending.size(), last,
                                              [this](std::string_view line, size_t, bool) { logicalLine(line); });
-    pending.remove(0, int(taken));
+    pending.erase(0, taken);
 }
 
 void AliasReadBack::logicalLine(std::string_view line)

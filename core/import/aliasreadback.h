@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 // Reads the lines a conversion writes, one at a time, as the mail system
@@ -32,7 +33,7 @@ private:
     void logicalLine(std::string_view line);
 
     Take take;
-    QByteArray pending;
+    std::string pending;
     QString key;
     QString value;
 };
