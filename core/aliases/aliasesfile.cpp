@@ -34,12 +34,17 @@ bool isAscii(const char *s, size_t n)
     return true;
 }
 
-void lowerAscii(char *s, size_t n)
+// Answers whether it changed a letter.
+bool lowerAscii(char *s, size_t n)
 {
+    bool changed = false;
     for (char *end = s + n; s < end; ++s) {
-        if (*s >= 'A' && *s <= 'Z')
+        if (*s >= 'A' && *s <= 'Z') {
             *s = char(*s + ('a' - 'A'));
+            changed = true;
+        }
     }
+    return changed;
 }
 
 
@@ -245,8 +250,11 @@ private:
         if (file.m_keepLayout)
             entry.spelling = decode(key.first, key.second);
         if (file.m_charset == Charset::Bytes || isAscii(key.first, key.second)) {
-            lowerAscii(key.first, key.second);
-            entry.name = decode(key.first, key.second);
+            // Most names are in lower case already: one string for both.
+            if (lowerAscii(key.first, key.second) || !file.m_keepLayout)
+                entry.name = decode(key.first, key.second);
+            else
+                entry.name = entry.spelling;
         } else {
             entry.name = foldAliasName(aliasText(key.first, key.second));
         }

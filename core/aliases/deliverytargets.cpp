@@ -28,13 +28,28 @@ QString target(const char *s, size_t n)
 
 // Calls take(text) with the text of each address of value that is not
 // empty, in order.
+// Take must not call it again.
 template<typename Take>
 void forEachAddress(const QByteArray &value, Take take)
 {
-    Tokenizer tokenizer;
+    struct Scratch
+    {
+        Tokenizer tokenizer;
+        std::vector<Token> tokens;
+        std::vector<std::pair<int, int>> addresses;
+        std::string text;
+    };
+    // Values are read by the thousand: the buffers for a short one are
+    // kept from call to call; a long one gets its own, so that no large
+    // buffer stays.
+    static thread_local Scratch kept;
+    Scratch own;
+    Scratch &scratch = value.size() <= 4096 ? kept : own;
+    Tokenizer &tokenizer = scratch.tokenizer;
     tokenizer.scan(value.constData(), size_t(value.size()));
     // Comments are set aside: they are no part of any address.
-    std::vector<Token> tokens;
+    std::vector<Token> &tokens = scratch.tokens;
+    tokens.clear();
     tokens.reserve(tokenizer.count);
     for (size_t i = 0; i < tokenizer.count; ++i) {
         if (tokenizer[i].type != Comment)
@@ -44,7 +59,8 @@ void forEachAddress(const QByteArray &value, Take take)
 
     // The addresses are found from right to left, as the mail system finds
     // them: each is the tokens strictly between left and right.
-    std::vector<std::pair<int, int>> addresses;
+    std::vector<std::pair<int, int>> &addresses = scratch.addresses;
+    addresses.clear();
     const auto group = [&addresses](int left, int right) {
         if (left + 1 < right)
             addresses.emplace_back(left + 1, right);
@@ -97,7 +113,7 @@ void forEachAddress(const QByteArray &value, Take take)
     group(-1, right);
     std::reverse(addresses.begin(), addresses.end());
 
-    std::string text;
+    std::string &text = scratch.text;
     for (const auto &address : addresses) {
         text.clear();
         for (int k = address.first; k < address.second; ++k) {
