@@ -87,9 +87,15 @@ private:
         if (from < firstMember + pass.skip || row.size() < from + 2)
             return QString();
         const int to = pass.mode == Pass::Whole ? row.size() : from + 2;
-        QString key;
+        int size = 0;
         for (int i = from; i < to; ++i)
-            key += row.at(i) + QChar(0x1f);
+            size += row.at(i).size() + 1;
+        QString key;
+        key.reserve(size);
+        for (int i = from; i < to; ++i) {
+            key += row.at(i);
+            key += QChar(0x1f);
+        }
         return key;
     }
 
