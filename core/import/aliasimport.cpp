@@ -198,10 +198,6 @@ QString lineList(const QVector<int> &lines)
     return list;
 }
 
-} // namespace
-
-namespace {
-
 // Appends a row to CSV text: fields holding a comma in double quotes. The
 // fields must hold no double quote, which no reader keeps.
 class CsvRow
@@ -562,11 +558,13 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
 TextTable AliasImport::rows() const
 {
     TextTable rows;
+    rows.reserve(int(csvText.count('\n')));
     const char *p = csvText.constData();
     const char *const end = p + csvText.size();
     while (p < end) {
         const char *const lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         TextRow row;
+        row.reserve(int(std::count(p, lineEnd, ',')) + 1);
         // Quotes only enclose a field that holds a comma: no field holds one.
         bool quoted = false;
         const char *field = p;
@@ -581,7 +579,7 @@ TextTable AliasImport::rows() const
                 field = c + 1;
             }
         }
-        rows.append(row);
+        rows.append(std::move(row));
         p = lineEnd + 1;
     }
     return rows;
