@@ -11,18 +11,27 @@ const QString aliasKind = QStringLiteral("A");
 const QString ruleKind = QStringLiteral("R");
 const int firstMember = 2; // after the kind and the name or key
 
+// The lists are worked on as numbers, one for each distinct field, so that
+// finding shared runs compares and hashes numbers, not texts.
+using IdRow = QVector<int>;
+
 class Factoring
 {
 public:
-    explicit Factoring(TextTable &table) : table(table)
+    explicit Factoring(TextTable &table) : table(table), idRows(table.size())
     {
-        taken = { aliasKind, ruleKind, QStringLiteral("C"), QStringLiteral("B") };
+        for (const QString &kind : { aliasKind, ruleKind, QStringLiteral("C"), QStringLiteral("B") })
+            idOf(kind);
         for (int r = 0; r < table.size(); ++r) {
             const TextRow &row = table.at(r);
+            IdRow ids;
+            ids.reserve(row.size());
             for (const QString &field : row)
-                taken.insert(field);
-            if (row.size() > firstMember && row.at(0) == aliasKind)
+                ids.append(idOf(field));
+            if (row.size() > firstMember && row.at(0) == aliasKind) {
                 lists.append(r);
+                idRows[r] = ids;
+            }
         }
     }
 
@@ -52,8 +61,8 @@ public:
         out.reserve(table.size() + rules.size());
         for (int r = 0; r < table.size(); ++r) {
             for (auto it = before.constFind(r); it != before.constEnd() && it.key() == r; ++it)
-                out.append(rules.at(*it).row);
-            out.append(std::move(table[r]));
+                out.append(textOf(rules.at(*it).row));
+            out.append(idRows.at(r).isEmpty() ? std::move(table[r]) : textOf(idRows.at(r)));
         }
         table.swap(out);
         return result;
@@ -62,12 +71,32 @@ public:
 private:
     struct Rule
     {
-        TextRow row;
+        IdRow row;
         int anchor; // the first table row that uses it
     };
 
+    // The number of a field, new ones numbered as they come.
+    int idOf(const QString &field)
+    {
+        const auto it = ids.constFind(field);
+        if (it != ids.constEnd())
+            return *it;
+        texts.append(field);
+        ids.insert(field, texts.size() - 1);
+        return texts.size() - 1;
+    }
+
+    TextRow textOf(const IdRow &row) const
+    {
+        TextRow text;
+        text.reserve(row.size());
+        for (int id : row)
+            text.append(texts.at(id));
+        return text;
+    }
+
     // A list is a table row (id >= 0) or a rule made here (id < 0).
-    TextRow &row(int id) { return id >= 0 ? table[id] : rules[-id - 1].row; }
+    IdRow &row(int id) { return id >= 0 ? idRows[id] : rules[-id - 1].row; }
     int anchor(int id) const { return id >= 0 ? id : rules.at(-id - 1).anchor; }
 
     // What a pass looks for: whole lists, or runs at the start (after
@@ -81,34 +110,25 @@ private:
 
     // What groups the lists that may share a run; empty for a list too
     // short for one.
-    static QString groupKey(const TextRow &row, const Pass &pass)
+    static QByteArray groupKey(const IdRow &row, const Pass &pass)
     {
         const int from = pass.mode == Pass::End ? row.size() - 2 : firstMember + pass.skip;
         if (from < firstMember + pass.skip || row.size() < from + 2)
-            return QString();
+            return QByteArray();
         const int to = pass.mode == Pass::Whole ? row.size() : from + 2;
-        int size = 0;
-        for (int i = from; i < to; ++i)
-            size += row.at(i).size() + 1;
-        QString key;
-        key.reserve(size);
-        for (int i = from; i < to; ++i) {
-            key += row.at(i);
-            key += QChar(0x1f);
-        }
-        return key;
+        return QByteArray(reinterpret_cast<const char *>(row.constData() + from), int(sizeof(int)) * (to - from));
     }
 
     // How many members the lists of a group share.
     int sharedLength(const QVector<int> &ids, const Pass &pass)
     {
-        const TextRow &first = row(ids.first());
+        const IdRow &first = row(ids.first());
         if (pass.mode == Pass::Whole)
             return first.size() - firstMember;
         if (pass.mode == Pass::Start) {
             int end = first.size();
             for (int id : ids) {
-                const TextRow &other = row(id);
+                const IdRow &other = row(id);
                 int i = firstMember + pass.skip;
                 while (i < end && i < other.size() && other.at(i) == first.at(i))
                     ++i;
@@ -118,7 +138,7 @@ private:
         }
         int length = first.size() - firstMember;
         for (int id : ids) {
-            const TextRow &other = row(id);
+            const IdRow &other = row(id);
             int n = 0;
             while (n < length && n < other.size() - firstMember
                    && other.at(other.size() - 1 - n) == first.at(first.size() - 1 - n))
@@ -128,20 +148,20 @@ private:
         return length;
     }
 
-    static int runStart(const TextRow &row, const Pass &pass, int length)
+    static int runStart(const IdRow &row, const Pass &pass, int length)
     {
         return pass.mode == Pass::End ? row.size() - length : firstMember + pass.skip;
     }
 
     void share(const Pass &pass)
     {
-        QHash<QString, QVector<int>> groups;
-        QVector<QString> order; // groups in the order of their first list
+        QHash<QByteArray, QVector<int>> groups;
+        QVector<QByteArray> order; // groups in the order of their first list
         QVector<int> ids = lists;
         for (int i = 0; i < rules.size(); ++i)
             ids.append(-i - 1);
         for (int id : qAsConst(ids)) {
-            const QString key = groupKey(row(id), pass);
+            const QByteArray key = groupKey(row(id), pass);
             if (key.isEmpty())
                 continue;
             QVector<int> &group = groups[key];
@@ -149,7 +169,7 @@ private:
                 order.append(key);
             group.append(id);
         }
-        for (const QString &key : qAsConst(order)) {
+        for (const QByteArray &key : qAsConst(order)) {
             const QVector<int> &group = groups.value(key);
             const int users = group.size();
             if (users < 2)
@@ -169,7 +189,7 @@ private:
             if (whole == group.cend() && gain <= 0)
                 continue;
             if (whole != group.cend()) {
-                const QString ruleKey = row(*whole).at(1);
+                const int ruleKey = row(*whole).at(1);
                 int &ruleAnchor = rules[-*whole - 1].anchor;
                 for (int id : group) {
                     if (id != *whole) {
@@ -179,20 +199,20 @@ private:
                 }
                 continue;
             }
-            const TextRow &model = row(group.first());
-            const TextRow run = model.mid(runStart(model, pass, length), length);
+            const IdRow &model = row(group.first());
+            const IdRow run = model.mid(runStart(model, pass, length), length);
             // The same run in another place may have a rule already.
-            const QString content = groupKey(TextRow{ ruleKind, QString() } + run, Pass{ QString(), Pass::Whole, 0 });
+            const QByteArray content = groupKey(IdRow{ 0, 0 } + run, Pass{ QString(), Pass::Whole, 0 });
             const int known = ruleByContent.value(content, -1);
             if (known < 0) {
                 Rule rule;
-                rule.row = TextRow{ ruleKind, makeKey(pass.prefix, group) } + run;
+                rule.row = IdRow{ idOf(ruleKind), makeKey(pass.prefix, group) } + run;
                 rule.anchor = table.size();
                 ruleByContent.insert(content, rules.size());
                 rules.append(rule);
             }
             const int r = known >= 0 ? known : rules.size() - 1;
-            const QString ruleKey = rules.at(r).row.at(1);
+            const int ruleKey = rules.at(r).row.at(1);
             for (int id : group) {
                 use(id, ruleKey, runStart(row(id), pass, length), length);
                 rules[r].anchor = std::min(rules.at(r).anchor, anchor(id));
@@ -204,7 +224,7 @@ private:
     // gives way to the rule's key: the longest rule first.
     void reuse()
     {
-        QHash<QString, QVector<int>> byFirst; // rules by their first member, longest first
+        QHash<int, QVector<int>> byFirst; // rules by their first member, longest first
         for (int i = 0; i < rules.size(); ++i)
             byFirst[rules.at(i).row.at(firstMember)].append(i);
         for (QVector<int> &candidates : byFirst) {
@@ -220,9 +240,9 @@ private:
                 if (candidates == byFirst.constEnd())
                     continue;
                 for (int r : *candidates) {
-                    const TextRow &members = rules.at(r).row;
+                    const IdRow &members = rules.at(r).row;
                     const int length = members.size() - firstMember;
-                    const TextRow &list = row(id);
+                    const IdRow &list = row(id);
                     if (id == -r - 1 || at + length > list.size()
                         || !std::equal(members.cbegin() + firstMember, members.cend(), list.cbegin() + at))
                         continue;
@@ -235,35 +255,38 @@ private:
     }
 
     // The list id puts key in place of its length members from from.
-    void use(int id, const QString &key, int from, int length)
+    void use(int id, int key, int from, int length)
     {
-        TextRow &user = row(id);
+        IdRow &user = row(id);
         user.replace(from, key);
         user.remove(from + 1, length - 1);
     }
 
     // A key named after the first alias using it (or after the rule that
     // does), found nowhere else: list:staff, head:staff~2.
-    QString makeKey(const QString &prefix, const QVector<int> &group)
+    int makeKey(const QString &prefix, const QVector<int> &group)
     {
         const int first = *std::min_element(group.cbegin(), group.cend(),
                                              [this](int a, int b) { return anchor(a) < anchor(b); });
-        QString name = row(first).at(1);
+        QString name = texts.at(row(first).at(1));
         if (first < 0)
             name = name.mid(name.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('~'), 0, 0);
         const QString key = prefix + name;
         QString unique = key;
-        for (int n = 2; taken.contains(unique); ++n)
+        for (int n = 2; ids.contains(unique); ++n)
             unique = key + QStringLiteral("~%1").arg(n);
-        taken.insert(unique);
-        return unique;
+        return idOf(unique);
     }
 
     TextTable &table;
-    QSet<QString> taken;
+    // Every field of the table and every key made: its number, and by
+    // number its text.
+    QHash<QString, int> ids;
+    QVector<QString> texts;
     QVector<int> lists; // alias rows with members
+    QVector<IdRow> idRows; // by table row, those of lists
     QVector<Rule> rules;
-    QHash<QString, int> ruleByContent; // a rule's fields (as groupKey joins them): its index
+    QHash<QByteArray, int> ruleByContent; // a rule's fields (as groupKey joins them): its index
 };
 
 } // namespace

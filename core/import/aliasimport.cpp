@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -558,9 +560,16 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
 TextTable AliasImport::rows() const
 {
     TextTable rows;
-    rows.reserve(int(csvText.count('\n')));
     const char *p = csvText.constData();
     const char *const end = p + csvText.size();
+    rows.reserve(int(std::count(p, end, '\n')));
+    // Most members stand in many rows: each text is made once.
+    std::unordered_map<std::string_view, QString> texts;
+    const auto text = [&texts](const char *field, size_t size) {
+        const std::string_view bytes(field, size);
+        const auto it = texts.find(bytes);
+        return it != texts.end() ? it->second : texts.emplace(bytes, aliasText(field, size)).first->second;
+    };
     while (p < end) {
         const char *const lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         TextRow row;
@@ -574,8 +583,7 @@ TextTable AliasImport::rows() const
             } else if (c == lineEnd || (*c == ',' && !quoted)) {
                 const bool inQuotes = c - field >= 2 && *field == '"';
                 if (c > p)
-                    row.append(inQuotes ? aliasText(field + 1, size_t(c - field - 2))
-                                        : aliasText(field, size_t(c - field)));
+                    row.append(inQuotes ? text(field + 1, size_t(c - field - 2)) : text(field, size_t(c - field)));
                 field = c + 1;
             }
         }
