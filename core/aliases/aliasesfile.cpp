@@ -47,7 +47,6 @@ bool lowerAscii(char *s, size_t n)
     return changed;
 }
 
-
 // Whether the members of a value are simply its parts between commas
 // (the blank after each comma aside): it holds no quotes, comments,
 // literals, escapes or control characters, and its blanks are where the
@@ -60,9 +59,10 @@ bool splitsAtCommas(const char *s, size_t n)
         const uchar before = i > 0 ? uchar(s[i - 1]) : 0;
         const uchar after = i + 1 < n ? uchar(s[i + 1]) : 0;
         if (c == ' ') {
+            const bool betweenWords = before != 0 && after != 0 && classes.of[before] == WordChar
+                    && classes.of[after] == WordChar;
             const bool spelled = before == ',' ? after != ' '
-                                               : before != 0 && before != ' '
-                            && (after == '<' || (classes.of[before] == WordChar && after != 0 && classes.of[after] == WordChar));
+                                               : before != 0 && before != ' ' && (after == '<' || betweenWords);
             if (!spelled)
                 return false;
         } else if (c == '<') {
