@@ -1,37 +1,74 @@
 #include "core/import/aliasfactor.h"
 
 #include <QHash>
-#include <QSet>
+#include <QMultiHash>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
-const QString aliasKind = QStringLiteral("A");
-const QString ruleKind = QStringLiteral("R");
 const int firstMember = 2; // after the kind and the name or key
 
 // The lists are worked on as numbers, one for each distinct field, so that
 // finding shared runs compares and hashes numbers, not texts.
 using IdRow = QVector<int>;
+enum : int { AliasKind, RuleKind };
+
+// Appends a field to CSV text, in double quotes when it holds a comma.
+void appendField(std::string &text, std::string_view field)
+{
+    const bool quoted = field.find(',') != std::string_view::npos;
+    if (quoted)
+        text += '"';
+    text += field;
+    if (quoted)
+        text += '"';
+}
 
 class Factoring
 {
 public:
-    explicit Factoring(TextTable &table) : table(table), idRows(table.size())
+    explicit Factoring(const QByteArray &csv) : csv(csv)
     {
-        for (const QString &kind : { aliasKind, ruleKind, QStringLiteral("C"), QStringLiteral("B") })
+        // Room for about as many distinct fields as there are lines.
+        ids.reserve(size_t(std::count(csv.cbegin(), csv.cend(), '\n')) + 4);
+        for (const char *kind : { "A", "R", "C", "B" })
             idOf(kind);
-        for (int r = 0; r < table.size(); ++r) {
-            const TextRow &row = table.at(r);
+        const char *p = csv.constData();
+        const char *const end = p + csv.size();
+        while (p < end) {
+            const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!lineEnd)
+                lineEnd = end;
             IdRow ids;
-            ids.reserve(row.size());
-            for (const QString &field : row)
-                ids.append(idOf(field));
-            if (row.size() > firstMember && row.at(0) == aliasKind) {
-                lists.append(r);
-                idRows[r] = ids;
+            ids.reserve(int(std::count(p, lineEnd, ',')) + 1);
+            // Quotes only enclose a field that holds a comma: no field holds one.
+            bool quoted = false;
+            const char *field = p;
+            for (const char *c = p; c <= lineEnd && p < lineEnd; ++c) {
+                if (c < lineEnd && *c == '"') {
+                    quoted = !quoted;
+                } else if (c == lineEnd || (*c == ',' && !quoted)) {
+                    const bool inQuotes = c - field >= 2 && *field == '"';
+                    ids.append(inQuotes ? idOf(std::string_view(field + 1, size_t(c - field - 2)))
+                                        : idOf(std::string_view(field, size_t(c - field))));
+                    field = c + 1;
+                }
             }
+            fieldsBefore += ids.size();
+            lines.append(Line{ int(p - csv.constData()), int(lineEnd - p), int(ids.size()) });
+            if (ids.size() > firstMember && ids.at(0) == AliasKind) {
+                lists.append(idRows.size());
+                idRows.append(ids);
+            } else {
+                idRows.append(IdRow());
+            }
+            p = lineEnd + 1;
         }
     }
 
@@ -40,32 +77,48 @@ public:
     // made so far (which nests rules).
     void run()
     {
-        share(Pass{ QStringLiteral("list:"), Pass::Whole, 0 });
-        share(Pass{ QStringLiteral("head:"), Pass::Start, 0 });
-        share(Pass{ QStringLiteral("tail:"), Pass::End, 0 });
-        share(Pass{ QStringLiteral("part:"), Pass::Start, 1 });
+        share(Pass{ "list:", Pass::Whole, 0 });
+        share(Pass{ "head:", Pass::Start, 0 });
+        share(Pass{ "tail:", Pass::End, 0 });
+        share(Pass{ "part:", Pass::Start, 1 });
         reuse();
     }
 
-    // The rules placed before the first row that uses them.
-    FactorResult finish()
+    // The table with the rules placed before the first row that uses
+    // them, as CSV text.
+    QByteArray finish(FactorResult *result)
     {
-        FactorResult result;
-        result.rules = rules.size();
+        result->rules = rules.size();
         if (rules.isEmpty())
-            return result;
+            return csv;
         QMultiHash<int, int> before; // table row: rules to place before it
         for (int i = rules.size() - 1; i >= 0; --i)
             before.insert(rules.at(i).anchor, i);
-        TextTable out;
-        out.reserve(table.size() + rules.size());
-        for (int r = 0; r < table.size(); ++r) {
+        std::string text;
+        text.reserve(size_t(csv.size()));
+        qint64 fields = 0;
+        const auto append = [&](const IdRow &row) {
+            for (int i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    text += ',';
+                appendField(text, texts.at(row.at(i)));
+            }
+            text += '\n';
+            fields += row.size();
+        };
+        for (int r = 0; r < lines.size(); ++r) {
             for (auto it = before.constFind(r); it != before.constEnd() && it.key() == r; ++it)
-                out.append(textOf(rules.at(*it).row));
-            out.append(idRows.at(r).isEmpty() ? std::move(table[r]) : textOf(idRows.at(r)));
+                append(rules.at(*it).row);
+            if (!idRows.at(r).isEmpty()) {
+                append(idRows.at(r));
+            } else {
+                text.append(csv.constData() + lines.at(r).at, size_t(lines.at(r).size));
+                text += '\n';
+                fields += lines.at(r).fields;
+            }
         }
-        table.swap(out);
-        return result;
+        result->fieldsSaved = fieldsBefore - fields;
+        return QByteArray(text.data(), int(text.size()));
     }
 
 private:
@@ -75,24 +128,16 @@ private:
         int anchor; // the first table row that uses it
     };
 
-    // The number of a field, new ones numbered as they come.
-    int idOf(const QString &field)
+    // The number of a field, new ones numbered as they come; field must
+    // outlive the numbering.
+    int idOf(std::string_view field)
     {
-        const auto it = ids.constFind(field);
-        if (it != ids.constEnd())
-            return *it;
+        const auto it = ids.find(field);
+        if (it != ids.end())
+            return it->second;
         texts.append(field);
-        ids.insert(field, texts.size() - 1);
+        ids.emplace(field, texts.size() - 1);
         return texts.size() - 1;
-    }
-
-    TextRow textOf(const IdRow &row) const
-    {
-        TextRow text;
-        text.reserve(row.size());
-        for (int id : row)
-            text.append(texts.at(id));
-        return text;
     }
 
     // A list is a table row (id >= 0) or a rule made here (id < 0).
@@ -103,7 +148,7 @@ private:
     // skip members) or at the end.
     struct Pass
     {
-        QString prefix;
+        const char *prefix;
         enum Mode { Whole, Start, End } mode;
         int skip;
     };
@@ -202,12 +247,12 @@ private:
             const IdRow &model = row(group.first());
             const IdRow run = model.mid(runStart(model, pass, length), length);
             // The same run in another place may have a rule already.
-            const QByteArray content = groupKey(IdRow{ 0, 0 } + run, Pass{ QString(), Pass::Whole, 0 });
+            const QByteArray content = groupKey(IdRow{ 0, 0 } + run, Pass{ "", Pass::Whole, 0 });
             const int known = ruleByContent.value(content, -1);
             if (known < 0) {
                 Rule rule;
-                rule.row = IdRow{ idOf(ruleKind), makeKey(pass.prefix, group) } + run;
-                rule.anchor = table.size();
+                rule.row = IdRow{ RuleKind, makeKey(pass.prefix, group) } + run;
+                rule.anchor = lines.size();
                 ruleByContent.insert(content, rules.size());
                 rules.append(rule);
             }
@@ -264,25 +309,38 @@ private:
 
     // A key named after the first alias using it (or after the rule that
     // does), found nowhere else: list:staff, head:staff~2.
-    int makeKey(const QString &prefix, const QVector<int> &group)
+    int makeKey(const char *prefix, const QVector<int> &group)
     {
         const int first = *std::min_element(group.cbegin(), group.cend(),
                                              [this](int a, int b) { return anchor(a) < anchor(b); });
-        QString name = texts.at(row(first).at(1));
-        if (first < 0)
-            name = name.mid(name.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('~'), 0, 0);
-        const QString key = prefix + name;
-        QString unique = key;
-        for (int n = 2; ids.contains(unique); ++n)
-            unique = key + QStringLiteral("~%1").arg(n);
-        return idOf(unique);
+        std::string_view name = texts.at(row(first).at(1));
+        if (first < 0) {
+            name = name.substr(name.find(':') + 1);
+            name = name.substr(0, name.find('~'));
+        }
+        const std::string key = prefix + std::string(name);
+        std::string unique = key;
+        for (int n = 2; ids.count(unique) > 0; ++n)
+            unique = key + '~' + std::to_string(n);
+        madeKeys.push_back(unique);
+        return idOf(madeKeys.back());
     }
 
-    TextTable &table;
+    struct Line
+    {
+        int at;     // where in csv it starts
+        int size;   // without its line break
+        int fields; // as read
+    };
+
+    const QByteArray csv;
+    QVector<Line> lines;
+    qint64 fieldsBefore = 0;
     // Every field of the table and every key made: its number, and by
-    // number its text.
-    QHash<QString, int> ids;
-    QVector<QString> texts;
+    // number its text (in csv, or in madeKeys).
+    std::unordered_map<std::string_view, int> ids;
+    QVector<std::string_view> texts;
+    std::deque<std::string> madeKeys;
     QVector<int> lists; // alias rows with members
     QVector<IdRow> idRows; // by table row, those of lists
     QVector<Rule> rules;
@@ -291,18 +349,11 @@ private:
 
 } // namespace
 
-FactorResult factorMemberLists(TextTable &table)
+FactorResult factorMemberLists(QByteArray &csv)
 {
-    const auto fields = [&table] {
-        qint64 count = 0;
-        for (const TextRow &row : qAsConst(table))
-            count += row.size();
-        return count;
-    };
-    const qint64 before = fields();
-    Factoring factoring(table);
+    Factoring factoring(csv);
     factoring.run();
-    FactorResult result = factoring.finish();
-    result.fieldsSaved = before - fields();
+    FactorResult result;
+    csv = factoring.finish(&result);
     return result;
 }

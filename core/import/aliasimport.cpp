@@ -293,18 +293,9 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
                                        [](const Message &m) { return m.kind == Message::Error; })
             == errors;
     if (carried && factor) {
-        TextTable table = rows();
-        const FactorResult found = factorMemberLists(table);
+        const FactorResult found = factorMemberLists(csvText);
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
-        std::string text;
-        for (const TextRow &row : qAsConst(table)) {
-            CsvRow csv(text);
-            for (const QString &field : row)
-                csv.add(field);
-            csv.end();
-        }
-        csvText = QByteArray(text.data(), int(text.size()));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
     if (!carried || !sameMapAgain(file)) {
