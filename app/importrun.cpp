@@ -91,12 +91,15 @@ int runImport(const OptionStore &store)
     import.setFactor(store.contains(QStringLiteral("--factor")));
     import.setEncoding(encodingArgument(store));
     const bool imported = import.read(throughOpening ? reading : source, source);
+    // Printed at once: a large file may give thousands of warnings.
+    QString report;
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)
-            print(stderr, QStringLiteral("quillet: %1\n").arg(printable(message.text)));
+            report += QStringLiteral("quillet: %1\n").arg(printable(message.text));
         else if (message.kind == Message::Warning)
-            print(stderr, QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)));
+            report += QStringLiteral("quillet: warning: %1\n").arg(printable(message.text));
     }
+    print(stderr, report);
     if (!imported)
         return 1;
     if (!import.factorSummary().isEmpty())

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Times quillet --import on a generated aliases file, with and without
---factor, and checks that the table converts back to the same aliases.
+--factor, and a write of the same aliases (the imported table converted
+with -w -x) to compare them with: an import should take at most twice
+the write's time, an import with --factor at most three times. Checks
+that the table converts back to the same aliases.
 
 The file: N aliases (100k by default) whose member lists come from N/100
 shared lists, a third with a member of their own in front and a fifth with
 one at the end; some continuation lines, comments and blank lines, a few
 case-different duplicates. Prints the wall time and peak memory of each run
 and the factoring summary; exits 1 when a run fails or the round trip (the
-table converted with -w -x, read back member by member) differs.
+table converted with -w -x, read back member by member) differs. Several
+sizes run one after the other.
 
-    bench/import.py --quillet build/quillet [--aliases 100000]
+    bench/import.py --quillet build/quillet [--aliases 10000,100000,1000000]
 """
 import argparse
 import os
@@ -71,28 +75,28 @@ def timed(args, cwd):
     return done, seconds, usage.ru_maxrss / 1024
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--quillet", required=True)
-    parser.add_argument("--aliases", type=int, default=100000)
-    parser.add_argument("--seed", type=int, default=1)
-    options = parser.parse_args()
-    quillet = os.path.abspath(options.quillet)
+# The most an import may take, in writes of the same aliases.
+GOALS = {"--import": 2.0, "--import --factor": 3.0}
 
+
+def run(quillet, count, seed):
+    """Prints the table of one size; false when a run fails or differs."""
     ok = True
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "aliases.old")
         with open(source, "w", encoding="utf-8") as f:
-            f.write(generate(options.aliases, options.seed))
+            f.write(generate(count, seed))
+        print("\n%d aliases, %.1f MB file" % (count, os.path.getsize(source) / 1e6))
+        print("| run | wall s | peak MB | table bytes | × write | goal | note |")
+        print("|---|---|---|---|---|---|---|")
         expected = None
-        print("| run | wall s | peak MB | table bytes | note |")
-        print("|---|---|---|---|---|")
+        results = []
         for label, extra in (("--import", []), ("--import --factor", ["--factor"])):
             table = os.path.join(work, "table%d.csv" % len(extra))
             done, seconds, peak = timed([quillet, "--import", source, "-o", table] + extra, work)
             note = [l for l in done.stderr.splitlines() if "saved" in l or not l.startswith("quillet: warning")]
             size = os.path.getsize(table) if os.path.exists(table) else 0
-            print("| %s | %.2f | %.0f | %d | %s |" % (label, seconds, peak, size, "; ".join(note)[:120]))
+            results.append((label, seconds, peak, size, "; ".join(note)[:120]))
             if done.returncode != 0:
                 ok = False
                 continue
@@ -102,9 +106,37 @@ def main():
             got = members_by_name(converted) if back.returncode == 0 else None
             if expected is None:
                 expected = got
-            if got is None or got != expected or len(got) < options.aliases:
+            if got is None or got != expected or len(got) < count:
                 print("round trip differs for %s" % label)
                 ok = False
+        # The write of the same aliases: the plain table converted into a
+        # file that is not there yet, as the import's table is new.
+        write = None
+        if os.path.exists(os.path.join(work, "table0.csv")):
+            written = os.path.join(work, "aliases.write")
+            if os.path.exists(written):
+                os.remove(written)
+            done, write, write_peak = timed([quillet, "-r", "table0.csv", "-o", written, "-w", "-x"], work)
+            ok = ok and done.returncode == 0
+        for label, seconds, peak, size, note in results:
+            ratio = "%.1f" % (seconds / write) if write else "-"
+            verdict = "%.0f× %s" % (GOALS[label], "met" if write and seconds <= GOALS[label] * write else "missed")
+            print("| %s | %.2f | %.0f | %d | %s | %s | %s |" % (label, seconds, peak, size, ratio, verdict, note))
+        if write:
+            print("| write (-r -w -x) | %.2f | %.0f | | 1.0 | | |" % (write, write_peak))
+    return ok
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quillet", required=True)
+    parser.add_argument("--aliases", default="100000", help="sizes, separated by commas")
+    parser.add_argument("--seed", type=int, default=1)
+    options = parser.parse_args()
+    quillet = os.path.abspath(options.quillet)
+    ok = True
+    for count in (int(c) for c in options.aliases.split(",")):
+        ok = run(quillet, count, options.seed) and ok
     return 0 if ok else 1
 
 

@@ -214,6 +214,12 @@ void TestAliasesFile::members_data()
     QTest::newRow("phrases and comments") << bytes("n: Name <n@x>, (c) y\n") << "Name <n@x>, (c) y"
                                           << QStringList{ "Name <n@x>", "(c) y" } << 1;
     QTest::newRow("a missing comma") << bytes("s: ann bob\n") << "ann bob" << QStringList{ "ann bob" } << 1;
+    QTest::newRow("a backslash at the end") << bytes("t: b \\\n") << "b " << QStringList{ "b" } << 1;
+    QTest::newRow("a comma first") << bytes("l: ,a\n") << ", a" << QStringList{ "a" } << 1;
+    QTest::newRow("blanks the spelling drops") << bytes("o: a @ b . c , x <y@z>\n") << "a@b.c, x <y@z>"
+                                               << QStringList{ "a@b.c", "x <y@z>" } << 1;
+    QTest::newRow("operators") << bytes("o: a|b, %x, !y, x:y, #z\n") << "a|b, %x, !y, x:y, #z"
+                               << QStringList{ "a|b", "%x", "!y", "x:y", "#z" } << 1;
 }
 
 void TestAliasesFile::members()

@@ -6,7 +6,10 @@
 #include "postalias.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QtTest>
+
+#include <random>
 
 namespace {
 
@@ -44,6 +47,71 @@ QStringList errorsOf(const Messages &messages)
     return errors;
 }
 
+// Every message, its kind in front.
+QStringList shownMessages(const Messages &messages)
+{
+    QStringList shown;
+    for (const Message &message : messages) {
+        const char *kind = message.kind == Message::Error ? "error: " : message.kind == Message::Warning ? "warning: " : "";
+        shown.append(QLatin1String(kind) + message.text);
+    }
+    return shown;
+}
+
+// An aliases file of count aliases in the shapes a real one has: plain
+// members, commands and files with and without quotes, includes, phrases,
+// continuation lines with comments between, names in other letter cases
+// and duplicates, empty members, "#" inside an alias, non-ASCII names and
+// members, and shared member lists.
+QByteArray generatedAliases(int count)
+{
+    std::mt19937 random(7);
+    const auto pick = [&random](const auto &list) { return list[random() % (sizeof(list) / sizeof(list[0]))]; };
+    static const char *const members[] = {
+        "ann", "Bob", "carl@example.org", "|/usr/bin/archive %1", "\"|/usr/bin/vacation -a %1 ann\"", "|\"exit 67\"",
+        "\"| /bin/msgs -s\"", ":include:/etc/mail/list%1", "\":include:/etc/mail/my list\"", "/var/mail/box%1",
+        "\"/var/spool/mail archive\"", "\"John Doe\" <jd%1@example.org>", "\"Smith, John\" <js@example.org>",
+        "Ann Smith <ann@example.org>", "admin # the admin", "a#b", "x:y", "a|b", "caf\xc3\xa9", "{{ admin }}", "%x", "!y",
+        "UPPER%1", "list:a1", "bob (note)", "<only@example.org>", "[192.0.2.1]", "",
+    };
+    static const char *const names[] = { "alias%1", "Alias%1", "ALIAS%1", "\"Mixed Case %1\"", "Stra\xc3\x9f" "e%1",
+                                         "STRASSE%1", "\"a b, c%1\"", "\xc3\xbcn\xc3\xaf%1" };
+    QVector<QByteArray> shared;
+    for (int i = 0; i < 20; ++i) {
+        QByteArray list;
+        for (int m = 0, size = 3 + int(random() % 6); m < size; ++m)
+            list += (m > 0 ? ", u" : "u") + QByteArray::number(int(random() % 500)) + "@example.org";
+        shared.append(list);
+    }
+    QByteArray text = "# generated\n\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        // Every so often the name of an earlier alias in another case.
+        QByteArray name = i % 97 == 96 ? "ALIAS" + QByteArray::number(i - 50) : QByteArray(pick(names)).replace("%1", number);
+        QByteArrayList own;
+        for (int m = 0, size = int(random() % 4); m < size; ++m)
+            own.append(QByteArray(pick(members)).replace("%1", number));
+        const QByteArray list = shared.at(int(random() % shared.size()));
+        switch (random() % 8) {
+        case 0:
+            text += name + ": " + own.join(", ") + (own.isEmpty() ? "" : ",") + "\n  " + list + "\n";
+            break;
+        case 1:
+            text += name + ":\t" + list + ",\n# between\n\t" + own.join(",,") + (own.isEmpty() ? "x" : "") + "\n";
+            break;
+        case 2:
+            text += "# about " + name + "\n" + name + ":" + list + "," + own.join(" , ") + ",\n";
+            break;
+        case 3:
+            text += "\n\n" + name + ": solo" + (own.isEmpty() ? "" : ", " + own.join(", ")) + "\n";
+            break;
+        default:
+            text += name + ": " + list + (own.isEmpty() ? "" : ", " + own.join(", ")) + "\n";
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 class TestAliasImport : public QObject
@@ -54,6 +122,10 @@ private slots:
     void hostileFiles();
     void importsAs_data();
     void importsAs();
+    void knownResults_data();
+    void knownResults();
+    void generatedFile_data();
+    void generatedFile();
     void oneRefusalPerAlias();
     void roundTrip_data();
     void roundTrip();
@@ -146,6 +218,112 @@ void TestAliasImport::importsAs()
     QCOMPARE(warned.size(), warnings.size());
     for (int i = 0; i < warnings.size(); ++i)
         QVERIFY2(warned.at(i).startsWith(warnings.at(i)), qPrintable(warned.at(i)));
+}
+
+// Whole results, every message word for word, as the import has always
+// given them.
+void TestAliasImport::knownResults_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("names folded")
+            << QByteArray("Staff: ann\n\"Mixed Case\": bob\nStra\xc3\x9f" "e: carl\nSTRASSE: dora\nstaff: eve\n")
+            << QString::fromUtf8("A,Staff,ann\nA,Mixed Case,bob\nA,Straße,carl\nA,STRASSE,dora\nA,staff,eve\n")
+            << QStringList{ "warning: aliases, line 4: \"strasse\" is already an alias on line 3; the mail system keeps "
+                            "that one and ignores this one",
+                            "warning: aliases, line 5: \"staff\" is already an alias on line 1; the mail system keeps "
+                            "that one and ignores this one" };
+    QTest::newRow("continuation lines")
+            << QByteArray("staff: ann,\n  bob,\n# between\n\tcarl |/usr/bin/archive 5\n\nsolo: x\n")
+            << "A,staff,ann,bob,carl|/usr/bin/archive,5\nC,between\n\nA,solo,x\n"
+            << QStringList{ "warning: aliases, line 4: the mail system delivers \"carl|/usr/bin/archive 5\" of \"staff\" "
+                            "to \"carl|/usr/bin/archive\", \"5\"; the table takes these as separate members" };
+    QTest::newRow("duplicates") << QByteArray("root: ann\nRoot: bob\nROOT: carl, dora\nother: x\n")
+                                << "A,root,ann\nA,Root,bob\nA,ROOT,carl,dora\nA,other,x\n"
+                                << QStringList{ "warning: aliases, line 2: \"root\" is already an alias on line 1; the mail "
+                                                "system keeps that one and ignores this one",
+                                                "warning: aliases, line 3: \"root\" is already an alias on line 1; the mail "
+                                                "system keeps that one and ignores this one" };
+    QTest::newRow("empty members") << QByteArray("o: owner,\nr: admin,,bob\ns: , x ,, y,\nt: b \\\n")
+                                   << "A,o,owner\nA,r,admin,bob\nA,s,x,y\nA,t,b\n" << QStringList();
+    QTest::newRow("no member but a backslash")
+            << QByteArray("e: \\\nu: c\n") << QString()
+            << QStringList{ "warning: aliases, line 1: \"e\" lists no member",
+                            "error: aliases, line 1: \"e\" lists no member, which a table can't carry",
+                            "error: aliases: 1 alias(es) can't be carried by a table; change them in the aliases file, "
+                            "or leave them out of it and keep them in a file of their own that an :include: member names, "
+                            "then import again",
+                            "error: aliases: not imported; no table was written" };
+    QTest::newRow("quoted commands")
+            << QByteArray("a: \"|/usr/bin/x a b\", |\"exit 67\", \"| /bin/msgs -s\", |/usr/bin/archive 5, "
+                          "\":include:/etc/my list\", \"/var/spool/x y\"\n")
+            << "A,a,|/usr/bin/x a b,|exit 67,| /bin/msgs -s,|/usr/bin/archive,5,:include:/etc/my list,/var/spool/x y\n"
+            << QStringList{ "warning: aliases, line 1: the mail system delivers \"|/usr/bin/archive 5\" of \"a\" to "
+                            "\"|/usr/bin/archive\", \"5\"; the table takes these as separate members (a field "
+                            "\"|/usr/bin/archive 5\" would be one)" };
+    QTest::newRow("nearly plain members")
+            << QByteArray("p: a#b, x:y, a|b, %x, !y, u1@x.org, list:a1, caf\xc3\xa9, <only@x.org>, bob (note)\n"
+                          "q: {{ admin }}, r # s\n")
+            << QString::fromUtf8("A,p,a#b,x:y,a|b,%x,!y,u1@x.org,list:a1,café,<only@x.org>,bob (note)\n"
+                                 "A,q,{{,admin,}},r # s\n")
+            << QStringList{ "warning: aliases, line 2: the mail system delivers \"{{ admin }}\" of \"q\" to \"{{\", "
+                            "\"admin\", \"}}\"; the table takes these as separate members",
+                            "warning: aliases, line 2: \"#\" starts no comment within an alias: the mail system delivers "
+                            "mail for \"q\" to \"# s\" too; put a comment on a line of its own" };
+}
+
+void TestAliasImport::knownResults()
+{
+    QFETCH(QByteArray, aliases);
+    QFETCH(QString, csv);
+    QFETCH(QStringList, messages);
+    AliasImport import;
+    QCOMPARE(import.import(aliases, QStringLiteral("aliases")), !csv.isEmpty());
+    QCOMPARE(shownMessages(import.takeMessages()), messages);
+    QCOMPARE(QString::fromUtf8(import.csv()), csv);
+}
+
+// A large file of every shape, plain and factored, gives the very table
+// and messages it always gave (their SHA-256 here), and the rows are that
+// table.
+void TestAliasImport::generatedFile_data()
+{
+    QTest::addColumn<bool>("factor");
+    QTest::addColumn<QByteArray>("csvHash");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("plain") << false << QByteArray("7e67137ff765f50087b2c16da7bb844f8d9e8ea5353aa252292424a080d4bcdc")
+                           << QString();
+    QTest::newRow("factored") << true << QByteArray("1ac363c2964935c7860f65503dce1c779aa08c2fef9fe2d051f6cdf2d8e11deb")
+                              << "aliases: 188 shared member list(s) made rules, 11246 member field(s) saved";
+}
+
+void TestAliasImport::generatedFile()
+{
+    QFETCH(bool, factor);
+    QFETCH(QByteArray, csvHash);
+    QFETCH(QString, summary);
+    AliasImport import;
+    import.setFactor(factor);
+    QVERIFY(import.import(generatedAliases(3000), QStringLiteral("aliases")));
+    QByteArray messages;
+    for (const Message &message : import.takeMessages())
+        messages += QByteArray::number(int(message.kind)) + ' ' + message.text.toUtf8() + '\n';
+    QCOMPARE(QCryptographicHash::hash(messages, QCryptographicHash::Sha256).toHex(),
+             QByteArray("c4b528a9a9d7d412f26a4f8222f3d22ef2050e960032b3539a5c056ddf35dd89"));
+    QCOMPARE(QCryptographicHash::hash(import.csv(), QCryptographicHash::Sha256).toHex(), csvHash);
+    QCOMPARE(import.factorSummary(), summary);
+
+    QByteArray fromRows;
+    for (const TextRow &row : import.rows()) {
+        QStringList fields;
+        for (const QString &field : row)
+            fields.append(field.contains(QLatin1Char(',')) ? QLatin1Char('"') + field + QLatin1Char('"') : field);
+        fromRows += fields.join(QLatin1Char(',')).toUtf8() + '\n';
+    }
+    QCOMPARE(fromRows, import.csv());
 }
 
 // A refused file says so once an alias, at the line holding the member,

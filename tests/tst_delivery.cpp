@@ -17,6 +17,7 @@ class TestDelivery : public QObject
 private slots:
     void deliversAsTheTableSays();
     void readsValuesAsTheMailSystem();
+    void sameTargetsAsTheLists();
     void importedFilesDeliverAlike();
 };
 
@@ -118,6 +119,22 @@ void TestDelivery::readsValuesAsTheMailSystem()
         ours.sort();
         QVERIFY2(ours == theirs, qPrintable(QStringLiteral("%1: ours %2, Postfix's %3")
                                                     .arg(QString::fromUtf8(values.at(i)), ours.join(" | "), theirs.join(" | "))));
+    }
+}
+
+// Two values deliver alike exactly when their lists of targets are equal.
+void TestDelivery::sameTargetsAsTheLists()
+{
+    const QStringList values{
+        "a, b", "a b", "a,b", "(note) a, b", "|/x y", "|/x, y", "\"|/x y\"", "|\"/x y\"", ":include:/l", ":INCLUDE:/l",
+        "\"John\" <a>, b", "<a> b", "/var/mail/a", "a;b", "a:b", QString::fromUtf8("\xef\xbb\xbf" "a, b"),
+        QString::fromUtf8("caf\xc3\xa9"), QStringLiteral("a\\b"), "", ",", QString(QChar(0)) + "a, b",
+    };
+    for (const QString &value : values) {
+        for (const QString &other : values) {
+            QVERIFY2(sameDeliveryTargets(value, other) == (deliveryTargets(value) == deliveryTargets(other)),
+                     qPrintable(value + " / " + other));
+        }
     }
 }
 

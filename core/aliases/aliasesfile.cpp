@@ -34,25 +34,56 @@ bool isAscii(const char *s, size_t n)
     return true;
 }
 
-// Qt's plain decoder may drop a byte-order mark at the start; the mail
-// system keeps it as part of the name or member it starts.
-QString fromUtf8(const char *s, size_t n)
+// Answers whether it changed a letter.
+bool lowerAscii(char *s, size_t n)
+{
+    bool changed = false;
+    for (char *end = s + n; s < end; ++s) {
+        if (*s >= 'A' && *s <= 'Z') {
+            *s = char(*s + ('a' - 'A'));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Whether the members of a value are simply its parts between commas
+// (the blank after each comma aside): it holds no quotes, comments,
+// literals, escapes or control characters, and its blanks are where the
+// mail system's spelling puts them: after a comma, between two words, and
+// before "<", which has one before it.
+bool splitsAtCommas(const char *s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uchar c = uchar(s[i]);
+        const uchar before = i > 0 ? uchar(s[i - 1]) : 0;
+        const uchar after = i + 1 < n ? uchar(s[i + 1]) : 0;
+        if (c == ' ') {
+            const bool betweenWords = before != 0 && after != 0 && classes.of[before] == WordChar
+                    && classes.of[after] == WordChar;
+            const bool spelled = before == ',' ? after != ' '
+                                               : before != 0 && before != ' ' && (after == '<' || betweenWords);
+            if (!spelled)
+                return false;
+        } else if (c == '<') {
+            if (i > 0 && before != ' ')
+                return false;
+        } else if (c == '"' || c == '(' || c == '[' || c == '\\' || classes.of[c] == ControlChar
+                   || classes.of[c] == SpaceChar) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString aliasText(const char *s, size_t n)
 {
     if (n >= 3 && std::memcmp(s, "\xef\xbb\xbf", 3) == 0)
         return QChar(0xfeff) + QString::fromUtf8(s + 3, int(n - 3));
     return QString::fromUtf8(s, int(n));
 }
-
-void lowerAscii(char *s, size_t n)
-{
-    for (char *end = s + n; s < end; ++s) {
-        if (*s >= 'A' && *s <= 'Z')
-            *s = char(*s + ('a' - 'A'));
-    }
-}
-
-
-} // namespace
 
 // Gathers physical lines into logical ones and turns these into entries and
 // problems. Text may come in pieces: a logical line left open at the end of
@@ -219,10 +250,13 @@ private:
         if (file.m_keepLayout)
             entry.spelling = decode(key.first, key.second);
         if (file.m_charset == Charset::Bytes || isAscii(key.first, key.second)) {
-            lowerAscii(key.first, key.second);
-            entry.name = decode(key.first, key.second);
+            // Most names are in lower case already: one string for both.
+            if (lowerAscii(key.first, key.second) || !file.m_keepLayout)
+                entry.name = decode(key.first, key.second);
+            else
+                entry.name = entry.spelling;
         } else {
-            entry.name = foldAliasName(fromUtf8(key.first, key.second));
+            entry.name = foldAliasName(aliasText(key.first, key.second));
         }
         const auto value = tokenizer.externalize(colon + 1, count);
         entry.value = decode(value.first, value.second);
@@ -285,7 +319,7 @@ private:
     QString decode(const char *s, size_t n) const
     {
         if (file.m_charset == Charset::Utf8)
-            return fromUtf8(s, n);
+            return aliasText(s, n);
         if (file.m_encoding.isValid()) {
             // Bytes the encoding does not allow are kept as Latin-1.
             QString text;
@@ -324,12 +358,24 @@ private:
     Tokenizer tokenizer;
 };
 
-QStringList AliasEntry::members() const
+void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const
 {
     const QByteArray bytes = value.toUtf8();
+    if (splitsAtCommas(bytes.constData(), size_t(bytes.size()))) {
+        const char *const s = bytes.constData();
+        const size_t n = size_t(bytes.size());
+        for (size_t from = 0; from <= n;) {
+            const char *comma = static_cast<const char *>(std::memchr(s + from, ',', n - from));
+            const size_t to = comma ? size_t(comma - s) : n;
+            const size_t start = from > 0 && from < to && s[from] == ' ' ? from + 1 : from;
+            if (start < to)
+                take(s + start, to - start);
+            from = to + 1;
+        }
+        return;
+    }
     Tokenizer tokenizer;
     tokenizer.scan(bytes.constData(), size_t(bytes.size()));
-    QStringList list;
     const size_t count = tokenizer.count;
     size_t from = 0;
     for (size_t i = 0; i <= count; ++i) {
@@ -337,10 +383,16 @@ QStringList AliasEntry::members() const
             continue;
         if (i > from) {
             const auto member = tokenizer.externalize(from, i);
-            list.append(fromUtf8(member.first, member.second));
+            take(member.first, member.second);
         }
         from = i + 1;
     }
+}
+
+QStringList AliasEntry::members() const
+{
+    QStringList list;
+    forEachMember([&list](const char *member, size_t size) { list.append(aliasText(member, size)); });
     return list;
 }
 
@@ -404,6 +456,12 @@ void AliasesFile::clear()
 const AliasEntry *AliasesFile::find(const QString &name) const
 {
     const auto it = m_index.constFind(foldedName(name));
+    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
+}
+
+const AliasEntry *AliasesFile::stored(const QString &key) const
+{
+    const auto it = m_index.constFind(key);
     return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // One alias line that the mail system takes.
 struct AliasEntry
 {
@@ -42,8 +44,16 @@ struct AliasEntry
     // left out: they name no one. Made on demand: comparing values compares
     // members.
     QStringList members() const;
+    // The same members as UTF-8 bytes, each given to take in turn, without
+    // a string made for any.
+    void forEachMember(const std::function<void(const char *member, size_t size)> &take) const;
 };
 Q_DECLARE_TYPEINFO(AliasEntry, Q_MOVABLE_TYPE);
+
+// UTF-8 bytes as the text of a name or member: a byte-order mark at the
+// start, which Qt's plain decoder may drop, is kept as the mail system keeps
+// it.
+QString aliasText(const char *utf8, size_t size);
 
 // What the mail system skips but a reader of the file sees: a comment line
 // or a run of blank lines.
@@ -127,6 +137,9 @@ public:
 
     // The alias the mail system finds for name (folded here), or null.
     const AliasEntry *find(const QString &name) const;
+    // The alias the mail system stores under key, a name already folded,
+    // or null.
+    const AliasEntry *stored(const QString &key) const;
     // What the mail system stores: folded name to value.
     QMap<QString, QString> map() const;
     // The key the mail system stores for name.

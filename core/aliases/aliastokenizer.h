@@ -3,10 +3,11 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 // The mail system's reading of an alias line as RFC 822 tokens, shared by
 // the reader of aliases files and by what decides how a member is written.
@@ -51,20 +52,25 @@ inline bool isWord(int type)
     return type >= Atom;
 }
 
-// A growing buffer written through a pointer: small appends cost no call.
+// A growing buffer written through a pointer: small appends cost no call,
+// and growing it clears nothing.
+template<typename T>
 class Buffer
 {
 public:
-    // Room for at least size bytes; answers where to write.
-    char *reserve(size_t size)
+    // Room for at least size items; answers where to write.
+    T *reserve(size_t size)
     {
-        if (bytes.size() < size)
-            bytes.resize(size);
-        return &bytes[0];
+        if (capacity < size || !items) {
+            capacity = std::max({ size, 2 * capacity, size_t(64) });
+            items.reset(new T[capacity]);
+        }
+        return items.get();
     }
 
 private:
-    std::string bytes;
+    std::unique_ptr<T[]> items;
+    size_t capacity = 0;
 };
 
 // Splits a line into RFC 822 tokens and spells them back, as the mail
@@ -78,9 +84,8 @@ public:
     void scan(const char *s, size_t n)
     {
         // Every token takes at least one character.
-        if (store.size() < n)
-            store.resize(n);
-        Token *out = store.data();
+        Token *const first = store.reserve(n);
+        Token *out = first;
         lineSize = n;
         // A token's text is never longer than what it was read from.
         char *w = copies.reserve(n);
@@ -128,11 +133,12 @@ public:
                 }
             }
         }
-        count = size_t(out - store.data());
+        tokens = first;
+        count = size_t(out - first);
     }
 
     size_t count = 0;
-    const Token &operator[](size_t i) const { return store[i]; }
+    const Token &operator[](size_t i) const { return tokens[i]; }
 
     // Tokens from to to as the text they stand for, as a name is: quotes
     // and escapes gone, one blank between words.
@@ -141,7 +147,7 @@ public:
         char *const begin = name.reserve(lineSize + 3 * (to - from));
         char *o = begin;
         for (size_t i = from; i < to; ++i) {
-            const Token &t = store[i];
+            const Token &t = tokens[i];
             if (t.type == Literal)
                 *o++ = '[';
             if (isWord(t.type)) {
@@ -165,7 +171,7 @@ public:
         char *const begin = spelling.reserve(2 * lineSize + 3 * (to - from));
         char *o = begin;
         for (size_t i = from; i < to; ++i) {
-            const Token &t = store[i];
+            const Token &t = tokens[i];
             switch (t.type) {
             case ',':
                 *o++ = ',';
@@ -196,7 +202,8 @@ public:
     }
 
 private:
-    std::vector<Token> store;
+    Buffer<Token> store;
+    const Token *tokens = nullptr;
 
     // Where the comment starting at i ends: after its closing parenthesis,
     // nested ones and backslashes counted.
@@ -266,7 +273,7 @@ private:
     {
         if (i + 1 >= end)
             return false;
-        const int type = store[i].type, next = store[i + 1].type;
+        const int type = tokens[i].type, next = tokens[i + 1].type;
         if (type == ',' || next == '<')
             return true;
         return isWord(type) && isWord(next);
@@ -283,9 +290,9 @@ private:
     }
 
     size_t lineSize = 0;
-    Buffer copies;   // texts that backslashes or blanks changed
-    Buffer name;     // internalize's
-    Buffer spelling; // externalize's
+    Buffer<char> copies;   // texts that backslashes or blanks changed
+    Buffer<char> name;     // internalize's
+    Buffer<char> spelling; // externalize's
 };
 
 } // namespace AliasTokens

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,14 +26,30 @@ QString target(const char *s, size_t n)
     return QLatin1String("address:") + text;
 }
 
-} // namespace
-
-QStringList deliveryTargets(const QByteArray &value)
+// Calls take(text) with the text of each address of value that is not
+// empty, in order.
+// Take must not call it again.
+template<typename Take>
+void forEachAddress(const QByteArray &value, Take take)
 {
-    Tokenizer tokenizer;
+    struct Scratch
+    {
+        Tokenizer tokenizer;
+        std::vector<Token> tokens;
+        std::vector<std::pair<int, int>> addresses;
+        std::string text;
+    };
+    // Values are read by the thousand: the buffers for a short one are
+    // kept from call to call; a long one gets its own, so that no large
+    // buffer stays.
+    static thread_local Scratch kept;
+    Scratch own;
+    Scratch &scratch = value.size() <= 4096 ? kept : own;
+    Tokenizer &tokenizer = scratch.tokenizer;
     tokenizer.scan(value.constData(), size_t(value.size()));
     // Comments are set aside: they are no part of any address.
-    std::vector<Token> tokens;
+    std::vector<Token> &tokens = scratch.tokens;
+    tokens.clear();
     tokens.reserve(tokenizer.count);
     for (size_t i = 0; i < tokenizer.count; ++i) {
         if (tokenizer[i].type != Comment)
@@ -42,7 +59,8 @@ QStringList deliveryTargets(const QByteArray &value)
 
     // The addresses are found from right to left, as the mail system finds
     // them: each is the tokens strictly between left and right.
-    std::vector<std::pair<int, int>> addresses;
+    std::vector<std::pair<int, int>> &addresses = scratch.addresses;
+    addresses.clear();
     const auto group = [&addresses](int left, int right) {
         if (left + 1 < right)
             addresses.emplace_back(left + 1, right);
@@ -95,8 +113,7 @@ QStringList deliveryTargets(const QByteArray &value)
     group(-1, right);
     std::reverse(addresses.begin(), addresses.end());
 
-    QStringList targets;
-    std::string text;
+    std::string &text = scratch.text;
     for (const auto &address : addresses) {
         text.clear();
         for (int k = address.first; k < address.second; ++k) {
@@ -111,14 +128,54 @@ QStringList deliveryTargets(const QByteArray &value)
                 text += ']';
         }
         if (!text.empty())
-            targets.append(target(text.data(), text.size()));
+            take(text);
     }
+}
+
+// The targets of value as bytes: each its kind, its text and a NUL.
+std::string targetBytes(const QByteArray &value)
+{
+    static const char include[] = ":include:";
+    const size_t prefix = sizeof(include) - 1;
+    std::string targets;
+    forEachAddress(value, [&targets](const std::string &text) {
+        if (text[0] == '|' || text[0] == '/') {
+            targets += text;
+        } else if (text.size() >= prefix && qstrnicmp(text.data(), include, prefix) == 0) {
+            targets += ':';
+            targets.append(text, prefix, std::string::npos);
+        } else {
+            targets += 'a';
+            targets += text;
+        }
+        targets += '\0';
+    });
+    return targets;
+}
+
+} // namespace
+
+QStringList deliveryTargets(const QByteArray &value)
+{
+    QStringList targets;
+    forEachAddress(value, [&targets](const std::string &text) { targets.append(target(text.data(), text.size())); });
     return targets;
 }
 
 QStringList deliveryTargets(const QString &value)
 {
     return deliveryTargets(value.toUtf8());
+}
+
+bool sameDeliveryTargets(const QString &value, const QString &other)
+{
+    const QByteArray bytes = value.toUtf8(), otherBytes = other.toUtf8();
+    // A text's byte-order mark may be lost on its way into a string, and
+    // a NUL would run two targets together.
+    const auto plain = [](const QByteArray &b) { return !b.contains('\xef') && !b.contains('\0'); };
+    if (!plain(bytes) || !plain(otherBytes))
+        return deliveryTargets(bytes) == deliveryTargets(otherBytes);
+    return targetBytes(bytes) == targetBytes(otherBytes);
 }
 
 QString targetAsMember(const QString &target)

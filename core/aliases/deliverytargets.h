@@ -21,6 +21,10 @@
 QStringList deliveryTargets(const QByteArray &value);
 QStringList deliveryTargets(const QString &value);
 
+// Whether deliveryTargets(value) equals deliveryTargets(other), found
+// without making the lists.
+bool sameDeliveryTargets(const QString &value, const QString &other);
+
 // A target as a member would name it, for messages: command:cmd gives
 // |cmd, include:/path gives :include:/path, address:bob gives bob.
 QString targetAsMember(const QString &target);

@@ -1,28 +1,74 @@
 #include "core/import/aliasfactor.h"
 
 #include <QHash>
-#include <QSet>
+#include <QMultiHash>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
-const QString aliasKind = QStringLiteral("A");
-const QString ruleKind = QStringLiteral("R");
 const int firstMember = 2; // after the kind and the name or key
+
+// The lists are worked on as numbers, one for each distinct field, so that
+// finding shared runs compares and hashes numbers, not texts.
+using IdRow = QVector<int>;
+enum : int { AliasKind, RuleKind };
+
+// Appends a field to CSV text, in double quotes when it holds a comma.
+void appendField(std::string &text, std::string_view field)
+{
+    const bool quoted = field.find(',') != std::string_view::npos;
+    if (quoted)
+        text += '"';
+    text += field;
+    if (quoted)
+        text += '"';
+}
 
 class Factoring
 {
 public:
-    explicit Factoring(TextTable &table) : table(table)
+    explicit Factoring(const QByteArray &csv) : csv(csv)
     {
-        taken = { aliasKind, ruleKind, QStringLiteral("C"), QStringLiteral("B") };
-        for (int r = 0; r < table.size(); ++r) {
-            const TextRow &row = table.at(r);
-            for (const QString &field : row)
-                taken.insert(field);
-            if (row.size() > firstMember && row.at(0) == aliasKind)
-                lists.append(r);
+        // Room for about as many distinct fields as there are lines.
+        ids.reserve(size_t(std::count(csv.cbegin(), csv.cend(), '\n')) + 4);
+        for (const char *kind : { "A", "R", "C", "B" })
+            idOf(kind);
+        const char *p = csv.constData();
+        const char *const end = p + csv.size();
+        while (p < end) {
+            const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+            if (!lineEnd)
+                lineEnd = end;
+            IdRow ids;
+            ids.reserve(int(std::count(p, lineEnd, ',')) + 1);
+            // Quotes only enclose a field that holds a comma: no field holds one.
+            bool quoted = false;
+            const char *field = p;
+            for (const char *c = p; c <= lineEnd && p < lineEnd; ++c) {
+                if (c < lineEnd && *c == '"') {
+                    quoted = !quoted;
+                } else if (c == lineEnd || (*c == ',' && !quoted)) {
+                    const bool inQuotes = c - field >= 2 && *field == '"';
+                    ids.append(inQuotes ? idOf(std::string_view(field + 1, size_t(c - field - 2)))
+                                        : idOf(std::string_view(field, size_t(c - field))));
+                    field = c + 1;
+                }
+            }
+            fieldsBefore += ids.size();
+            lines.append(Line{ int(p - csv.constData()), int(lineEnd - p), int(ids.size()) });
+            if (ids.size() > firstMember && ids.at(0) == AliasKind) {
+                lists.append(idRows.size());
+                idRows.append(ids);
+            } else {
+                idRows.append(IdRow());
+            }
+            p = lineEnd + 1;
         }
     }
 
@@ -31,78 +77,103 @@ public:
     // made so far (which nests rules).
     void run()
     {
-        share(Pass{ QStringLiteral("list:"), Pass::Whole, 0 });
-        share(Pass{ QStringLiteral("head:"), Pass::Start, 0 });
-        share(Pass{ QStringLiteral("tail:"), Pass::End, 0 });
-        share(Pass{ QStringLiteral("part:"), Pass::Start, 1 });
+        share(Pass{ "list:", Pass::Whole, 0 });
+        share(Pass{ "head:", Pass::Start, 0 });
+        share(Pass{ "tail:", Pass::End, 0 });
+        share(Pass{ "part:", Pass::Start, 1 });
         reuse();
     }
 
-    // The rules placed before the first row that uses them.
-    FactorResult finish()
+    // The table with the rules placed before the first row that uses
+    // them, as CSV text.
+    QByteArray finish(FactorResult *result)
     {
-        FactorResult result;
-        result.rules = rules.size();
+        result->rules = rules.size();
         if (rules.isEmpty())
-            return result;
+            return csv;
         QMultiHash<int, int> before; // table row: rules to place before it
         for (int i = rules.size() - 1; i >= 0; --i)
             before.insert(rules.at(i).anchor, i);
-        TextTable out;
-        out.reserve(table.size() + rules.size());
-        for (int r = 0; r < table.size(); ++r) {
+        std::string text;
+        text.reserve(size_t(csv.size()));
+        qint64 fields = 0;
+        const auto append = [&](const IdRow &row) {
+            for (int i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    text += ',';
+                appendField(text, texts.at(row.at(i)));
+            }
+            text += '\n';
+            fields += row.size();
+        };
+        for (int r = 0; r < lines.size(); ++r) {
             for (auto it = before.constFind(r); it != before.constEnd() && it.key() == r; ++it)
-                out.append(rules.at(*it).row);
-            out.append(std::move(table[r]));
+                append(rules.at(*it).row);
+            if (!idRows.at(r).isEmpty()) {
+                append(idRows.at(r));
+            } else {
+                text.append(csv.constData() + lines.at(r).at, size_t(lines.at(r).size));
+                text += '\n';
+                fields += lines.at(r).fields;
+            }
         }
-        table.swap(out);
-        return result;
+        result->fieldsSaved = fieldsBefore - fields;
+        return QByteArray(text.data(), int(text.size()));
     }
 
 private:
     struct Rule
     {
-        TextRow row;
+        IdRow row;
         int anchor; // the first table row that uses it
     };
 
+    // The number of a field, new ones numbered as they come; field must
+    // outlive the numbering.
+    int idOf(std::string_view field)
+    {
+        const auto it = ids.find(field);
+        if (it != ids.end())
+            return it->second;
+        texts.append(field);
+        ids.emplace(field, texts.size() - 1);
+        return texts.size() - 1;
+    }
+
     // A list is a table row (id >= 0) or a rule made here (id < 0).
-    TextRow &row(int id) { return id >= 0 ? table[id] : rules[-id - 1].row; }
+    IdRow &row(int id) { return id >= 0 ? idRows[id] : rules[-id - 1].row; }
     int anchor(int id) const { return id >= 0 ? id : rules.at(-id - 1).anchor; }
 
     // What a pass looks for: whole lists, or runs at the start (after
     // skip members) or at the end.
     struct Pass
     {
-        QString prefix;
+        const char *prefix;
         enum Mode { Whole, Start, End } mode;
         int skip;
     };
 
     // What groups the lists that may share a run; empty for a list too
     // short for one.
-    static QString groupKey(const TextRow &row, const Pass &pass)
+    static QByteArray groupKey(const IdRow &row, const Pass &pass)
     {
         const int from = pass.mode == Pass::End ? row.size() - 2 : firstMember + pass.skip;
         if (from < firstMember + pass.skip || row.size() < from + 2)
-            return QString();
+            return QByteArray();
         const int to = pass.mode == Pass::Whole ? row.size() : from + 2;
-        QString key;
-        for (int i = from; i < to; ++i)
-            key += row.at(i) + QChar(0x1f);
-        return key;
+        return QByteArray(reinterpret_cast<const char *>(row.constData() + from), int(sizeof(int)) * (to - from));
     }
 
     // How many members the lists of a group share.
     int sharedLength(const QVector<int> &ids, const Pass &pass)
     {
-        const TextRow &first = row(ids.first());
+        const IdRow &first = row(ids.first());
         if (pass.mode == Pass::Whole)
             return first.size() - firstMember;
         if (pass.mode == Pass::Start) {
             int end = first.size();
             for (int id : ids) {
-                const TextRow &other = row(id);
+                const IdRow &other = row(id);
                 int i = firstMember + pass.skip;
                 while (i < end && i < other.size() && other.at(i) == first.at(i))
                     ++i;
@@ -112,7 +183,7 @@ private:
         }
         int length = first.size() - firstMember;
         for (int id : ids) {
-            const TextRow &other = row(id);
+            const IdRow &other = row(id);
             int n = 0;
             while (n < length && n < other.size() - firstMember
                    && other.at(other.size() - 1 - n) == first.at(first.size() - 1 - n))
@@ -122,20 +193,20 @@ private:
         return length;
     }
 
-    static int runStart(const TextRow &row, const Pass &pass, int length)
+    static int runStart(const IdRow &row, const Pass &pass, int length)
     {
         return pass.mode == Pass::End ? row.size() - length : firstMember + pass.skip;
     }
 
     void share(const Pass &pass)
     {
-        QHash<QString, QVector<int>> groups;
-        QVector<QString> order; // groups in the order of their first list
+        QHash<QByteArray, QVector<int>> groups;
+        QVector<QByteArray> order; // groups in the order of their first list
         QVector<int> ids = lists;
         for (int i = 0; i < rules.size(); ++i)
             ids.append(-i - 1);
         for (int id : qAsConst(ids)) {
-            const QString key = groupKey(row(id), pass);
+            const QByteArray key = groupKey(row(id), pass);
             if (key.isEmpty())
                 continue;
             QVector<int> &group = groups[key];
@@ -143,7 +214,7 @@ private:
                 order.append(key);
             group.append(id);
         }
-        for (const QString &key : qAsConst(order)) {
+        for (const QByteArray &key : qAsConst(order)) {
             const QVector<int> &group = groups.value(key);
             const int users = group.size();
             if (users < 2)
@@ -163,7 +234,7 @@ private:
             if (whole == group.cend() && gain <= 0)
                 continue;
             if (whole != group.cend()) {
-                const QString ruleKey = row(*whole).at(1);
+                const int ruleKey = row(*whole).at(1);
                 int &ruleAnchor = rules[-*whole - 1].anchor;
                 for (int id : group) {
                     if (id != *whole) {
@@ -173,20 +244,20 @@ private:
                 }
                 continue;
             }
-            const TextRow &model = row(group.first());
-            const TextRow run = model.mid(runStart(model, pass, length), length);
+            const IdRow &model = row(group.first());
+            const IdRow run = model.mid(runStart(model, pass, length), length);
             // The same run in another place may have a rule already.
-            const QString content = groupKey(TextRow{ ruleKind, QString() } + run, Pass{ QString(), Pass::Whole, 0 });
+            const QByteArray content = groupKey(IdRow{ 0, 0 } + run, Pass{ "", Pass::Whole, 0 });
             const int known = ruleByContent.value(content, -1);
             if (known < 0) {
                 Rule rule;
-                rule.row = TextRow{ ruleKind, makeKey(pass.prefix, group) } + run;
-                rule.anchor = table.size();
+                rule.row = IdRow{ RuleKind, makeKey(pass.prefix, group) } + run;
+                rule.anchor = lines.size();
                 ruleByContent.insert(content, rules.size());
                 rules.append(rule);
             }
             const int r = known >= 0 ? known : rules.size() - 1;
-            const QString ruleKey = rules.at(r).row.at(1);
+            const int ruleKey = rules.at(r).row.at(1);
             for (int id : group) {
                 use(id, ruleKey, runStart(row(id), pass, length), length);
                 rules[r].anchor = std::min(rules.at(r).anchor, anchor(id));
@@ -198,7 +269,7 @@ private:
     // gives way to the rule's key: the longest rule first.
     void reuse()
     {
-        QHash<QString, QVector<int>> byFirst; // rules by their first member, longest first
+        QHash<int, QVector<int>> byFirst; // rules by their first member, longest first
         for (int i = 0; i < rules.size(); ++i)
             byFirst[rules.at(i).row.at(firstMember)].append(i);
         for (QVector<int> &candidates : byFirst) {
@@ -214,9 +285,9 @@ private:
                 if (candidates == byFirst.constEnd())
                     continue;
                 for (int r : *candidates) {
-                    const TextRow &members = rules.at(r).row;
+                    const IdRow &members = rules.at(r).row;
                     const int length = members.size() - firstMember;
-                    const TextRow &list = row(id);
+                    const IdRow &list = row(id);
                     if (id == -r - 1 || at + length > list.size()
                         || !std::equal(members.cbegin() + firstMember, members.cend(), list.cbegin() + at))
                         continue;
@@ -229,51 +300,60 @@ private:
     }
 
     // The list id puts key in place of its length members from from.
-    void use(int id, const QString &key, int from, int length)
+    void use(int id, int key, int from, int length)
     {
-        TextRow &user = row(id);
+        IdRow &user = row(id);
         user.replace(from, key);
         user.remove(from + 1, length - 1);
     }
 
     // A key named after the first alias using it (or after the rule that
     // does), found nowhere else: list:staff, head:staff~2.
-    QString makeKey(const QString &prefix, const QVector<int> &group)
+    int makeKey(const char *prefix, const QVector<int> &group)
     {
         const int first = *std::min_element(group.cbegin(), group.cend(),
                                              [this](int a, int b) { return anchor(a) < anchor(b); });
-        QString name = row(first).at(1);
-        if (first < 0)
-            name = name.mid(name.indexOf(QLatin1Char(':')) + 1).section(QLatin1Char('~'), 0, 0);
-        const QString key = prefix + name;
-        QString unique = key;
-        for (int n = 2; taken.contains(unique); ++n)
-            unique = key + QStringLiteral("~%1").arg(n);
-        taken.insert(unique);
-        return unique;
+        std::string_view name = texts.at(row(first).at(1));
+        if (first < 0) {
+            name = name.substr(name.find(':') + 1);
+            name = name.substr(0, name.find('~'));
+        }
+        const std::string key = prefix + std::string(name);
+        std::string unique = key;
+        for (int n = 2; ids.count(unique) > 0; ++n)
+            unique = key + '~' + std::to_string(n);
+        madeKeys.push_back(unique);
+        return idOf(madeKeys.back());
     }
 
-    TextTable &table;
-    QSet<QString> taken;
+    struct Line
+    {
+        int at;     // where in csv it starts
+        int size;   // without its line break
+        int fields; // as read
+    };
+
+    const QByteArray csv;
+    QVector<Line> lines;
+    qint64 fieldsBefore = 0;
+    // Every field of the table and every key made: its number, and by
+    // number its text (in csv, or in madeKeys).
+    std::unordered_map<std::string_view, int> ids;
+    QVector<std::string_view> texts;
+    std::deque<std::string> madeKeys;
     QVector<int> lists; // alias rows with members
+    QVector<IdRow> idRows; // by table row, those of lists
     QVector<Rule> rules;
-    QHash<QString, int> ruleByContent; // a rule's fields (as groupKey joins them): its index
+    QHash<QByteArray, int> ruleByContent; // a rule's fields (as groupKey joins them): its index
 };
 
 } // namespace
 
-FactorResult factorMemberLists(TextTable &table)
+FactorResult factorMemberLists(QByteArray &csv)
 {
-    const auto fields = [&table] {
-        qint64 count = 0;
-        for (const TextRow &row : qAsConst(table))
-            count += row.size();
-        return count;
-    };
-    const qint64 before = fields();
-    Factoring factoring(table);
+    Factoring factoring(csv);
     factoring.run();
-    FactorResult result = factoring.finish();
-    result.fieldsSaved = before - fields();
+    FactorResult result;
+    csv = factoring.finish(&result);
     return result;
 }

@@ -1,7 +1,7 @@
 #ifndef ALIASFACTOR_H
 #define ALIASFACTOR_H
 
-#include "core/table/table.h"
+#include <QByteArray>
 
 struct FactorResult
 {
@@ -9,7 +9,7 @@ struct FactorResult
     qint64 fieldsSaved = 0;  // fields the table has fewer, its rule rows counted
 };
 
-// Writes member lists that several alias rows of table share once, as a
+// Writes member lists that several alias rows of a table share once, as a
 // rule row ("R", key, members...) placed before the first alias using it,
 // and lets the aliases use the key: identical lists first, then runs the
 // lists share at their start, at their end, or after a first member of
@@ -20,7 +20,9 @@ struct FactorResult
 // using them ("list:staff", "head:staff", "tail:...", "part:...") and
 // differ from every field of the table, since a rule
 // replaces a field equal to its key wherever it stands. The table converts
-// to the same lines as before.
-FactorResult factorMemberLists(TextTable &table);
+// to the same lines as before. The table is CSV text in UTF-8, one line a
+// row, a field that holds a comma in double quotes and none a double
+// quote, as AliasImport makes it.
+FactorResult factorMemberLists(QByteArray &csv);
 
 #endif // ALIASFACTOR_H

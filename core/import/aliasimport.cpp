@@ -2,14 +2,23 @@
 #include "core/conversion.h"
 #include "core/aliases/aliasesfile.h"
 #include "core/import/aliasfactor.h"
+#include "core/import/aliasreadback.h"
 #include "core/aliases/aliasmember.h"
 #include "core/aliases/aliasnamefold.h"
 #include "core/aliases/aliastokenizer.h"
 #include "core/aliases/deliverytargets.h"
+#include "core/timing.h"
+
+#include <QElapsedTimer>
 
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -59,11 +68,40 @@ bool commentField(const QString &text, QString *field)
     return *field != text.trimmed();
 }
 
+// Whether a member, as the mail system spells it, is plainly one address
+// that a table carries and a conversion writes as it is: printable ASCII
+// without blanks, quotes, escapes, "#", or anything that separates or
+// groups addresses or makes a command, file or include. Such a member
+// needs none of the checks below (they would find it so); nearly every
+// member is one.
+bool isPlainAddress(const char *member, size_t size)
+{
+    struct Plain
+    {
+        bool byte[256] = {};
+        constexpr Plain()
+        {
+            for (int c = 0x21; c < 0x7f; ++c)
+                byte[c] = true;
+            for (const char c : "\"\\#,;()<>[]")
+                byte[uchar(c)] = false;
+        }
+    };
+    static constexpr Plain plain;
+    if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
+        return false;
+    for (size_t i = 0; i < size; ++i) {
+        if (!plain.byte[uchar(member[i])])
+            return false;
+    }
+    return true;
+}
+
 // Values are the same to the mail system when it delivers them alike: an
 // empty member names no one, and quotes may stand elsewhere.
 bool sameDeliveries(const QString &value, const QString &other)
 {
-    return value == other || deliveryTargets(value) == deliveryTargets(other);
+    return value == other || sameDeliveryTargets(value, other);
 }
 
 // The text a member of the file stands for, as a table holds it: its
@@ -162,22 +200,44 @@ QString lineList(const QVector<int> &lines)
     return list;
 }
 
-} // namespace
-
-QString csvLine(const TextRow &row)
+// Appends a row to CSV text: fields holding a comma in double quotes. The
+// fields must hold no double quote, which no reader keeps.
+class CsvRow
 {
-    QString line;
-    for (int i = 0; i < row.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(',');
-        const QString &field = row.at(i);
-        if (field.contains(QLatin1Char(',')))
-            line += QLatin1Char('"') + field + QLatin1Char('"');
-        else
-            line += field;
+public:
+    explicit CsvRow(std::string &text) : text(text) { }
+
+    void add(const QString &field)
+    {
+        separate();
+        const QByteArray bytes = field.toUtf8();
+        const bool quoted = bytes.contains(',');
+        if (quoted)
+            text += '"';
+        text.append(bytes.constData(), size_t(bytes.size()));
+        if (quoted)
+            text += '"';
     }
-    return line;
-}
+    // A field of ASCII without a comma.
+    void addPlain(const char *field, size_t size)
+    {
+        separate();
+        text.append(field, size);
+    }
+    void end() { text += '\n'; }
+
+private:
+    void separate()
+    {
+        if (fields++ > 0)
+            text += ',';
+    }
+
+    std::string &text;
+    int fields = 0;
+};
+
+} // namespace
 
 void AliasImport::setEncoding(const TextEncoding &textEncoding)
 {
@@ -186,11 +246,15 @@ void AliasImport::setEncoding(const TextEncoding &textEncoding)
 
 bool AliasImport::read(const QString &path, const QString &name)
 {
+    QElapsedTimer timer;
+    timer.start();
     AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
     file.setKeepLayout(true);
-    if (!file.read(path)) {
+    const bool readable = file.read(path);
+    qCDebug(lcTiming, "import: read %d aliases: %lld ms", int(file.entries().size()), timer.elapsed());
+    if (!readable) {
         fileName = name.isEmpty() ? path : name;
-        table.clear();
+        csvText.clear();
         report(Message::Error, 0, tr("can't read it: %1").arg(file.errorString()));
         return false;
     }
@@ -208,7 +272,7 @@ bool AliasImport::import(const QByteArray &text, const QString &name)
 bool AliasImport::import(const AliasesFile &file, const QString &name)
 {
     fileName = name;
-    table.clear();
+    csvText.clear();
     summary.clear();
     // A flood of problems (not an aliases file?) is counted, not listed.
     const int shownProblems = 100;
@@ -218,21 +282,24 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
         report(Message::Warning, 0, tr("%1 more problems of the file are not shown").arg(file.problems().size() - shownProblems));
     const int errors = int(std::count_if(messages.cbegin(), messages.cend(),
                                          [](const Message &m) { return m.kind == Message::Error; }));
-    buildRows(file);
+    QElapsedTimer timer;
+    timer.start();
+    const int aliasRows = buildRows(file);
+    qCDebug(lcTiming, "import: build %d alias rows: %lld ms", aliasRows, timer.restart());
     // A table without aliases would never be converted: it is no import.
-    if (std::none_of(table.cbegin(), table.cend(),
-                     [](const TextRow &row) { return !row.isEmpty() && row.first() == aliasKind; }))
+    if (aliasRows == 0)
         report(Message::Error, 0, tr("the mail system takes no alias from it"));
     const bool carried = std::count_if(messages.cbegin(), messages.cend(),
                                        [](const Message &m) { return m.kind == Message::Error; })
             == errors;
     if (carried && factor) {
-        const FactorResult found = factorMemberLists(table);
+        const FactorResult found = factorMemberLists(csvText);
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
+        qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
     if (!carried || !sameMapAgain(file)) {
-        table.clear();
+        csvText.clear();
         summary.clear();
         report(Message::Error, 0, tr("not imported; no table was written"));
         return false;
@@ -240,25 +307,34 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
     return true;
 }
 
-// Aliases, comments and blank runs merged by their lines; the header that
-// Quillet writes is left out, since a conversion writes it anew.
-void AliasImport::buildRows(const AliasesFile &file)
+// Aliases, comments and blank runs merged by their lines, as CSV text; the
+// header that Quillet writes is left out, since a conversion writes it
+// anew. Answers how many alias rows it made.
+int AliasImport::buildRows(const AliasesFile &file)
 {
     const QVector<AliasEntry> &entries = file.entries();
     const QVector<AliasRemark> &remarks = file.remarks();
-    table.reserve(entries.size() + remarks.size());
+    // Grown by std::string, which grows at its end in place; about as
+    // large as the file.
+    std::string text;
+    size_t estimate = 0;
+    for (const AliasEntry &entry : entries)
+        estimate += size_t(entry.name.size() + entry.value.size()) + 8;
+    text.reserve(estimate + estimate / 8);
     QVector<int> changedComments;
     const int shownRefusals = 20;
     int refused = 0;
+    int aliasRows = 0;
     int e = 0, r = isQuilletHeader(remarks) ? 5 : 0;
     while (e < entries.size() || r < remarks.size()) {
         if (r < remarks.size() && (e == entries.size() || remarks.at(r).line < entries.at(e).line)) {
             const AliasRemark &remark = remarks.at(r++);
             if (remark.blank) {
-                table.append(TextRow());
+                text += '\n';
                 continue;
             }
-            TextRow row{ commentKind };
+            CsvRow row(text);
+            row.add(commentKind);
             QString text;
             if (commentField(remark.text, &text))
                 changedComments.append(remark.line);
@@ -268,31 +344,36 @@ void AliasImport::buildRows(const AliasesFile &file)
                           "(--encoding names the file's encoding)"));
             }
             if (!text.isEmpty())
-                row.append(text);
-            table.append(row);
+                row.add(text);
+            row.end();
             continue;
         }
         const AliasEntry &entry = entries.at(e++);
-        TextRow row{ aliasKind, entry.spelling.isEmpty() ? entry.name : entry.spelling };
+        const QString &spelling = entry.spelling.isEmpty() ? entry.name : entry.spelling;
+        CsvRow row(text);
+        row.add(aliasKind);
+        row.add(spelling);
+        ++aliasRows;
         // One refusal an alias: the first thing in it that a table can't carry.
         int refusedLine = 0;
         QString refusal;
-        QString why = cantCarry(row.at(1));
+        QString why = cantCarry(spelling);
         if (!why.isEmpty()) {
             refusedLine = entry.line;
-            refusal = tr("the name \"%1\" can't be carried by a table: %2").arg(row.at(1), why);
-        }
-        const QStringList members = entry.members();
-        if (members.isEmpty() && refusal.isEmpty()) {
-            refusedLine = entry.line;
-            refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name);
+            refusal = tr("the name \"%1\" can't be carried by a table: %2").arg(spelling, why);
         }
         bool hashWarned = false;
-        for (int i = 0; i < members.size(); ++i) {
-            const QString &member = members.at(i);
+        int memberCount = 0;
+        entry.forEachMember([&](const char *bytes, size_t size) {
+            const int i = memberCount++;
+            if (isPlainAddress(bytes, size)) {
+                row.addPlain(bytes, size);
+                return;
+            }
+            const QString member = aliasText(bytes, size);
             const QString field = fieldOf(member);
             QStringList fields{ field };
-            why = cantCarry(field);
+            QString why = cantCarry(field);
             const QString written = why.isEmpty() ? writtenAs(field) : QString();
             // Most members are one plain address, written as they came.
             if (written != member || member.contains(QLatin1Char(' '))) {
@@ -333,11 +414,15 @@ void AliasImport::buildRows(const AliasesFile &file)
                                .arg(entry.name, rest));
             }
             for (const QString &f : qAsConst(fields))
-                row.append(f);
+                row.add(f);
+        });
+        if (memberCount == 0 && refusal.isEmpty()) {
+            refusedLine = entry.line;
+            refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name);
         }
         if (!refusal.isEmpty() && ++refused <= shownRefusals)
             report(Message::Error, refusedLine, refusal);
-        table.append(row);
+        row.end();
     }
     if (refused > 0) {
         QString text = tr("%n alias(es) can't be carried by a table", nullptr, refused);
@@ -356,44 +441,89 @@ void AliasImport::buildRows(const AliasesFile &file)
                             "start with, which a table can't hold"))
                        .arg(lineList(changedComments)));
     }
+    csvText = QByteArray(text.data(), int(text.size()));
+    return aliasRows;
 }
 
 // Converts the table as Quillet will and reads the lines as the mail
 // system will: the map must be the one the file gave.
 bool AliasImport::sameMapAgain(const AliasesFile &file)
 {
-    QByteArray text = csv();
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    Conversion conversion;
-    conversion.setEncoding(TextEncoding::utf8());
-    if (!conversion.load(&buffer, fileName)) {
-        for (const Message &message : conversion.takeMessages()) {
-            if (message.kind == Message::Error)
-                report(Message::Error, 0, tr("the table would not load: %1").arg(message.text));
+    QElapsedTimer timer;
+    timer.start();
+    QStringList lines;
+    {
+        QByteArray text = csvText;
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        Conversion conversion;
+        conversion.setEncoding(TextEncoding::utf8());
+        conversion.setLineMessages(0);
+        if (!conversion.load(&buffer, fileName)) {
+            for (const Message &message : conversion.takeMessages()) {
+                if (message.kind == Message::Error)
+                    report(Message::Error, 0, tr("the table would not load: %1").arg(message.text));
+            }
+            return false;
         }
-        return false;
+        lines = conversion.lines();
     }
-    QByteArray lines = conversion.lines().join(QLatin1Char('\n')).toUtf8();
-    lines += '\n';
-    AliasesFile again;
-    again.parse(lines);
+    qCDebug(lcTiming, "import: convert the table: %lld ms", timer.restart());
     // Names as a conversion's file gives them, which the mail system reads
     // as UTF-8; the values by what the mail system delivers them to.
-    QMap<QString, QString> before = file.map();
+    QMap<QString, QString> before;
     if (encoding.isValid()) {
-        QMap<QString, QString> folded;
-        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
-            folded.insert(foldAliasName(it.key()), *it);
-        before.swap(folded);
+        const QMap<QString, QString> stored = file.map();
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            before.insert(foldAliasName(it.key()), *it);
     }
-    const QMap<QString, QString> after = again.map();
-    bool same = before.size() == after.size();
-    for (auto it = before.constBegin(), other = after.constBegin(); same && it != before.constEnd(); ++it, ++other)
-        same = it.key() == other.key() && sameDeliveries(*it, *other);
+    // The lines come in the file's order: the next alias is likely the one.
+    const QVector<AliasEntry> &entries = file.entries();
+    int next = 0;
+    const auto valueBefore = [&](const QString &key) -> const QString * {
+        if (encoding.isValid()) {
+            const auto it = before.constFind(key);
+            return it == before.constEnd() ? nullptr : &*it;
+        }
+        while (next < entries.size() && entries.at(next).duplicate)
+            ++next;
+        const AliasEntry *entry = next < entries.size() && entries.at(next).name == key ? &entries.at(next)
+                                                                                       : file.stored(key);
+        if (entry)
+            next = int(entry - entries.constData()) + 1;
+        return entry ? &entry->value : nullptr;
+    };
+    // The first alias of a name counts. Equally many names, each of the
+    // lines' found in the file, are the same names.
+    std::unordered_set<const QString *> seen;
+    seen.reserve(size_t(file.entries().size()));
+    bool same = true;
+    AliasReadBack readBack([&](const QString &key, const QString &value) {
+        const QString *was = same ? valueBefore(key) : nullptr;
+        same = was && (!seen.insert(was).second || sameDeliveries(*was, value));
+    });
+    for (const QString &line : qAsConst(lines))
+        readBack.add(line);
+    readBack.finish();
+    const qsizetype storedNames = encoding.isValid()
+            ? before.size()
+            : std::count_if(file.entries().cbegin(), file.entries().cend(),
+                            [](const AliasEntry &entry) { return !entry.duplicate; });
+    same = same && qsizetype(seen.size()) == storedNames;
+    qCDebug(lcTiming, "import: read the lines again and compare: %lld ms", timer.restart());
     if (same)
         return true;
 
+    QByteArray text;
+    for (const QString &line : qAsConst(lines)) {
+        text += line.toUtf8();
+        text += '\n';
+    }
+    AliasesFile again;
+    again.parse(text);
+    if (!encoding.isValid())
+        before = file.map();
+    const QMap<QString, QString> after = again.map();
     const int shown = 10;
     int differences = 0;
     for (const AliasEntry &entry : file.entries()) {
@@ -418,14 +548,40 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     return false;
 }
 
-QByteArray AliasImport::csv() const
+TextTable AliasImport::rows() const
 {
-    QByteArray text;
-    for (const TextRow &row : table) {
-        text += csvLine(row).toUtf8();
-        text += '\n';
+    TextTable rows;
+    const char *p = csvText.constData();
+    const char *const end = p + csvText.size();
+    rows.reserve(int(std::count(p, end, '\n')));
+    // Most members stand in many rows: each text is made once.
+    std::unordered_map<std::string_view, QString> texts;
+    const auto text = [&texts](const char *field, size_t size) {
+        const std::string_view bytes(field, size);
+        const auto it = texts.find(bytes);
+        return it != texts.end() ? it->second : texts.emplace(bytes, aliasText(field, size)).first->second;
+    };
+    while (p < end) {
+        const char *const lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        TextRow row;
+        row.reserve(int(std::count(p, lineEnd, ',')) + 1);
+        // Quotes only enclose a field that holds a comma: no field holds one.
+        bool quoted = false;
+        const char *field = p;
+        for (const char *c = p; c <= lineEnd; ++c) {
+            if (c < lineEnd && *c == '"') {
+                quoted = !quoted;
+            } else if (c == lineEnd || (*c == ',' && !quoted)) {
+                const bool inQuotes = c - field >= 2 && *field == '"';
+                if (c > p)
+                    row.append(inQuotes ? text(field + 1, size_t(c - field - 2)) : text(field, size_t(c - field)));
+                field = c + 1;
+            }
+        }
+        rows.append(std::move(row));
+        p = lineEnd + 1;
     }
-    return text;
+    return rows;
 }
 
 Messages AliasImport::takeMessages()

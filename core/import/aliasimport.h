@@ -43,9 +43,10 @@ public:
     // The same for the text of an aliases file, which messages call name.
     bool import(const QByteArray &text, const QString &name);
 
-    const TextTable &rows() const { return table; }
     // The table as CSV text in UTF-8, one line a row.
-    QByteArray csv() const;
+    QByteArray csv() const { return csvText; }
+    // The same table as rows of fields.
+    TextTable rows() const;
     // With factoring: one line on what it found.
     QString factorSummary() const { return summary; }
 
@@ -54,20 +55,16 @@ public:
 
 private:
     bool import(const AliasesFile &file, const QString &name);
-    void buildRows(const AliasesFile &file);
+    int buildRows(const AliasesFile &file);
     bool sameMapAgain(const AliasesFile &file);
     void report(Message::Kind kind, int line, const QString &text);
 
     QString fileName;
-    TextTable table;
+    QByteArray csvText;
     QString summary;
     Messages messages;
     bool factor = false;
     TextEncoding encoding;
 };
-
-// A row as a CSV line: fields holding a comma in double quotes. The
-// fields must hold no double quote, which no reader keeps.
-QString csvLine(const TextRow &row);
 
 #endif // ALIASIMPORT_H

@@ -1,0 +1,41 @@
+#ifndef ALIASREADBACK_H
+#define ALIASREADBACK_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Reads the lines a conversion writes, one at a time, as the mail system
+// reads the file they make, and tells of each alias line it takes the key
+// it stores and the value. A line as a conversion usually writes it
+// ("name:<TAB>member, member" of plain ASCII) is read at once; any other
+// goes through AliasesFile's reading.
+//
+//     AliasReadBack back([](const QString &key, const QString &value) { ... });
+//     for (const QString &line : conversion.lines()) back.add(line);
+//     back.finish();
+class AliasReadBack
+{
+public:
+    using Take = std::function<void(const QString &key, const QString &value)>;
+
+    explicit AliasReadBack(Take take) : take(std::move(take)) { }
+
+    void add(const QString &line);
+    // Reads what is left.
+    void finish() { read(true); }
+
+private:
+    void read(bool last);
+    void logicalLine(std::string_view line);
+
+    Take take;
+    std::string pending;
+    QString key;
+    QString value;
+};
+
+#endif // ALIASREADBACK_H
