@@ -254,6 +254,11 @@ void TestRuleExpansion::ruleDetails_data()
             << "R|k|p|q\nR|k|m\nA|n|k"
             << QStringList{ "Rule \"k\" from CSV line 1 replaced 2 fields.",
                             "Rule \"p\" from CSV line 2 replaced 2 fields." };
+    // The steps replace k where the earlier rule has just put it too.
+    QTest::newRow("key that an earlier rule brings in")
+            << "R|x|k\nR|k|m\nA|n|x"
+            << QStringList{ "Rule \"x\" from CSV line 1 replaced 1 field.",
+                            "Rule \"k\" from CSV line 2 replaced 2 fields." };
 }
 
 void TestRuleExpansion::ruleDetails()
