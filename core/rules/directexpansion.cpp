@@ -50,6 +50,19 @@ bool RuleExpansion::expandDirectly()
         if (kinds.at(table.at(r).at(1)))
             return false;
     }
+    // The steps count a key's fields as each pass finds them: a key in the
+    // list of a rule on an earlier line is counted again where that rule
+    // put it, which one visit doesn't see.
+    if (ruleDetails) {
+        for (const int r : qAsConst(rules)) {
+            const FieldRow &row = table.at(r);
+            for (int f = 2; f < row.size(); ++f) {
+                const int later = ruleOf.at(row.at(f));
+                if (later >= 0 && rules.at(later) > r)
+                    return false;
+            }
+        }
+    }
     const auto ruleIndex = [&ruleOf](int field) { return ruleOf.at(field); };
 
     // Depth first through the keys each replacement holds, without
