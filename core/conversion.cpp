@@ -210,6 +210,13 @@ QStringList Conversion::lines() const
     return texts;
 }
 
+AliasDiff::Pieces Conversion::linePieces() const
+{
+    if (!output)
+        return [] { return QByteArray(); };
+    return output->pieces();
+}
+
 Messages Conversion::takeMessages()
 {
     Messages taken;

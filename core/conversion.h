@@ -82,6 +82,10 @@ public:
     // The lines below the header that a write writes.
     int lineCount() const { return output ? output->size() : 0; }
     QStringList lines() const;
+    // The same lines as UTF-8 bytes, each ended by a line break: a few
+    // whole lines a call, then an empty array. Valid while the conversion
+    // is and loads nothing else.
+    AliasDiff::Pieces linePieces() const;
     // What the last load found: alias and comment lines, rule rows as
     // read, and warnings (also those past the ones shown).
     int aliasCount() const { return output ? output->aliasCount() : 0; }

@@ -818,6 +818,7 @@ void TestWindow::asksBeforeLosingAliases()
 void TestWindow::sameLinesLeaveFile()
 {
     InDirectory in(dir.path());
+    QFile::remove(QStringLiteral("aliases")); // another test's: the write would ask first
     QVERIFY(writeFile(QStringLiteral("same.csv"), "A,sales,ann\nA,staff,bob\n"));
     Body body;
     body.show();

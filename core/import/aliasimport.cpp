@@ -451,22 +451,18 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList lines;
-    {
-        QByteArray text = csvText;
-        QBuffer buffer(&text);
-        buffer.open(QIODevice::ReadOnly);
-        Conversion conversion;
-        conversion.setEncoding(TextEncoding::utf8());
-        conversion.setLineMessages(0);
-        if (!conversion.load(&buffer, fileName)) {
-            for (const Message &message : conversion.takeMessages()) {
-                if (message.kind == Message::Error)
-                    report(Message::Error, 0, tr("the table would not load: %1").arg(message.text));
-            }
-            return false;
+    QByteArray table = csvText;
+    QBuffer buffer(&table);
+    buffer.open(QIODevice::ReadOnly);
+    Conversion conversion;
+    conversion.setEncoding(TextEncoding::utf8());
+    conversion.setLineMessages(0);
+    if (!conversion.load(&buffer, fileName)) {
+        for (const Message &message : conversion.takeMessages()) {
+            if (message.kind == Message::Error)
+                report(Message::Error, 0, tr("the table would not load: %1").arg(message.text));
         }
-        lines = conversion.lines();
+        return false;
     }
     qCDebug(lcTiming, "import: convert the table: %lld ms", timer.restart());
     // Names as a conversion's file gives them, which the mail system reads
@@ -502,8 +498,9 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         const QString *was = same ? valueBefore(key) : nullptr;
         same = was && (!seen.insert(was).second || sameDeliveries(*was, value));
     });
-    for (const QString &line : qAsConst(lines))
-        readBack.add(line);
+    const AliasDiff::Pieces pieces = conversion.linePieces();
+    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces())
+        readBack.addLines(piece);
     readBack.finish();
     const qsizetype storedNames = encoding.isValid()
             ? before.size()
@@ -515,10 +512,9 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         return true;
 
     QByteArray text;
-    for (const QString &line : qAsConst(lines)) {
-        text += line.toUtf8();
-        text += '\n';
-    }
+    const AliasDiff::Pieces all = conversion.linePieces();
+    for (QByteArray piece = all(); !piece.isEmpty(); piece = all())
+        text += piece;
     AliasesFile again;
     again.parse(text);
     if (!encoding.isValid())

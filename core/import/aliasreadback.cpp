@@ -73,11 +73,9 @@ bool readPlain(std::string_view line, QString *key, QString *value)
 
 } // namespace
 
-void AliasReadBack::add(const QString &line)
+void AliasReadBack::addLines(const QByteArray &lines)
 {
-    const QByteArray bytes = line.toUtf8();
-    pending.append(bytes.constData(), size_t(bytes.size()));
-    pending += '\n';
+    pending.append(lines.constData(), size_t(lines.size()));
     if (pending.size() >= pieceSize)
         read(false);
 }

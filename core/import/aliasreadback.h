@@ -15,7 +15,7 @@
 // goes through AliasesFile's reading.
 //
 //     AliasReadBack back([](const QString &key, const QString &value) { ... });
-//     for (const QString &line : conversion.lines()) back.add(line);
+//     back.addLines(piece); ...   // for each of conversion.linePieces()
 //     back.finish();
 class AliasReadBack
 {
@@ -24,7 +24,8 @@ public:
 
     explicit AliasReadBack(Take take) : take(std::move(take)) { }
 
-    void add(const QString &line);
+    // Whole lines of UTF-8, each ended by a line break.
+    void addLines(const QByteArray &lines);
     // Reads what is left.
     void finish() { read(true); }
 
