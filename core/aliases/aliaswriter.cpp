@@ -194,8 +194,9 @@ AliasDiff AliasWriter::changesTo(const QString &path, qint64 size) const
         if (progress)
             progress(Step::Comparing, done, total);
     });
+    // Copies no larger than the lines, so that the pieces keep their buffer.
     for (QByteArray text = pieces(); !text.isEmpty(); text = pieces())
-        comparison.take(std::move(text));
+        comparison.take(QByteArray(text.constData(), text.size()));
     return comparison.finish();
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 // What the writer may be ahead of the comparison: enough that a short
 // wait of either doesn't hold up the other, little beside the tables.
-const qint64 maximumQueued = qint64(8) << 20;
+const qint64 maximumQueued = qint64(4) << 20;
 
 } // namespace
 
