@@ -16,6 +16,8 @@ sizes run one after the other.
     bench/import.py --quillet build/quillet [--aliases 10000,100000,1000000]
 """
 import argparse
+import hashlib
+import multiprocessing
 import os
 import random
 import subprocess
@@ -61,6 +63,20 @@ def members_by_name(path):
     return result
 
 
+def write_generated(path, count, seed):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(generate(count, seed))
+
+
+def digest(path):
+    """A digest of the aliases of a file as Quillet writes it, and their number."""
+    aliases = members_by_name(path)
+    h = hashlib.sha256()
+    for name in sorted(aliases):
+        h.update(("%s:%s\n" % (name, ",".join(aliases[name]))).encode())
+    return h.hexdigest(), len(aliases)
+
+
 def timed(args, cwd):
     """The run's result, wall time and own peak memory (MB)."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -84,8 +100,13 @@ def run(quillet, count, seed):
     ok = True
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "aliases.old")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(generate(count, seed))
+        # Made, and read back, in processes of their own: the peak memory
+        # measured of a program includes its parent's at the fork.
+        maker = multiprocessing.Process(target=write_generated, args=(source, count, seed))
+        maker.start()
+        maker.join()
+        if maker.exitcode != 0:
+            sys.exit("the aliases file could not be made")
         print("\n%d aliases, %.1f MB file" % (count, os.path.getsize(source) / 1e6))
         print("| run | wall s | peak MB | table bytes | × write | goal | note |")
         print("|---|---|---|---|---|---|---|")
@@ -103,10 +124,11 @@ def run(quillet, count, seed):
             converted = os.path.join(work, "aliases%d" % len(extra))
             back = subprocess.run([quillet, "-r", table, "-o", converted, "-w", "-x"], cwd=work,
                                   capture_output=True, text=True)
-            got = members_by_name(converted) if back.returncode == 0 else None
+            with multiprocessing.Pool(1) as pool:
+                got = pool.apply(digest, (converted,)) if back.returncode == 0 else None
             if expected is None:
                 expected = got
-            if got is None or got != expected or len(got) < count:
+            if got is None or got != expected or got[1] < count:
                 print("round trip differs for %s" % label)
                 ok = False
         # The write of the same aliases: the plain table converted into a
