@@ -1,6 +1,7 @@
 #include "core/aliases/concurrentdiff.h"
 
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -24,6 +25,17 @@ ConcurrentDiff::ConcurrentDiff(const QString &path, qint64 sameFrom, qint64 same
 }
 
 void ConcurrentDiff::start(const QString &path, qint64 newSize)
+{
+    try {
+        run(path, newSize);
+    } catch (const std::system_error &) {
+        // The comparison is only a report: without a thread there is none.
+        result.whySkipped = AliasDiff::tr("no thread could be started for it");
+        finished = true;
+    }
+}
+
+void ConcurrentDiff::run(const QString &path, qint64 newSize)
 {
     thread = std::thread([this, path, newSize] {
         AliasDiff diff = AliasDiff::compareUntil(path, [this] { return next(); }, newSize, &cancelled);

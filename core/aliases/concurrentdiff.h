@@ -49,6 +49,7 @@ public:
 
 private:
     void start(const QString &path, qint64 newSize);
+    void run(const QString &path, qint64 newSize);
     // On the comparison's thread: the next piece, or an empty one at the end.
     QByteArray next();
     QByteArray nextSame();
