@@ -82,6 +82,10 @@ void TestAliasLines::linesAlone_data()
                                     << QStringList{ "v:\t\"|/usr/bin/vacation -a ann\", bob" } << QVector<int>();
     QTest::newRow("no members, unknown kind, equal names")
             << tableOf("A|x\nX|y\nA|dup|a\nA|DUP|b") << QStringList{ "dup:\ta", "DUP:\tb" } << QVector<int>{ 1, 2, 4 };
+    // Qt's decoder would drop a byte-order mark that starts a line.
+    QTest::newRow("byte-order mark as the name")
+            << TextTable{ { "A", QStringLiteral("\ufeff"), "dup" } } << QStringList{ QStringLiteral("\ufeff:\tdup") }
+            << QVector<int>();
 }
 
 void TestAliasLines::linesAlone()

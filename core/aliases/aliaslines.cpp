@@ -1,4 +1,5 @@
 #include "core/aliases/aliaslines.h"
+#include "core/aliases/aliasesfile.h"
 #include "core/aliases/aliasname.h"
 #include "core/table/tablechecks.h"
 
@@ -181,7 +182,7 @@ QString AliasLines::text(int i) const
 {
     QByteArray bytes;
     append(bytes, i);
-    return QString::fromUtf8(bytes);
+    return aliasText(bytes.constData(), size_t(bytes.size()));
 }
 
 AliasDiff::Pieces AliasLines::pieces(std::function<void(qint64 done, qint64 total)> progress) const
