@@ -34,6 +34,20 @@ struct CharClasses
 };
 inline constexpr CharClasses classes;
 
+// Printable ASCII but a blank and the bytes given: what a member may be
+// made of to be spelled, and stored, just as it stands.
+struct PrintableExcept
+{
+    bool byte[256] = {};
+    constexpr PrintableExcept(const char *excluded)
+    {
+        for (int c = 0x21; c < 0x7f; ++c)
+            byte[c] = true;
+        for (; *excluded; ++excluded)
+            byte[uchar(*excluded)] = false;
+    }
+};
+
 enum TokenType { Atom = 256, Quoted, Comment, Literal };
 
 struct Token

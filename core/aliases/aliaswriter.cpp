@@ -13,7 +13,6 @@
 #include <QScopedPointer>
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #ifdef Q_OS_LINUX
@@ -172,7 +171,7 @@ private:
     QByteArray text;
     QString oldPath;
     SameLines sameLines;
-    std::unique_ptr<ConcurrentDiff> comparison;
+    QScopedPointer<ConcurrentDiff> comparison;
     int differsAt = 0; // where in the text the lines compared start
     bool inBody = false;
     qint64 bodyBytes = 0;

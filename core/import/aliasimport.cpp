@@ -76,18 +76,7 @@ bool commentField(const QString &text, QString *field)
 // member is one.
 bool isPlainAddress(const char *member, size_t size)
 {
-    struct Plain
-    {
-        bool byte[256] = {};
-        constexpr Plain()
-        {
-            for (int c = 0x21; c < 0x7f; ++c)
-                byte[c] = true;
-            for (const char c : "\"\\#,;()<>[]")
-                byte[uchar(c)] = false;
-        }
-    };
-    static constexpr Plain plain;
+    static constexpr AliasTokens::PrintableExcept plain("\"\\#,;()<>[]");
     if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
         return false;
     for (size_t i = 0; i < size; ++i) {

@@ -10,18 +10,7 @@ const size_t pieceSize = 1 << 18;
 // What a member of the usual line is made of: printable ASCII that the
 // mail system spells as it stands, none of it a blank, quote, escape,
 // comma or bracket.
-struct Plain
-{
-    bool byte[256] = {};
-    constexpr Plain()
-    {
-        for (int c = 0x21; c < 0x7f; ++c)
-            byte[c] = true;
-        for (const char c : "\"\\,;()<>[]")
-            byte[uchar(c)] = false;
-    }
-};
-constexpr Plain plain;
+constexpr AliasTokens::PrintableExcept plain("\"\\,;()<>[]");
 
 // Sets text to ASCII bytes, in the room it has.
 void setLatin1(QString *text, const char *s, size_t n)
