@@ -1,29 +1,37 @@
 #!/usr/bin/env python3
-"""Times quillet --import on a generated aliases file, with and without
+"""Times quillet --import on two kinds of aliases file, with and without
 --factor, and a write of the same aliases (the imported table converted
-with -w -x) to compare them with: an import should take at most twice
-the write's time, an import with --factor at most three times. Checks
-that the table converts back to the same aliases.
+with -w -x into a new file) to compare them with: an import should take at
+most twice the write's time, an import with --factor at most three times.
+Checks that the table converts back to the same aliases.
 
-The file: N aliases (100k by default) whose member lists come from N/100
-shared lists, a third with a member of their own in front and a fifth with
-one at the end; some continuation lines, comments and blank lines, a few
-case-different duplicates. Prints the wall time and peak memory of each run
-and the factoring summary; exits 1 when a run fails or the round trip (the
-table converted with -w -x, read back member by member) differs. Several
-sizes run one after the other.
+The files: "written", the file a conversion of the benchmark's table
+(gentable.py, N aliases and N/100 rules) writes, as a server that made it
+holds it; "hand-made", N aliases whose member lists come from N/100 shared
+lists, a third with a member of their own in front and a fifth with an
+unquoted command with an argument at the end (each warned about), some
+continuation lines, comments and blank lines, a few case-different
+duplicates. Prints the median wall time and the largest peak memory of
+three runs each, and the factoring summary; exits 1 when a run fails or the
+round trip (the table converted with -w -x, read back member by member)
+differs from the other run's or, for a written file, from the file.
+Several sizes run one after the other.
 
     bench/import.py --quillet build/quillet [--aliases 10000,100000,1000000]
+        [--files written,hand-made] [--runs 3]
 """
 import argparse
 import hashlib
 import multiprocessing
 import os
 import random
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def generate(count, seed):
@@ -95,29 +103,58 @@ def timed(args, cwd):
 GOALS = {"--import": 2.0, "--import --factor": 3.0}
 
 
-def run(quillet, count, seed):
-    """Prints the table of one size; false when a run fails or differs."""
+def median_run(args, cwd, runs):
+    """The last run's result, the median wall time and the largest peak."""
+    times, peaks = [], []
+    for _ in range(runs):
+        done, seconds, peak = timed(args, cwd)
+        times.append(seconds)
+        peaks.append(peak)
+    return done, statistics.median(times), max(peaks)
+
+
+def make_source(kind, path, count, seed, quillet, work):
+    """The aliases file to import: "written", the file a conversion of the
+    benchmark's table (gentable.py) writes, as on a server that made it;
+    "hand-made", the generated file of shared lists, comments, continuation
+    lines, commands and duplicates."""
+    if kind == "written":
+        table = os.path.join(work, "bench-table.csv")
+        subprocess.run([sys.executable, os.path.join(HERE, "gentable.py"), str(count), str(max(1, count // 100)),
+                        table, "--seed", str(seed)], check=True)
+        subprocess.run([quillet, "-r", table, "-o", path, "-w", "-x"], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.remove(table)
+        return
+    # Made in a process of its own: the peak memory measured of a program
+    # includes its parent's at the fork.
+    maker = multiprocessing.Process(target=write_generated, args=(path, count, seed))
+    maker.start()
+    maker.join()
+    if maker.exitcode != 0:
+        sys.exit("the aliases file could not be made")
+
+
+def run(quillet, kind, count, seed, runs):
+    """Prints the table of one file; false when a run fails or differs."""
     ok = True
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "aliases.old")
-        # Made, and read back, in processes of their own: the peak memory
-        # measured of a program includes its parent's at the fork.
-        maker = multiprocessing.Process(target=write_generated, args=(source, count, seed))
-        maker.start()
-        maker.join()
-        if maker.exitcode != 0:
-            sys.exit("the aliases file could not be made")
-        print("\n%d aliases, %.1f MB file" % (count, os.path.getsize(source) / 1e6))
+        make_source(kind, source, count, seed, quillet, work)
+        print("\n%s file, %d aliases, %.1f MB" % (kind, count, os.path.getsize(source) / 1e6))
         print("| run | wall s | peak MB | table bytes | × write | goal | note |")
         print("|---|---|---|---|---|---|---|")
         expected = None
         results = []
         for label, extra in (("--import", []), ("--import --factor", ["--factor"])):
             table = os.path.join(work, "table%d.csv" % len(extra))
-            done, seconds, peak = timed([quillet, "--import", source, "-o", table] + extra, work)
+            done, seconds, peak = median_run([quillet, "--import", source, "-o", table] + extra, work, runs)
             note = [l for l in done.stderr.splitlines() if "saved" in l or not l.startswith("quillet: warning")]
+            warnings = sum(1 for l in done.stderr.splitlines() if l.startswith("quillet: warning"))
+            if warnings:
+                note.append("%d warnings" % warnings)
             size = os.path.getsize(table) if os.path.exists(table) else 0
-            results.append((label, seconds, peak, size, "; ".join(note)[:120]))
+            results.append((label, seconds, peak, size, "; ".join(note)[-160:]))
             if done.returncode != 0:
                 ok = False
                 continue
@@ -126,9 +163,11 @@ def run(quillet, count, seed):
                                   capture_output=True, text=True)
             with multiprocessing.Pool(1) as pool:
                 got = pool.apply(digest, (converted,)) if back.returncode == 0 else None
+                wanted = pool.apply(digest, (source,)) if kind == "written" else None
             if expected is None:
                 expected = got
-            if got is None or got != expected or got[1] < count:
+            # A written file holds each alias once, as the round trip does.
+            if got is None or got != expected or got[1] < count or (wanted and got != wanted):
                 print("round trip differs for %s" % label)
                 ok = False
         # The write of the same aliases: the plain table converted into a
@@ -136,10 +175,15 @@ def run(quillet, count, seed):
         write = None
         if os.path.exists(os.path.join(work, "table0.csv")):
             written = os.path.join(work, "aliases.write")
-            if os.path.exists(written):
-                os.remove(written)
-            done, write, write_peak = timed([quillet, "-r", "table0.csv", "-o", written, "-w", "-x"], work)
-            ok = ok and done.returncode == 0
+            times, write_peak = [], 0
+            for _ in range(runs):
+                if os.path.exists(written):
+                    os.remove(written)
+                done, seconds, peak = timed([quillet, "-r", "table0.csv", "-o", written, "-w", "-x"], work)
+                times.append(seconds)
+                write_peak = max(write_peak, peak)
+                ok = ok and done.returncode == 0
+            write = statistics.median(times)
         for label, seconds, peak, size, note in results:
             ratio = "%.1f" % (seconds / write) if write else "-"
             verdict = "%.0f× %s" % (GOALS[label], "met" if write and seconds <= GOALS[label] * write else "missed")
@@ -153,12 +197,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--quillet", required=True)
     parser.add_argument("--aliases", default="100000", help="sizes, separated by commas")
+    parser.add_argument("--files", default="written,hand-made", help="which files, separated by commas")
+    parser.add_argument("--runs", type=int, default=3, help="runs of each, the median counts")
     parser.add_argument("--seed", type=int, default=1)
     options = parser.parse_args()
     quillet = os.path.abspath(options.quillet)
     ok = True
-    for count in (int(c) for c in options.aliases.split(",")):
-        ok = run(quillet, count, options.seed) and ok
+    for kind in options.files.split(","):
+        for count in (int(c) for c in options.aliases.split(",")):
+            ok = run(quillet, kind, count, options.seed, options.runs) and ok
     return 0 if ok else 1
 
 

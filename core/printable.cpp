@@ -1,5 +1,7 @@
 #include "core/printable.h"
 
+#include <algorithm>
+
 namespace {
 
 bool needsEscape(QChar c)
@@ -37,6 +39,9 @@ QString escape(QChar c)
 
 QString printable(const QString &text)
 {
+    // Nearly every message is printable ASCII through and through.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
+        return text;
     QString result;
     result.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {

@@ -242,7 +242,7 @@ void TestAliasDiff::keys()
     const bool taken = AliasRecords::key(std::string_view(line.constData(), size_t(line.size())), key);
     QCOMPARE(taken, !file.entries().isEmpty());
     if (taken)
-        QCOMPARE(QString::fromStdString(key), file.entries().constFirst().name);
+        QCOMPARE(QString::fromStdString(key), file.entries().constFirst().name());
 }
 
 // On a large generated pair of files, each line of many shapes, the
@@ -298,14 +298,14 @@ void TestAliasDiff::asTheFullReading()
         for (const AliasEntry &entry : after.entries()) {
             if (entry.duplicate)
                 continue;
-            if (!oldAliases.contains(entry.name))
-                note(added, listedAdded, "+ " + entry.name + ": " + entry.value);
-            else if (deliveryTargets(oldAliases[entry.name]) != deliveryTargets(entry.value))
-                note(changed, listedChanged, "~ " + entry.name + ": " + oldAliases[entry.name] + " -> " + entry.value);
+            if (!oldAliases.contains(entry.name()))
+                note(added, listedAdded, "+ " + entry.name() + ": " + entry.value());
+            else if (deliveryTargets(oldAliases[entry.name()]) != deliveryTargets(entry.value()))
+                note(changed, listedChanged, "~ " + entry.name() + ": " + oldAliases[entry.name()] + " -> " + entry.value());
         }
         for (const AliasEntry &entry : before.entries()) {
-            if (!entry.duplicate && !newAliases.contains(entry.name))
-                note(removed, listedRemoved, "- " + entry.name + ": " + entry.value);
+            if (!entry.duplicate && !newAliases.contains(entry.name()))
+                note(removed, listedRemoved, "- " + entry.name() + ": " + entry.value());
         }
 
         // Compared on a thread of its own while the pieces come (a few

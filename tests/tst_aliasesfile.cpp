@@ -42,7 +42,7 @@ QStringList contentOf(const AliasesFile &file)
 {
     QStringList lines = problemsOf(file);
     for (const AliasEntry &e : file.entries())
-        lines.append(QStringLiteral("%1|%2|%3|%4").arg(e.line).arg(e.name, e.value).arg(e.duplicate));
+        lines.append(QStringLiteral("%1|%2|%3|%4").arg(e.line).arg(e.name(), e.value()).arg(e.duplicate));
     return lines;
 }
 
@@ -177,7 +177,7 @@ void TestAliasesFile::matchesPostalias()
     }
     for (const AliasEntry &entry : file.entries()) {
         if (entry.duplicate)
-            duplicates.append(entry.name);
+            duplicates.append(entry.name());
     }
     const QRegularExpression lineWarning(QStringLiteral("^aliases, line (\\d+): "));
     const QRegularExpression duplicateWarning(QStringLiteral("^aliases.db: duplicate entry: \"(.*)\"$"));
@@ -229,7 +229,7 @@ void TestAliasesFile::members()
     file.parse(text);
     QCOMPARE(file.entries().size(), 1);
     const AliasEntry &entry = file.entries().first();
-    QTEST(entry.value, "value");
+    QTEST(entry.value(), "value");
     QTEST(entry.members(), "members");
     QTEST(entry.line, "line");
 }
@@ -262,10 +262,10 @@ void TestAliasesFile::readAndFind()
     QVERIFY(file.errorString().isEmpty());
     QCOMPARE(file.entries().size(), 3);
     QVERIFY(file.find(QStringLiteral("mixed case")));
-    QCOMPARE(file.find(QStringLiteral("MIXED Case"))->value, QStringLiteral("a"));
+    QCOMPARE(file.find(QStringLiteral("MIXED Case"))->value(), QStringLiteral("a"));
     // The first of two names that fold alike is the one that counts.
     QCOMPARE(file.find(QStringLiteral("strasse"))->line, 2);
-    QCOMPARE(file.find(QString::fromUtf8("STRAẞE"))->value, QStringLiteral("b"));
+    QCOMPARE(file.find(QString::fromUtf8("STRAẞE"))->value(), QStringLiteral("b"));
     QVERIFY(!file.find(QStringLiteral("nobody")));
     QCOMPARE(foldAliasName(QString::fromUtf8("ǅur İ ﬃ")), QString::fromUtf8("ǆur i̇ ffi"));
 
@@ -305,7 +305,7 @@ void TestAliasesFile::readInPiecesAsWhole()
     AliasesFile whole, pieces;
     whole.parse(text);
     QVERIFY(pieces.read(path));
-    QVERIFY(whole.find(QStringLiteral("long"))->value.size() > (2 << 20));
+    QVERIFY(whole.find(QStringLiteral("long"))->value().size() > (2 << 20));
     QVERIFY(whole.problems().size() > 10);
     QCOMPARE(contentOf(pieces), contentOf(whole));
 }

@@ -94,7 +94,7 @@ public:
         for (size_t i = 0; i < aliases.size() && readable; ++i) {
             if (!aliases[i].seen) {
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
-                note(removed, tr("- %1: %2").arg(entry.name, entry.value));
+                note(removed, tr("- %1: %2").arg(entry.name(), entry.value()));
             }
         }
         AliasDiff diff;
@@ -202,7 +202,7 @@ private:
         if (old < 0) {
             if (addedKeys.insert(key).second) {
                 const AliasEntry entry = AliasRecords::entry(line);
-                note(added, tr("+ %1: %2").arg(entry.name, entry.value));
+                note(added, tr("+ %1: %2").arg(entry.name(), entry.value()));
             }
             return;
         }
@@ -217,8 +217,8 @@ private:
             return;
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
-        if (was.value != entry.value && deliveryTargets(was.value) != deliveryTargets(entry.value))
-            note(changed, tr("~ %1: %2 -> %3").arg(entry.name, was.value, entry.value));
+        if (was.valueBytes != entry.valueBytes && deliveryTargets(was.valueBytes) != deliveryTargets(entry.valueBytes))
+            note(changed, tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
     }
 
     // The old aliases by key, in open addressing: a bucket holds the top

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -190,6 +191,20 @@ private:
                     tr("the line starts with a blank but continues no alias; the mail system ignores it"));
             return;
         }
+        // Most lines need no tokens: ASCII reads alike in UTF-8 and Latin-1.
+        // Where the members' lines are kept, a continued line goes on.
+        size_t nameEnd = 0, valueStart = 0;
+        if ((file.m_charset == Charset::Utf8 || !file.m_encoding.isValid()) && !nulLine && pieces.empty()
+            && isUsualLine(s, n, &nameEnd, &valueStart)) {
+            AliasEntry entry;
+            entry.key = QByteArray(s, int(nameEnd));
+            if (lowerAscii(entry.key.data(), nameEnd) && file.m_keepLayout)
+                entry.spellingBytes = QByteArray(s, int(nameEnd));
+            entry.valueBytes = QByteArray(s + valueStart, int(n - valueStart));
+            entry.plainMembers = true;
+            addEntry(std::move(entry), true);
+            return;
+        }
         // The mail system reads the line as a C string: a NUL ends it.
         const char *nul = nulLine ? static_cast<const char *>(std::memchr(s, 0, n)) : nullptr;
         const size_t used = nul ? size_t(nul - s) : n;
@@ -232,12 +247,12 @@ private:
                     tr("a comma before the colon; the mail system ignores the line"));
             return;
         }
-        const auto key = tokenizer.internalize(0, colon);
+        const auto name = tokenizer.internalize(0, colon);
         if (nonLocal) {
             problem(AliasProblem::NonLocalName, firstLine,
                     tr("the name \"%1\" holds \"@\" or \"%\" outside quotes, which a local name can't; "
                        "the mail system ignores the line")
-                            .arg(decode(key.first, key.second)));
+                            .arg(aliasText(utf8(name.first, name.second))));
             return;
         }
         // A lone backslash is an empty word, which names no one either.
@@ -247,19 +262,18 @@ private:
             hasMember = t.type == Atom ? t.size > 0 : t.type != ',';
         }
         AliasEntry entry;
-        if (file.m_keepLayout)
-            entry.spelling = decode(key.first, key.second);
-        if (file.m_charset == Charset::Bytes || isAscii(key.first, key.second)) {
-            // Most names are in lower case already: one string for both.
-            if (lowerAscii(key.first, key.second) || !file.m_keepLayout)
-                entry.name = decode(key.first, key.second);
-            else
-                entry.name = entry.spelling;
+        const QByteArray spelling = utf8(name.first, name.second);
+        if (file.m_charset == Charset::Bytes || isAscii(spelling.constData(), size_t(spelling.size()))) {
+            entry.key = spelling;
+            if (lowerAscii(entry.key.data(), size_t(entry.key.size())) && file.m_keepLayout)
+                entry.spellingBytes = spelling;
         } else {
-            entry.name = foldAliasName(aliasText(key.first, key.second));
+            entry.key = foldAliasName(aliasText(spelling)).toUtf8();
+            if (entry.key != spelling && file.m_keepLayout)
+                entry.spellingBytes = spelling;
         }
         const auto value = tokenizer.externalize(colon + 1, count);
-        entry.value = decode(value.first, value.second);
+        entry.valueBytes = utf8(value.first, value.second);
         if (!pieces.empty())
             entry.memberLines = memberLines(colon + 1);
         addEntry(std::move(entry), hasMember);
@@ -295,25 +309,34 @@ private:
     {
         entry.line = firstLine;
 
-        if (entry.name.isEmpty())
+        if (entry.key.isEmpty())
             problem(AliasProblem::EmptyName, firstLine, tr("the name is empty (\"\"); no address can name this alias"));
         if (!hasMember) {
             problem(AliasProblem::NoMembers, firstLine,
-                    tr("\"%1\" lists no member").arg(entry.name));
+                    tr("\"%1\" lists no member").arg(entry.name()));
         }
-        const auto taken = file.m_index.constFind(entry.name);
+        const auto taken = file.m_index.constFind(entry.key);
         if (taken != file.m_index.constEnd()) {
             const int keptLine = file.m_entries.at(*taken).line;
             entry.duplicate = true;
             problem(AliasProblem::Duplicate, firstLine,
                     tr("\"%1\" is already an alias on line %2; the mail system keeps that one and ignores this one")
-                            .arg(entry.name)
+                            .arg(entry.name())
                             .arg(keptLine),
                     keptLine);
         } else {
-            file.m_index.insert(entry.name, file.m_entries.size());
+            file.m_index.insert(entry.key, file.m_entries.size());
         }
         file.m_entries.append(std::move(entry));
+    }
+
+    // Text of the file as UTF-8: as it stands in a file of UTF-8, else
+    // decoded first.
+    QByteArray utf8(const char *s, size_t n) const
+    {
+        if (file.m_charset == Charset::Utf8)
+            return QByteArray(s, int(n));
+        return decode(s, n).toUtf8();
     }
 
     QString decode(const char *s, size_t n) const
@@ -358,10 +381,25 @@ private:
     Tokenizer tokenizer;
 };
 
+QString AliasEntry::name() const
+{
+    return aliasText(key);
+}
+
+QString AliasEntry::value() const
+{
+    return aliasText(valueBytes);
+}
+
+QString AliasEntry::spelling() const
+{
+    return spellingBytes.isEmpty() ? name() : aliasText(spellingBytes);
+}
+
 void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const
 {
-    const QByteArray bytes = value.toUtf8();
-    if (splitsAtCommas(bytes.constData(), size_t(bytes.size()))) {
+    const QByteArray &bytes = valueBytes;
+    if (plainMembers || splitsAtCommas(bytes.constData(), size_t(bytes.size()))) {
         const char *const s = bytes.constData();
         const size_t n = size_t(bytes.size());
         for (size_t from = 0; from <= n;) {
@@ -411,6 +449,7 @@ bool AliasesFile::read(const QString &path)
     Parser parser(*this);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     size_t kept = 0;
+    bool first = true;
     for (;;) {
         const qint64 got = file.read(buffer.data() + kept, buffer.size() - qint64(kept));
         if (got < 0) {
@@ -419,6 +458,11 @@ bool AliasesFile::read(const QString &path)
             return false;
         }
         const size_t filled = kept + size_t(got);
+        if (first) {
+            first = false;
+            reserve(size_t(std::count(buffer.constData(), buffer.constData() + filled, '\n')) * size_t(file.size())
+                    / std::max<size_t>(filled, 1));
+        }
         const size_t taken = parser.feed(buffer.constData(), filled, got == 0);
         if (got == 0)
             return true;
@@ -441,7 +485,17 @@ bool AliasesFile::read(const QString &path)
 void AliasesFile::parse(const QByteArray &text)
 {
     clear();
+    reserve(size_t(text.count('\n')) + 1);
     Parser(*this).feed(text.constData(), size_t(text.size()), true);
+}
+
+void AliasesFile::reserve(size_t lines)
+{
+    // About one alias a line: growing a million entries step by step
+    // costs more than reading them.
+    const int aliases = int(std::min<size_t>(lines, 1 << 24));
+    m_entries.reserve(aliases);
+    m_index.reserve(aliases);
 }
 
 void AliasesFile::clear()
@@ -455,11 +509,11 @@ void AliasesFile::clear()
 
 const AliasEntry *AliasesFile::find(const QString &name) const
 {
-    const auto it = m_index.constFind(foldedName(name));
+    const auto it = m_index.constFind(foldedName(name).toUtf8());
     return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
 }
 
-const AliasEntry *AliasesFile::stored(const QString &key) const
+const AliasEntry *AliasesFile::stored(const QByteArray &key) const
 {
     const auto it = m_index.constFind(key);
     return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
@@ -470,7 +524,7 @@ QMap<QString, QString> AliasesFile::map() const
     QMap<QString, QString> stored;
     for (const AliasEntry &entry : m_entries) {
         if (!entry.duplicate)
-            stored.insert(entry.name, entry.value);
+            stored.insert(entry.name(), entry.value());
     }
     return stored;
 }

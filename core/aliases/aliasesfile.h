@@ -13,29 +13,38 @@
 
 #include <functional>
 
-// One alias line that the mail system takes.
+// One alias line that the mail system takes. Its texts are kept as UTF-8
+// bytes: a file of a million aliases is read without a string made for
+// each, and the strings are made where they are shown.
 struct AliasEntry
 {
     // The key the mail system stores: quotes and backslashes resolved,
     // letter case folded ("Mixed Case": gives "mixed case").
-    QString name;
+    QByteArray key;
     // The members as the mail system stores them: its own spelling of the
     // text after the colon, with ", " between members, one blank between
     // words and none around "@", ".", "|" and the like ("| /bin/cmd" gives
     // "|/bin/cmd"). Quoted parts keep their quotes.
-    QString value;
+    QByteArray valueBytes;
     // The line the alias starts on (its continuation lines follow).
     int line = 0;
     // A later line with a name already taken: the mail system ignores it.
     bool duplicate = false;
+    // Its members are plainly the parts of the value between ", ".
+    bool plainMembers = false;
     // With the layout kept: the name as the file spells it (quotes and
-    // backslashes resolved, letter case as written).
-    QString spelling;
+    // backslashes resolved, letter case as written); empty when that is
+    // the key.
+    QByteArray spellingBytes;
     // With the layout kept, for an alias continued over several lines:
     // the line each of members() starts on.
     QVector<int> memberLines;
     // The line members().at(i) starts on.
     int memberLine(int i) const { return i < memberLines.size() ? memberLines.at(i) : line; }
+
+    QString name() const;
+    QString value() const;
+    QString spelling() const;
 
     // The comma-separated parts of value as the mail system reads value
     // back, spelled as there. A member in double quotes keeps them (it may
@@ -54,6 +63,10 @@ Q_DECLARE_TYPEINFO(AliasEntry, Q_MOVABLE_TYPE);
 // start, which Qt's plain decoder may drop, is kept as the mail system keeps
 // it.
 QString aliasText(const char *utf8, size_t size);
+inline QString aliasText(const QByteArray &utf8)
+{
+    return aliasText(utf8.constData(), size_t(utf8.size()));
+}
 
 // What the mail system skips but a reader of the file sees: a comment line
 // or a run of blank lines.
@@ -137,9 +150,9 @@ public:
 
     // The alias the mail system finds for name (folded here), or null.
     const AliasEntry *find(const QString &name) const;
-    // The alias the mail system stores under key, a name already folded,
-    // or null.
-    const AliasEntry *stored(const QString &key) const;
+    // The alias the mail system stores under key, a name already folded
+    // (UTF-8), or null.
+    const AliasEntry *stored(const QByteArray &key) const;
     // What the mail system stores: folded name to value.
     QMap<QString, QString> map() const;
     // The key the mail system stores for name.
@@ -149,6 +162,7 @@ private:
     class Parser;
 
     void clear();
+    void reserve(size_t lines);
 
     Charset m_charset;
     TextEncoding m_encoding;
@@ -156,7 +170,7 @@ private:
     QVector<AliasProblem> m_problems;
     QVector<AliasRemark> m_remarks;
     bool m_keepLayout = false;
-    QHash<QString, int> m_index;
+    QHash<QByteArray, int> m_index;
     QString m_errorString;
 };
 

@@ -53,8 +53,7 @@ bool AliasRecords::key(std::string_view line, std::string &key)
     const AliasEntry read = entry(line);
     if (read.line == 0)
         return false;
-    const QByteArray name = read.name.toUtf8();
-    key.assign(name.constData(), size_t(name.size()));
+    key.assign(read.key.constData(), size_t(read.key.size()));
     return true;
 }
 

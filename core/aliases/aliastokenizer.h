@@ -48,6 +48,36 @@ struct PrintableExcept
     }
 };
 
+// The usual line: a name of ASCII word characters, a colon, blanks, and
+// members of printable ASCII that the mail system spells as they stand,
+// each followed by ", " but the last. Its value is the text after the
+// blanks, as the mail system spells it; colon is where the name ends.
+inline bool isUsualLine(const char *s, size_t n, size_t *colon, size_t *value)
+{
+    static constexpr PrintableExcept plain("\"\\,;()<>[]");
+    size_t at = 0;
+    while (at < n && uchar(s[at]) < 0x80 && classes.of[uchar(s[at])] == WordChar)
+        ++at;
+    if (at == 0 || at == n || s[at] != ':')
+        return false;
+    *colon = at++;
+    while (at < n && (s[at] == ' ' || s[at] == '\t'))
+        ++at;
+    *value = at;
+    for (;;) {
+        const size_t member = at;
+        while (at < n && plain.byte[uchar(s[at])])
+            ++at;
+        if (at == member)
+            return false;
+        if (at == n)
+            return true;
+        if (s[at] != ',' || at + 1 == n || s[at + 1] != ' ')
+            return false;
+        at += 2;
+    }
+}
+
 enum TokenType { Atom = 256, Quoted, Comment, Literal };
 
 struct Token

@@ -169,7 +169,11 @@ QStringList deliveryTargets(const QString &value)
 
 bool sameDeliveryTargets(const QString &value, const QString &other)
 {
-    const QByteArray bytes = value.toUtf8(), otherBytes = other.toUtf8();
+    return sameDeliveryTargets(value.toUtf8(), other.toUtf8());
+}
+
+bool sameDeliveryTargets(const QByteArray &bytes, const QByteArray &otherBytes)
+{
     // A text's byte-order mark may be lost on its way into a string, and
     // a NUL would run two targets together.
     const auto plain = [](const QByteArray &b) { return !b.contains('\xef') && !b.contains('\0'); };

@@ -24,6 +24,7 @@ QStringList deliveryTargets(const QString &value);
 // Whether deliveryTargets(value) equals deliveryTargets(other), found
 // without making the lists.
 bool sameDeliveryTargets(const QString &value, const QString &other);
+bool sameDeliveryTargets(const QByteArray &value, const QByteArray &other);
 
 // A target as a member would name it, for messages: command:cmd gives
 // |cmd, include:/path gives :include:/path, address:bob gives bob.

@@ -18,7 +18,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -27,7 +26,10 @@ const QString commentKind = QStringLiteral("C");
 
 bool isControl(QChar c)
 {
-    return c.category() == QChar::Other_Control && c != QLatin1Char('\t');
+    const ushort u = c.unicode();
+    if (u < 0x80)
+        return (u < 0x20 && u != '\t') || u == 0x7f;
+    return c.category() == QChar::Other_Control;
 }
 
 // Why the table reader would not give field back as it is: it drops
@@ -88,7 +90,7 @@ bool isPlainAddress(const char *member, size_t size)
 
 // Values are the same to the mail system when it delivers them alike: an
 // empty member names no one, and quotes may stand elsewhere.
-bool sameDeliveries(const QString &value, const QString &other)
+bool sameDeliveries(const QByteArray &value, const QByteArray &other)
 {
     return value == other || sameDeliveryTargets(value, other);
 }
@@ -194,7 +196,7 @@ QString lineList(const QVector<int> &lines)
 class CsvRow
 {
 public:
-    explicit CsvRow(std::string &text) : text(text) { }
+    explicit CsvRow(QByteArray &text) : text(text) { }
 
     void add(const QString &field)
     {
@@ -203,7 +205,7 @@ public:
         const bool quoted = bytes.contains(',');
         if (quoted)
             text += '"';
-        text.append(bytes.constData(), size_t(bytes.size()));
+        text += bytes;
         if (quoted)
             text += '"';
     }
@@ -211,7 +213,7 @@ public:
     void addPlain(const char *field, size_t size)
     {
         separate();
-        text.append(field, size);
+        text.append(field, int(size));
     }
     void end() { text += '\n'; }
 
@@ -222,7 +224,7 @@ private:
             text += ',';
     }
 
-    std::string &text;
+    QByteArray &text;
     int fields = 0;
 };
 
@@ -303,12 +305,11 @@ int AliasImport::buildRows(const AliasesFile &file)
 {
     const QVector<AliasEntry> &entries = file.entries();
     const QVector<AliasRemark> &remarks = file.remarks();
-    // Grown by std::string, which grows at its end in place; about as
-    // large as the file.
-    std::string text;
-    size_t estimate = 0;
+    // About as large as the file.
+    QByteArray &text = csvText;
+    qsizetype estimate = 0;
     for (const AliasEntry &entry : entries)
-        estimate += size_t(entry.name.size() + entry.value.size()) + 8;
+        estimate += entry.key.size() + entry.valueBytes.size() + 8;
     text.reserve(estimate + estimate / 8);
     QVector<int> changedComments;
     const int shownRefusals = 20;
@@ -338,18 +339,23 @@ int AliasImport::buildRows(const AliasesFile &file)
             continue;
         }
         const AliasEntry &entry = entries.at(e++);
-        const QString &spelling = entry.spelling.isEmpty() ? entry.name : entry.spelling;
+        const QByteArray &spelled = entry.spellingBytes.isEmpty() ? entry.key : entry.spellingBytes;
         CsvRow row(text);
         row.add(aliasKind);
-        row.add(spelling);
         ++aliasRows;
         // One refusal an alias: the first thing in it that a table can't carry.
         int refusedLine = 0;
         QString refusal;
-        QString why = cantCarry(spelling);
-        if (!why.isEmpty()) {
-            refusedLine = entry.line;
-            refusal = tr("the name \"%1\" can't be carried by a table: %2").arg(spelling, why);
+        if (isPlainAddress(spelled.constData(), size_t(spelled.size()))) {
+            row.addPlain(spelled.constData(), size_t(spelled.size()));
+        } else {
+            const QString spelling = aliasText(spelled);
+            row.add(spelling);
+            const QString why = cantCarry(spelling);
+            if (!why.isEmpty()) {
+                refusedLine = entry.line;
+                refusal = tr("the name \"%1\" can't be carried by a table: %2").arg(spelling, why);
+            }
         }
         bool hashWarned = false;
         int memberCount = 0;
@@ -376,7 +382,7 @@ int AliasImport::buildRows(const AliasesFile &file)
                     fields = parts;
                     QString text = tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as "
                                       "separate members")
-                                           .arg(shownMember(member), entry.name, targetList(targets));
+                                           .arg(shownMember(member), entry.name(), targetList(targets));
                     if (why.isEmpty() && again.size() == 1)
                         text += tr(" (a field %1 would be one)").arg(shownMember(field));
                     report(Message::Warning, entry.memberLine(i), text);
@@ -392,7 +398,7 @@ int AliasImport::buildRows(const AliasesFile &file)
             if (!why.isEmpty() && refusal.isEmpty()) {
                 refusedLine = entry.memberLine(i);
                 refusal = tr("the member %1 of \"%2\" can't be carried by a table: %3")
-                                  .arg(shownMember(member), entry.name, why);
+                                  .arg(shownMember(member), entry.name(), why);
             }
             const QString rest = hashWarned ? QString() : inlineHash(member);
             if (!rest.isEmpty()) {
@@ -400,14 +406,14 @@ int AliasImport::buildRows(const AliasesFile &file)
                 report(Message::Warning, entry.memberLine(i),
                        tr("\"#\" starts no comment within an alias: the mail system delivers mail for \"%1\" "
                           "to \"%2\" too; put a comment on a line of its own")
-                               .arg(entry.name, rest));
+                               .arg(entry.name(), rest));
             }
             for (const QString &f : qAsConst(fields))
                 row.add(f);
         });
         if (memberCount == 0 && refusal.isEmpty()) {
             refusedLine = entry.line;
-            refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name);
+            refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name());
         }
         if (!refusal.isEmpty() && ++refused <= shownRefusals)
             report(Message::Error, refusedLine, refusal);
@@ -430,7 +436,6 @@ int AliasImport::buildRows(const AliasesFile &file)
                             "start with, which a table can't hold"))
                        .arg(lineList(changedComments)));
     }
-    csvText = QByteArray(text.data(), int(text.size()));
     return aliasRows;
 }
 
@@ -457,35 +462,49 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     // Names as a conversion's file gives them, which the mail system reads
     // as UTF-8; the values by what the mail system delivers them to.
     QMap<QString, QString> before;
+    QHash<QByteArray, int> recoded;
+    QVector<QByteArray> recodedValues;
     if (encoding.isValid()) {
         const QMap<QString, QString> stored = file.map();
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             before.insert(foldAliasName(it.key()), *it);
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            recoded.insert(it.key().toUtf8(), recodedValues.size());
+            recodedValues.append(it->toUtf8());
+        }
     }
     // The lines come in the file's order: the next alias is likely the one.
     const QVector<AliasEntry> &entries = file.entries();
     int next = 0;
-    const auto valueBefore = [&](const QString &key) -> const QString * {
-        if (encoding.isValid()) {
-            const auto it = before.constFind(key);
-            return it == before.constEnd() ? nullptr : &*it;
-        }
+    // Where the value stored under a key is: its entry, or its place in
+    // the recoded values; -1 for none.
+    const auto valueBefore = [&](std::string_view line) -> int {
+        const QByteArray key = QByteArray::fromRawData(line.data(), int(line.size()));
+        if (encoding.isValid())
+            return recoded.value(key, -1);
         while (next < entries.size() && entries.at(next).duplicate)
             ++next;
-        const AliasEntry *entry = next < entries.size() && entries.at(next).name == key ? &entries.at(next)
-                                                                                       : file.stored(key);
-        if (entry)
-            next = int(entry - entries.constData()) + 1;
-        return entry ? &entry->value : nullptr;
+        const AliasEntry *entry = next < entries.size() && entries.at(next).key == key ? &entries.at(next)
+                                                                                      : file.stored(key);
+        if (!entry)
+            return -1;
+        next = int(entry - entries.constData()) + 1;
+        return next - 1;
     };
     // The first alias of a name counts. Equally many names, each of the
     // lines' found in the file, are the same names.
-    std::unordered_set<const QString *> seen;
-    seen.reserve(size_t(file.entries().size()));
+    std::vector<bool> seen(size_t(encoding.isValid() ? recodedValues.size() : entries.size()));
+    qsizetype seenNames = 0;
     bool same = true;
-    AliasReadBack readBack([&](const QString &key, const QString &value) {
-        const QString *was = same ? valueBefore(key) : nullptr;
-        same = was && (!seen.insert(was).second || sameDeliveries(*was, value));
+    AliasReadBack readBack([&](std::string_view key, std::string_view value) {
+        const int was = same ? valueBefore(key) : -1;
+        same = was >= 0;
+        if (!same || seen[size_t(was)])
+            return;
+        seen[size_t(was)] = true;
+        ++seenNames;
+        const QByteArray &stored = encoding.isValid() ? recodedValues.at(was) : entries.at(was).valueBytes;
+        same = sameDeliveries(stored, QByteArray::fromRawData(value.data(), int(value.size())));
     });
     const AliasDiff::Pieces pieces = conversion.linePieces();
     for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces())
@@ -495,7 +514,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
             ? before.size()
             : std::count_if(file.entries().cbegin(), file.entries().cend(),
                             [](const AliasEntry &entry) { return !entry.duplicate; });
-    same = same && qsizetype(seen.size()) == storedNames;
+    same = same && seenNames == storedNames;
     qCDebug(lcTiming, "import: read the lines again and compare: %lld ms", timer.restart());
     if (same)
         return true;
@@ -514,14 +533,15 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     for (const AliasEntry &entry : file.entries()) {
         if (entry.duplicate)
             continue;
-        const auto it = after.constFind(encoding.isValid() ? foldAliasName(entry.name) : entry.name);
+        const QString name = entry.name();
+        const auto it = after.constFind(encoding.isValid() ? foldAliasName(name) : name);
         if (it == after.constEnd()) {
             if (++differences <= shown)
-                report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(entry.name));
-        } else if (!sameDeliveries(*it, entry.value)) {
+                report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(name));
+        } else if (!sameDeliveries(it->toUtf8(), entry.valueBytes)) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would give \"%1\" the members \"%2\", not \"%3\"")
-                                                           .arg(entry.name, *it, entry.value));
+                                                           .arg(name, *it, entry.value()));
         }
     }
     for (auto it = after.constBegin(); it != after.constEnd(); ++it) {

@@ -7,56 +7,20 @@ namespace {
 // Lines are read in pieces of about this size.
 const size_t pieceSize = 1 << 18;
 
-// What a member of the usual line is made of: printable ASCII that the
-// mail system spells as it stands, none of it a blank, quote, escape,
-// comma or bracket.
-constexpr AliasTokens::PrintableExcept plain("\"\\,;()<>[]");
-
-// Sets text to ASCII bytes, in the room it has.
-void setLatin1(QString *text, const char *s, size_t n)
+// The usual line, read at once: the mail system takes the alias with the
+// name's letters lowered as its key, and its value spelled just as the
+// line has it.
+bool readPlain(std::string_view line, std::string *key, std::string_view *value)
 {
-    text->resize(int(n));
-    QChar *c = text->data();
-    for (size_t i = 0; i < n; ++i)
-        c[i] = QLatin1Char(s[i]);
-}
-
-// The usual line: a name of ASCII word characters, a colon, blanks, and
-// plain members each followed by ", " but the last. The mail system takes
-// the alias with the name's letters lowered as its key, and its value
-// spelled just as the line has it.
-bool readPlain(std::string_view line, QString *key, QString *value)
-{
-    using namespace AliasTokens;
-    const char *const s = line.data();
-    const size_t n = line.size();
-    size_t colon = 0;
-    while (colon < n && uchar(s[colon]) < 0x80 && classes.of[uchar(s[colon])] == WordChar)
-        ++colon;
-    if (colon == 0 || colon == n || s[colon] != ':')
+    size_t colon = 0, first = 0;
+    if (!AliasTokens::isUsualLine(line.data(), line.size(), &colon, &first))
         return false;
-    size_t at = colon + 1;
-    while (at < n && (s[at] == ' ' || s[at] == '\t'))
-        ++at;
-    const size_t first = at;
-    for (;;) {
-        const size_t member = at;
-        while (at < n && plain.byte[uchar(s[at])])
-            ++at;
-        if (at == member)
-            return false;
-        if (at == n)
-            break;
-        if (s[at] != ',' || at + 1 == n || s[at + 1] != ' ')
-            return false;
-        at += 2;
+    key->assign(line.data(), colon);
+    for (char &c : *key) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
     }
-    setLatin1(key, s, colon);
-    for (QChar &c : *key) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    setLatin1(value, s + first, n - first);
+    *value = line.substr(first);
     return true;
 }
 
@@ -78,11 +42,14 @@ void AliasReadBack::read(bool last)
 
 void AliasReadBack::logicalLine(std::string_view line)
 {
+    std::string_view value;
     if (readPlain(line, &key, &value)) {
         take(key, value);
         return;
     }
     const AliasEntry entry = AliasRecords::entry(line);
-    if (entry.line != 0)
-        take(entry.name, entry.value);
+    if (entry.line != 0) {
+        take(std::string_view(entry.key.constData(), size_t(entry.key.size())),
+             std::string_view(entry.valueBytes.constData(), size_t(entry.valueBytes.size())));
+    }
 }

@@ -2,7 +2,6 @@
 #define ALIASREADBACK_H
 
 #include <QByteArray>
-#include <QString>
 
 #include <functional>
 #include <string>
@@ -10,17 +9,17 @@
 
 // Reads the lines a conversion writes, one at a time, as the mail system
 // reads the file they make, and tells of each alias line it takes the key
-// it stores and the value. A line as a conversion usually writes it
+// it stores and the value, as UTF-8 bytes. A line as a conversion usually writes it
 // ("name:<TAB>member, member" of plain ASCII) is read at once; any other
 // goes through AliasesFile's reading.
 //
-//     AliasReadBack back([](const QString &key, const QString &value) { ... });
+//     AliasReadBack back([](std::string_view key, std::string_view value) { ... });
 //     back.addLines(piece); ...   // for each of conversion.linePieces()
 //     back.finish();
 class AliasReadBack
 {
 public:
-    using Take = std::function<void(const QString &key, const QString &value)>;
+    using Take = std::function<void(std::string_view key, std::string_view value)>;
 
     explicit AliasReadBack(Take take) : take(std::move(take)) { }
 
@@ -35,8 +34,7 @@ private:
 
     Take take;
     std::string pending;
-    QString key;
-    QString value;
+    std::string key;
 };
 
 #endif // ALIASREADBACK_H

@@ -31,7 +31,7 @@ QMap<QString, QStringList> targetsOf(const AliasesFile &file)
     QMap<QString, QStringList> targets;
     for (const AliasEntry &entry : file.entries()) {
         if (!entry.duplicate)
-            targets.insert(entry.name, deliveryTargets(entry.value));
+            targets.insert(entry.name(), deliveryTargets(entry.value()));
     }
     return targets;
 }
