@@ -434,6 +434,7 @@ void TestAliasImport::cantCarry_data()
 
     QTest::newRow("quoted local part") << QByteArray("a: b\nc: \"john smith\"@example.org, d\n") << "line 2: the member";
     QTest::newRow("member starting with #") << QByteArray("a: b\n\nc: d, #e\n") << "line 3: the member";
+    QTest::newRow("on a continuation line") << QByteArray("a: b,\n x, #e\n") << "line 2: the member";
     QTest::newRow("name with a quote") << QByteArray("\"a\\\"b\": c\n") << "line 1: the name";
     QTest::newRow("name with a blank at its end") << QByteArray("\"a \": c\n") << "line 1: the name";
     QTest::newRow("empty name") << QByteArray("x: y\n\"\": c\n") << "line 2: the name";

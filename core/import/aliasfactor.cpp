@@ -1,14 +1,13 @@
 #include "core/import/aliasfactor.h"
+#include "core/table/fieldpool.h"
 
 #include <QHash>
 #include <QMultiHash>
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -35,18 +34,16 @@ class Factoring
 public:
     explicit Factoring(const QByteArray &csv) : csv(csv)
     {
-        // Room for about as many distinct fields as there are lines.
-        ids.reserve(size_t(std::count(csv.cbegin(), csv.cend(), '\n')) + 4);
         for (const char *kind : { "A", "R", "C", "B" })
             idOf(kind);
+        std::vector<FieldPool::Text> fields;
         const char *p = csv.constData();
         const char *const end = p + csv.size();
         while (p < end) {
             const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
             if (!lineEnd)
                 lineEnd = end;
-            IdRow ids;
-            ids.reserve(int(std::count(p, lineEnd, ',')) + 1);
+            fields.clear();
             // Quotes only enclose a field that holds a comma: no field holds one.
             bool quoted = false;
             const char *field = p;
@@ -55,11 +52,13 @@ public:
                     quoted = !quoted;
                 } else if (c == lineEnd || (*c == ',' && !quoted)) {
                     const bool inQuotes = c - field >= 2 && *field == '"';
-                    ids.append(inQuotes ? idOf(std::string_view(field + 1, size_t(c - field - 2)))
-                                        : idOf(std::string_view(field, size_t(c - field))));
+                    fields.push_back(inQuotes ? FieldPool::Text{ field + 1, int(c - field - 2) }
+                                              : FieldPool::Text{ field, int(c - field) });
                     field = c + 1;
                 }
             }
+            IdRow ids(int(fields.size()));
+            pool.intern(fields.data(), int(fields.size()), ids.data());
             fieldsBefore += ids.size();
             lines.append(Line{ int(p - csv.constData()), int(lineEnd - p), int(ids.size()) });
             if (ids.size() > firstMember && ids.at(0) == AliasKind) {
@@ -101,7 +100,7 @@ public:
             for (int i = 0; i < row.size(); ++i) {
                 if (i > 0)
                     text += ',';
-                appendField(text, texts.at(row.at(i)));
+                appendField(text, textOf(row.at(i)));
             }
             text += '\n';
             fields += row.size();
@@ -128,17 +127,9 @@ private:
         int anchor; // the first table row that uses it
     };
 
-    // The number of a field, new ones numbered as they come; field must
-    // outlive the numbering.
-    int idOf(std::string_view field)
-    {
-        const auto it = ids.find(field);
-        if (it != ids.end())
-            return it->second;
-        texts.append(field);
-        ids.emplace(field, texts.size() - 1);
-        return texts.size() - 1;
-    }
+    // The number of a field, new ones numbered as they come.
+    int idOf(std::string_view field) { return pool.intern(field.data(), int(field.size())); }
+    std::string_view textOf(int id) const { return std::string_view(pool.data(id), size_t(pool.size(id))); }
 
     // A list is a table row (id >= 0) or a rule made here (id < 0).
     IdRow &row(int id) { return id >= 0 ? idRows[id] : rules[-id - 1].row; }
@@ -313,17 +304,17 @@ private:
     {
         const int first = *std::min_element(group.cbegin(), group.cend(),
                                              [this](int a, int b) { return anchor(a) < anchor(b); });
-        std::string_view name = texts.at(row(first).at(1));
+        const std::string name0(textOf(row(first).at(1)));
+        std::string_view name = name0;
         if (first < 0) {
             name = name.substr(name.find(':') + 1);
             name = name.substr(0, name.find('~'));
         }
         const std::string key = prefix + std::string(name);
         std::string unique = key;
-        for (int n = 2; ids.count(unique) > 0; ++n)
+        for (int n = 2; pool.find(unique.data(), int(unique.size())) >= 0; ++n)
             unique = key + '~' + std::to_string(n);
-        madeKeys.push_back(unique);
-        return idOf(madeKeys.back());
+        return idOf(unique);
     }
 
     struct Line
@@ -336,11 +327,8 @@ private:
     const QByteArray csv;
     QVector<Line> lines;
     qint64 fieldsBefore = 0;
-    // Every field of the table and every key made: its number, and by
-    // number its text (in csv, or in madeKeys).
-    std::unordered_map<std::string_view, int> ids;
-    QVector<std::string_view> texts;
-    std::deque<std::string> madeKeys;
+    // Every field of the table and every key made, by number.
+    FieldPool pool;
     QVector<int> lists; // alias rows with members
     QVector<IdRow> idRows; // by table row, those of lists
     QVector<Rule> rules;

@@ -98,6 +98,21 @@ int FieldPool::intern(const char *text, int length, uint hash)
     }
 }
 
+int FieldPool::find(const char *text, int length) const
+{
+    if (cells.empty())
+        return -1;
+    const uint hash = hashOf(text, size_t(length));
+    const int mask = int(cells.size()) - 1;
+    for (int i = home(hash);; i = (i + 1) & mask) {
+        const Cell &cell = cells[i];
+        if (cell.id < 0)
+            return -1;
+        if (cell.hash == hash && size(cell.id) == length && std::memcmp(data(cell.id), text, size_t(length)) == 0)
+            return cell.id;
+    }
+}
+
 void FieldPool::clear()
 {
     std::vector<char>().swap(block);

@@ -34,6 +34,9 @@ public:
     };
     void intern(const Text *texts, int count, int *ids);
 
+    // The number of a text the pool holds, or -1.
+    int find(const char *data, int size) const;
+
     const char *data(int id) const { return block.data() + starts[id]; }
     int size(int id) const { return int(starts[id + 1] - starts[id]); }
     QString string(int id) const { return QString::fromUtf8(data(id), size(id)); }
