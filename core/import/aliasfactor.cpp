@@ -19,12 +19,12 @@ using IdRow = QVector<int>;
 enum : int { AliasKind, RuleKind };
 
 // Appends a field to CSV text, in double quotes when it holds a comma.
-void appendField(std::string &text, std::string_view field)
+void appendField(QByteArray &text, std::string_view field)
 {
     const bool quoted = field.find(',') != std::string_view::npos;
     if (quoted)
         text += '"';
-    text += field;
+    text.append(field.data(), int(field.size()));
     if (quoted)
         text += '"';
 }
@@ -93,8 +93,9 @@ public:
         QMultiHash<int, int> before; // table row: rules to place before it
         for (int i = rules.size() - 1; i >= 0; --i)
             before.insert(rules.at(i).anchor, i);
-        std::string text;
-        text.reserve(size_t(csv.size()));
+        // Room not written costs address space only.
+        QByteArray text;
+        text.reserve(csv.size());
         qint64 fields = 0;
         const auto append = [&](const IdRow &row) {
             for (int i = 0; i < row.size(); ++i) {
@@ -111,13 +112,13 @@ public:
             if (!idRows.at(r).isEmpty()) {
                 append(idRows.at(r));
             } else {
-                text.append(csv.constData() + lines.at(r).at, size_t(lines.at(r).size));
+                text.append(csv.constData() + lines.at(r).at, lines.at(r).size);
                 text += '\n';
                 fields += lines.at(r).fields;
             }
         }
         result->fieldsSaved = fieldsBefore - fields;
-        return QByteArray(text.data(), int(text.size()));
+        return text;
     }
 
 private:
@@ -144,15 +145,70 @@ private:
         int skip;
     };
 
-    // What groups the lists that may share a run; empty for a list too
-    // short for one.
-    static QByteArray groupKey(const IdRow &row, const Pass &pass)
+    // What groups the lists that may share a run: the members of the
+    // row from from to to; none (from == to) for a list too short for one.
+    static std::pair<int, int> groupRange(const IdRow &row, const Pass &pass)
     {
         const int from = pass.mode == Pass::End ? row.size() - 2 : firstMember + pass.skip;
         if (from < firstMember + pass.skip || row.size() < from + 2)
-            return QByteArray();
-        const int to = pass.mode == Pass::Whole ? row.size() : from + 2;
-        return QByteArray(reinterpret_cast<const char *>(row.constData() + from), int(sizeof(int)) * (to - from));
+            return { 0, 0 };
+        return { from, pass.mode == Pass::Whole ? row.size() : from + 2 };
+    }
+
+    static QByteArray groupKey(const IdRow &row, const Pass &pass)
+    {
+        const auto range = groupRange(row, pass);
+        return QByteArray(reinterpret_cast<const char *>(row.constData() + range.first),
+                          int(sizeof(int)) * (range.second - range.first));
+    }
+
+    // The lists of ids that share their group key in a pass, each group
+    // in the order of ids and the groups in the order of their first
+    // list. Sorted rather than hashed: a hash of a hundred thousand keys
+    // costs an allocation or two for each.
+    QVector<QVector<int>> groupsOf(const QVector<int> &ids, const Pass &pass)
+    {
+        struct Keyed
+        {
+            int place; // in ids
+            const int *key;
+            int size;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(size_t(ids.size()));
+        for (int place = 0; place < ids.size(); ++place) {
+            const IdRow &list = row(ids.at(place));
+            const auto range = groupRange(list, pass);
+            if (range.first < range.second)
+                keyed.push_back(Keyed{ place, list.constData() + range.first, range.second - range.first });
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.size != b.size)
+                return a.size < b.size;
+            return std::memcmp(a.key, b.key, sizeof(int) * size_t(a.size)) < 0;
+        });
+        const auto same = [](const Keyed &a, const Keyed &b) {
+            return a.size == b.size && std::memcmp(a.key, b.key, sizeof(int) * size_t(a.size)) == 0;
+        };
+        // Only groups of two lists or more can share a run.
+        std::vector<std::pair<int, int>> runs; // first place, its start in keyed
+        for (size_t start = 0, end; start < keyed.size(); start = end) {
+            end = start + 1;
+            while (end < keyed.size() && same(keyed[start], keyed[end]))
+                ++end;
+            if (end - start >= 2)
+                runs.emplace_back(keyed[start].place, int(start));
+        }
+        std::sort(runs.begin(), runs.end());
+        QVector<QVector<int>> groups;
+        groups.reserve(int(runs.size()));
+        for (const auto &run : runs) {
+            QVector<int> group;
+            for (size_t k = size_t(run.second); k < keyed.size() && same(keyed[size_t(run.second)], keyed[k]); ++k)
+                group.append(ids.at(keyed[k].place));
+            groups.append(group);
+        }
+        return groups;
     }
 
     // How many members the lists of a group share.
@@ -191,25 +247,11 @@ private:
 
     void share(const Pass &pass)
     {
-        QHash<QByteArray, QVector<int>> groups;
-        QVector<QByteArray> order; // groups in the order of their first list
         QVector<int> ids = lists;
         for (int i = 0; i < rules.size(); ++i)
             ids.append(-i - 1);
-        for (int id : qAsConst(ids)) {
-            const QByteArray key = groupKey(row(id), pass);
-            if (key.isEmpty())
-                continue;
-            QVector<int> &group = groups[key];
-            if (group.isEmpty())
-                order.append(key);
-            group.append(id);
-        }
-        for (const QByteArray &key : qAsConst(order)) {
-            const QVector<int> &group = groups.value(key);
+        for (const QVector<int> &group : groupsOf(ids, pass)) {
             const int users = group.size();
-            if (users < 2)
-                continue;
             const int length = sharedLength(group, pass);
             if (length < 2)
                 continue;
