@@ -91,15 +91,17 @@ int runImport(const OptionStore &store)
     import.setFactor(store.contains(QStringLiteral("--factor")));
     import.setEncoding(encodingArgument(store));
     const bool imported = import.read(throughOpening ? reading : source, source);
-    // Printed at once: a large file may give thousands of warnings.
-    QString report;
+    // Printed at once: a large file may give thousands of warnings, and
+    // they are kept in the bytes printed, not in a string as well.
+    QByteArray report;
     for (const Message &message : import.takeMessages()) {
         if (message.kind == Message::Error)
-            report += QStringLiteral("quillet: %1\n").arg(printable(message.text));
+            report += QStringLiteral("quillet: %1\n").arg(printable(message.text)).toLocal8Bit();
         else if (message.kind == Message::Warning)
-            report += QStringLiteral("quillet: warning: %1\n").arg(printable(message.text));
+            report += QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)).toLocal8Bit();
     }
-    print(stderr, report);
+    std::fwrite(report.constData(), 1, size_t(report.size()), stderr);
+    std::fflush(stderr);
     if (!imported)
         return 1;
     if (!import.factorSummary().isEmpty())
