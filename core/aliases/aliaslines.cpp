@@ -114,7 +114,8 @@ void AliasLines::append(QByteArray &bytes, int i) const
         return;
     }
     bytes.append(pool.data(line.name), pool.size(line.name));
-    bytes += ":\t";
+    // Byte by byte: Qt 6 appends a text through its general insert.
+    bytes.append(':').append('\t');
     const int start = bytes.size();
     for (int i = 2; i < row.size(); ++i) {
         const int rule = keyRowOf(row.at(i));
@@ -122,13 +123,13 @@ void AliasLines::append(QByteArray &bytes, int i) const
             const QByteArray &members = writtenRule(rule);
             if (!members.isEmpty()) {
                 if (bytes.size() > start)
-                    bytes += ", ";
+                    bytes.append(',').append(' ');
                 bytes += members;
             }
             continue;
         }
         if (bytes.size() > start)
-            bytes += ", ";
+            bytes.append(',').append(' ');
         const int member = forms.written(row.at(i));
         bytes.append(pool.data(member), pool.size(member));
     }
@@ -143,7 +144,7 @@ const QByteArray &AliasLines::writtenRule(int rule) const
     const FieldRow &expansion = table.at(rule);
     for (int k = 2; k < expansion.size(); ++k) {
         if (k > 2)
-            members += ", ";
+            members.append(',').append(' ');
         const int member = forms.written(expansion.at(k));
         members.append(pool.data(member), pool.size(member));
     }
