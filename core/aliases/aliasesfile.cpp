@@ -97,6 +97,7 @@ public:
     // The lines taken so far, and the size of an alias gathered from
     // several of them and not yet closed.
     int lineCount() const { return lineNumber; }
+    int openLine() const { return open ? firstLine : 0; }
     size_t openLineSize() const { return open && joined ? line.size() : 0; }
 
     // Takes the lines of data that end with a line break, all of them when
@@ -450,6 +451,7 @@ bool AliasesFile::read(const QString &path)
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     size_t kept = 0;
     bool first = true;
+    m_sizeToRead = file.size();
     for (;;) {
         const qint64 got = file.read(buffer.data() + kept, buffer.size() - qint64(kept));
         if (got < 0) {
@@ -464,8 +466,14 @@ bool AliasesFile::read(const QString &path)
                     / std::max<size_t>(filled, 1));
         }
         const size_t taken = parser.feed(buffer.constData(), filled, got == 0);
-        if (got == 0)
+        if (got == 0) {
+            m_openLine = 0;
             return true;
+        }
+        if (m_pieceRead) {
+            m_openLine = parser.openLine();
+            m_pieceRead();
+        }
         kept = filled - taken;
         // A hostile stream may hold one endless line: it is refused long
         // before memory runs out.
@@ -485,6 +493,7 @@ bool AliasesFile::read(const QString &path)
 void AliasesFile::parse(const QByteArray &text)
 {
     clear();
+    m_sizeToRead = text.size();
     reserve(size_t(text.count('\n')) + 1);
     Parser(*this).feed(text.constData(), size_t(text.size()), true);
 }
@@ -505,6 +514,7 @@ void AliasesFile::clear()
     m_remarks.clear();
     m_index.clear();
     m_errorString.clear();
+    m_openLine = 0;
 }
 
 const AliasEntry *AliasesFile::find(const QString &name) const

@@ -136,6 +136,18 @@ public:
     bool read(const QString &path);
     void parse(const QByteArray &text);
 
+    // Called after each piece of a read, so that a caller can take the
+    // aliases read so far (all those before openLine()) while the rest is
+    // read.
+    void setPieceRead(const std::function<void()> &pieceRead) { m_pieceRead = pieceRead; }
+    // The first line of an alias that further lines may still continue,
+    // while a read goes on; 0 for none.
+    int openLine() const { return m_openLine; }
+    // The size of the file or text being read.
+    qint64 sizeToRead() const { return m_sizeToRead; }
+    // Lets go of the value of entry i, which its caller keeps in its own way.
+    void forgetValue(int i) { m_entries[i].valueBytes = QByteArray(); }
+
     // Every alias line the mail system takes, in the file's order, later
     // duplicates included (marked).
     const QVector<AliasEntry> &entries() const { return m_entries; }
@@ -170,6 +182,9 @@ private:
     QVector<AliasProblem> m_problems;
     QVector<AliasRemark> m_remarks;
     bool m_keepLayout = false;
+    std::function<void()> m_pieceRead;
+    int m_openLine = 0;
+    qint64 m_sizeToRead = 0;
     QHash<QByteArray, int> m_index;
     QString m_errorString;
 };

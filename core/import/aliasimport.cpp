@@ -165,6 +165,26 @@ QString inlineHash(const QString &member)
     return QString();
 }
 
+// A hash of a value, its size in it: what the round trip needs to know an
+// alias's value again without holding it.
+quint64 valueHash(const char *text, size_t size)
+{
+    const quint64 multiplier = 0x9e3779b97f4a7c15ull;
+    quint64 h = (quint64(size) + 1) * multiplier;
+    for (; size >= 8; text += 8, size -= 8) {
+        quint64 word;
+        std::memcpy(&word, text, 8);
+        h = (h ^ word) * multiplier;
+        h ^= h >> 29;
+    }
+    quint64 word = 0;
+    std::memcpy(&word, text, size);
+    h = (h ^ word) * multiplier;
+    h ^= h >> 32;
+    // 0 marks a value that is kept.
+    return h ? h : 1;
+}
+
 // The five comment lines at the top of a file that Quillet wrote.
 bool isQuilletHeader(const QVector<AliasRemark> &remarks)
 {
@@ -241,55 +261,66 @@ bool AliasImport::read(const QString &path, const QString &name)
     timer.start();
     AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
     file.setKeepLayout(true);
+    start(name.isEmpty() ? path : name);
+    // The rows are made while the file is read, so that the values of a
+    // large file are not all held at once.
+    file.setPieceRead([this, &file] { addRows(file, false); });
     const bool readable = file.read(path);
-    qCDebug(lcTiming, "import: read %d aliases: %lld ms", int(file.entries().size()), timer.elapsed());
+    qCDebug(lcTiming, "import: read %d aliases and made their rows: %lld ms", int(file.entries().size()),
+            timer.elapsed());
     if (!readable) {
-        fileName = name.isEmpty() ? path : name;
         csvText.clear();
         report(Message::Error, 0, tr("can't read it: %1").arg(file.errorString()));
         return false;
     }
-    return import(file, name.isEmpty() ? path : name);
+    readAgain = [path](AliasesFile &again) { again.read(path); };
+    return import(file);
 }
 
 bool AliasImport::import(const QByteArray &text, const QString &name)
 {
     AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
     file.setKeepLayout(true);
+    start(name);
     file.parse(text);
-    return import(file, name);
+    readAgain = [text](AliasesFile &again) { again.parse(text); };
+    return import(file);
 }
 
-bool AliasImport::import(const AliasesFile &file, const QString &name)
+void AliasImport::start(const QString &name)
 {
     fileName = name;
     csvText.clear();
     summary.clear();
+    building = Building();
+}
+
+bool AliasImport::import(AliasesFile &file)
+{
     // A flood of problems (not an aliases file?) is counted, not listed.
     const int shownProblems = 100;
     for (int i = 0; i < file.problems().size() && i < shownProblems; ++i)
         report(Message::Warning, file.problems().at(i).line, file.problems().at(i).message);
     if (file.problems().size() > shownProblems)
         report(Message::Warning, 0, tr("%1 more problems of the file are not shown").arg(file.problems().size() - shownProblems));
-    const int errors = int(std::count_if(messages.cbegin(), messages.cend(),
-                                         [](const Message &m) { return m.kind == Message::Error; }));
     QElapsedTimer timer;
     timer.start();
-    const int aliasRows = buildRows(file);
-    qCDebug(lcTiming, "import: build %d alias rows: %lld ms", aliasRows, timer.restart());
+    addRows(file, true);
+    qCDebug(lcTiming, "import: %d alias rows: %lld ms", building.aliasRows, timer.restart());
+    const bool carried = std::none_of(building.messages.cbegin(), building.messages.cend(),
+                                      [](const Message &m) { return m.kind == Message::Error; });
+    messages += building.messages;
+    building.messages.clear();
     // A table without aliases would never be converted: it is no import.
-    if (aliasRows == 0)
+    if (building.aliasRows == 0)
         report(Message::Error, 0, tr("the mail system takes no alias from it"));
-    const bool carried = std::count_if(messages.cbegin(), messages.cend(),
-                                       [](const Message &m) { return m.kind == Message::Error; })
-            == errors;
-    if (carried && factor) {
+    if (carried && building.aliasRows > 0 && factor) {
         const FactorResult found = factorMemberLists(csvText);
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
-    if (!carried || !sameMapAgain(file)) {
+    if (!carried || building.aliasRows == 0 || !sameMapAgain(file)) {
         csvText.clear();
         summary.clear();
         report(Message::Error, 0, tr("not imported; no table was written"));
@@ -300,24 +331,37 @@ bool AliasImport::import(const AliasesFile &file, const QString &name)
 
 // Aliases, comments and blank runs merged by their lines, as CSV text; the
 // header that Quillet writes is left out, since a conversion writes it
-// anew. Answers how many alias rows it made.
-int AliasImport::buildRows(const AliasesFile &file)
+// anew. Takes what the file has read since the last call: every alias and
+// remark before the line of the alias still open, all of them when last.
+// An alias whose table row gives its line again byte for byte keeps only
+// a hash of its value for the comparison after.
+void AliasImport::addRows(AliasesFile &file, bool last)
 {
     const QVector<AliasEntry> &entries = file.entries();
     const QVector<AliasRemark> &remarks = file.remarks();
-    // About as large as the file.
+    Building &b = building;
+    if (!b.started) {
+        // The header is five comment lines at the top: known once five
+        // remarks or an alias are read.
+        if (!last && remarks.size() < 5 && entries.isEmpty())
+            return;
+        b.started = true;
+        b.remark = isQuilletHeader(remarks) ? 5 : 0;
+        // About as large as the file.
+        const qint64 size = file.sizeToRead();
+        csvText.reserve(size > 0 ? size + size / 8 : 0);
+    }
     QByteArray &text = csvText;
-    qsizetype estimate = 0;
-    for (const AliasEntry &entry : entries)
-        estimate += entry.key.size() + entry.valueBytes.size() + 8;
-    text.reserve(estimate + estimate / 8);
-    QVector<int> changedComments;
     const int shownRefusals = 20;
-    int refused = 0;
-    int aliasRows = 0;
-    int e = 0, r = isQuilletHeader(remarks) ? 5 : 0;
+    const int openLine = last ? 0 : file.openLine();
+    int &e = b.entry, &r = b.remark;
     while (e < entries.size() || r < remarks.size()) {
-        if (r < remarks.size() && (e == entries.size() || remarks.at(r).line < entries.at(e).line)) {
+        const bool remarkFirst = r < remarks.size()
+                && (e == entries.size() ? openLine == 0 || remarks.at(r).line < openLine
+                                        : remarks.at(r).line < entries.at(e).line);
+        if (e == entries.size() && !remarkFirst)
+            break;
+        if (remarkFirst) {
             const AliasRemark &remark = remarks.at(r++);
             if (remark.blank) {
                 text += '\n';
@@ -327,26 +371,28 @@ int AliasImport::buildRows(const AliasesFile &file)
             row.add(commentKind);
             QString text;
             if (commentField(remark.text, &text))
-                changedComments.append(remark.line);
+                b.changedComments.append(remark.line);
             if (remark.notUtf8) {
-                report(Message::Warning, remark.line,
-                       tr("the comment is not UTF-8; each of its bytes was read as a Latin-1 character "
-                          "(--encoding names the file's encoding)"));
+                rowMessage(Message::Warning, remark.line,
+                           tr("the comment is not UTF-8; each of its bytes was read as a Latin-1 character "
+                              "(--encoding names the file's encoding)"));
             }
             if (!text.isEmpty())
                 row.add(text);
             row.end();
             continue;
         }
-        const AliasEntry &entry = entries.at(e++);
+        const int index = e++;
+        const AliasEntry &entry = entries.at(index);
         const QByteArray &spelled = entry.spellingBytes.isEmpty() ? entry.key : entry.spellingBytes;
         CsvRow row(text);
         row.add(aliasKind);
-        ++aliasRows;
+        ++b.aliasRows;
         // One refusal an alias: the first thing in it that a table can't carry.
         int refusedLine = 0;
         QString refusal;
-        if (isPlainAddress(spelled.constData(), size_t(spelled.size()))) {
+        bool plainName = isPlainAddress(spelled.constData(), size_t(spelled.size()));
+        if (plainName) {
             row.addPlain(spelled.constData(), size_t(spelled.size()));
         } else {
             const QString spelling = aliasText(spelled);
@@ -358,6 +404,7 @@ int AliasImport::buildRows(const AliasesFile &file)
             }
         }
         bool hashWarned = false;
+        bool allPlain = true;
         int memberCount = 0;
         entry.forEachMember([&](const char *bytes, size_t size) {
             const int i = memberCount++;
@@ -365,6 +412,7 @@ int AliasImport::buildRows(const AliasesFile &file)
                 row.addPlain(bytes, size);
                 return;
             }
+            allPlain = false;
             const QString member = aliasText(bytes, size);
             const QString field = fieldOf(member);
             QStringList fields{ field };
@@ -385,7 +433,7 @@ int AliasImport::buildRows(const AliasesFile &file)
                                            .arg(shownMember(member), entry.name(), targetList(targets));
                     if (why.isEmpty() && again.size() == 1)
                         text += tr(" (a field %1 would be one)").arg(shownMember(field));
-                    report(Message::Warning, entry.memberLine(i), text);
+                    rowMessage(Message::Warning, entry.memberLine(i), text);
                     why.clear();
                 } else if (!why.isEmpty() && targets.size() > 1) {
                     why = tr("the mail system reads it as %1, which a table can't carry as fields")
@@ -403,10 +451,10 @@ int AliasImport::buildRows(const AliasesFile &file)
             const QString rest = hashWarned ? QString() : inlineHash(member);
             if (!rest.isEmpty()) {
                 hashWarned = true;
-                report(Message::Warning, entry.memberLine(i),
-                       tr("\"#\" starts no comment within an alias: the mail system delivers mail for \"%1\" "
-                          "to \"%2\" too; put a comment on a line of its own")
-                               .arg(entry.name(), rest));
+                rowMessage(Message::Warning, entry.memberLine(i),
+                           tr("\"#\" starts no comment within an alias: the mail system delivers mail for \"%1\" "
+                              "to \"%2\" too; put a comment on a line of its own")
+                                   .arg(entry.name(), rest));
             }
             for (const QString &f : qAsConst(fields))
                 row.add(f);
@@ -415,28 +463,37 @@ int AliasImport::buildRows(const AliasesFile &file)
             refusedLine = entry.line;
             refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name());
         }
-        if (!refusal.isEmpty() && ++refused <= shownRefusals)
-            report(Message::Error, refusedLine, refusal);
+        if (!refusal.isEmpty() && ++b.refused <= shownRefusals)
+            rowMessage(Message::Error, refusedLine, refusal);
         row.end();
+        // A usual line of plain members comes back from the table as it
+        // stands: a hash of its value is enough to know it again.
+        if (entry.plainMembers && plainName && allPlain && memberCount > 0 && !encoding.isValid()) {
+            if (b.valueHashes.size() < size_t(entries.size()))
+                b.valueHashes.resize(size_t(entries.size()));
+            b.valueHashes[size_t(index)] = valueHash(entry.valueBytes.constData(), size_t(entry.valueBytes.size()));
+            file.forgetValue(index);
+        }
     }
-    if (refused > 0) {
-        QString text = tr("%n alias(es) can't be carried by a table", nullptr, refused);
-        if (refused > shownRefusals)
+    if (!last)
+        return;
+    if (b.refused > 0) {
+        QString text = tr("%n alias(es) can't be carried by a table", nullptr, b.refused);
+        if (b.refused > shownRefusals)
             text += tr(" (the first %1 are shown)").arg(shownRefusals);
         text += tr("; change them in the aliases file, or leave them out of it and keep them in a file "
                    "of their own that an :include: member names, then import again");
-        report(Message::Error, 0, text);
+        rowMessage(Message::Error, 0, text);
     }
-    if (!changedComments.isEmpty()) {
-        report(Message::Warning, 0,
-               (changedComments.size() == 1
-                       ? tr("the comment on line %1 loses double quotes, control characters or the \"#\" it starts "
-                            "with, which a table can't hold")
-                       : tr("the comments on lines %1 lose double quotes, control characters or the \"#\" they "
-                            "start with, which a table can't hold"))
-                       .arg(lineList(changedComments)));
+    if (!b.changedComments.isEmpty()) {
+        rowMessage(Message::Warning, 0,
+                   (b.changedComments.size() == 1
+                            ? tr("the comment on line %1 loses double quotes, control characters or the \"#\" it "
+                                 "starts with, which a table can't hold")
+                            : tr("the comments on lines %1 lose double quotes, control characters or the \"#\" "
+                                 "they start with, which a table can't hold"))
+                           .arg(lineList(b.changedComments)));
     }
-    return aliasRows;
 }
 
 // Converts the table as Quillet will and reads the lines as the mail
@@ -503,6 +560,11 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
             return;
         seen[size_t(was)] = true;
         ++seenNames;
+        const size_t at = size_t(was);
+        if (!encoding.isValid() && at < building.valueHashes.size() && building.valueHashes[at] != 0) {
+            same = valueHash(value.data(), value.size()) == building.valueHashes[at];
+            return;
+        }
         const QByteArray &stored = encoding.isValid() ? recodedValues.at(was) : entries.at(was).valueBytes;
         same = sameDeliveries(stored, QByteArray::fromRawData(value.data(), int(value.size())));
     });
@@ -525,12 +587,15 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         text += piece;
     AliasesFile again;
     again.parse(text);
+    // The values the file let go of are read again for the messages.
+    AliasesFile whole(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
+    readAgain(whole);
     if (!encoding.isValid())
-        before = file.map();
+        before = whole.map();
     const QMap<QString, QString> after = again.map();
     const int shown = 10;
     int differences = 0;
-    for (const AliasEntry &entry : file.entries()) {
+    for (const AliasEntry &entry : whole.entries()) {
         if (entry.duplicate)
             continue;
         const QString name = entry.name();
@@ -596,7 +661,7 @@ Messages AliasImport::takeMessages()
     return taken;
 }
 
-void AliasImport::report(Message::Kind kind, int line, const QString &text)
+Message AliasImport::message(Message::Kind kind, int line, const QString &text) const
 {
     Message message;
     message.kind = kind;
@@ -604,5 +669,5 @@ void AliasImport::report(Message::Kind kind, int line, const QString &text)
     const int most = 400;
     const QString shown = text.size() > most ? text.left(most - 1) + QChar(0x2026) : text;
     message.text = line > 0 ? tr("%1, line %2: %3").arg(fileName).arg(line).arg(shown) : tr("%1: %2").arg(fileName, shown);
-    messages.append(message);
+    return message;
 }

@@ -8,6 +8,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <QVector>
+
+#include <functional>
+#include <vector>
 
 class AliasesFile;
 
@@ -54,10 +58,30 @@ public:
     Messages takeMessages();
 
 private:
-    bool import(const AliasesFile &file, const QString &name);
-    int buildRows(const AliasesFile &file);
+    // The rows made while the file is read.
+    struct Building
+    {
+        bool started = false;
+        int entry = 0;  // the next to take
+        int remark = 0;
+        int aliasRows = 0;
+        int refused = 0;
+        QVector<int> changedComments;
+        Messages messages;
+        // By entry: the hash of a value the file let go of, or 0.
+        std::vector<quint64> valueHashes;
+    };
+
+    void start(const QString &name);
+    bool import(AliasesFile &file);
+    void addRows(AliasesFile &file, bool last);
     bool sameMapAgain(const AliasesFile &file);
-    void report(Message::Kind kind, int line, const QString &text);
+    Message message(Message::Kind kind, int line, const QString &text) const;
+    void report(Message::Kind kind, int line, const QString &text) { messages.append(message(kind, line, text)); }
+    void rowMessage(Message::Kind kind, int line, const QString &text)
+    {
+        building.messages.append(message(kind, line, text));
+    }
 
     QString fileName;
     QByteArray csvText;
@@ -65,6 +89,10 @@ private:
     Messages messages;
     bool factor = false;
     TextEncoding encoding;
+    Building building;
+    // Reads the file again, values and all, for the messages of a round
+    // trip that differs.
+    std::function<void(AliasesFile &)> readAgain;
 };
 
 #endif // ALIASIMPORT_H
