@@ -126,6 +126,8 @@ private slots:
     void knownResults();
     void generatedFile_data();
     void generatedFile();
+    void readInPieces_data();
+    void readInPieces();
     void oneRefusalPerAlias();
     void roundTrip_data();
     void roundTrip();
@@ -324,6 +326,41 @@ void TestAliasImport::generatedFile()
         fromRows += fields.join(QLatin1Char(',')).toUtf8() + '\n';
     }
     QCOMPARE(fromRows, import.csv());
+}
+
+// A file read from disk comes in pieces, its rows made while it is read:
+// the table and the messages are those of the same text taken at once,
+// wherever a piece ends: also between an alias and its continuation
+// line, with a comment between them read already.
+void TestAliasImport::readInPieces_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("factor");
+
+    QByteArray continued;
+    const QByteArray longLine = ' ' + QByteArray(200, 'm') + "@example.org\n";
+    for (int i = 0; continued.size() < (3 << 20); ++i)
+        continued += "alias" + QByteArray::number(i) + ": first,\n# between\n" + longLine;
+    QTest::newRow("generated") << generatedAliases(25000) << false;
+    QTest::newRow("generated, factored") << generatedAliases(25000) << true;
+    QTest::newRow("comments in continued aliases") << continued << false;
+}
+
+void TestAliasImport::readInPieces()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, factor);
+    QVERIFY(text.size() > (3 << 19));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFileOf(path, text));
+    AliasImport whole, pieces;
+    whole.setFactor(factor);
+    pieces.setFactor(factor);
+    QVERIFY(whole.import(text, QStringLiteral("aliases")));
+    QVERIFY(pieces.read(path, QStringLiteral("aliases")));
+    QCOMPARE(pieces.csv(), whole.csv());
+    QCOMPARE(shownMessages(pieces.takeMessages()), shownMessages(whole.takeMessages()));
 }
 
 // A refused file says so once an alias, at the line holding the member,
