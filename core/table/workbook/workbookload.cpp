@@ -40,6 +40,7 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
 {
     FieldPool &pool = table.pool;
     FieldTable &rows = table.rows;
+    table.rowNames = RowNames(RowNames::SheetRows);
     const QString sizeLimit = QLocale::c().formattedDataSize(limits.tableBytes, 0);
     if (WorkbookReader::kindOf(device->peek(WorkbookReader::headSize)) == WorkbookReader::NoWorkbook) {
         return fail(0, tr("Can't read the sheet \"%1\" of %2: it is a CSV table, not a workbook.").arg(sheet, csvFileName));
