@@ -576,7 +576,7 @@ void TestWorkbook::writesText()
     QVERIFY(reader.read(workbook, [&](int row, const SheetRow &cells) {
         read.resize(row + 1);
         for (const SheetCell &cell : cells)
-            read[row].append(cell.text);
+            read[row].append(cell.string());
         return true;
     }));
     QCOMPARE(read, rows);

@@ -9,13 +9,55 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-bool isControl(QChar c)
+// What a cell's UTF-8 text holds: its first control character (a C0 one
+// but tab, DEL or a C1 one; -1 for none, and then its length in UTF-16
+// units, as a CSV line's is counted), and whether it is all ASCII.
+struct CellText
 {
-    const ushort u = c.unicode();
-    return (u < 0x20 && u != '\t') || (u >= 0x7f && u <= 0x9f);
+    int control = -1;
+    qint64 length = 0;
+    bool ascii = true;
+};
+
+CellText scanned(std::string_view text)
+{
+    CellText cell;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uchar byte = uchar(text[i]);
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+                cell.control = byte;
+                return cell;
+            }
+            ++cell.length;
+            continue;
+        }
+        cell.ascii = false;
+        // U+0080 to U+009F are C2 80 to C2 9F.
+        if (byte == 0xc2 && i + 1 < text.size() && uchar(text[i + 1]) <= 0x9f) {
+            cell.control = uchar(text[i + 1]);
+            return cell;
+        }
+        // A character starts with any byte but a continuation byte; one
+        // of four bytes is two UTF-16 units.
+        if ((byte & 0xc0) != 0x80)
+            ++cell.length;
+        if (byte >= 0xf0)
+            ++cell.length;
+    }
+    return cell;
+}
+
+// As QChar::isSpace below U+0080.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // The whole file, or false when it is larger than limit or can't be read.
@@ -62,6 +104,8 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
     qint64 fieldCount = 0;
     int rowCount = 0; // rows handed on, blank ones included
     RowBatch batch;
+    std::vector<bool> asciiCells; // of the row at hand
+    std::string unquoted;
     Numbering numbering(pool, rows, blankRow);
     WorkbookReader reader;
     reader.setSheet(sheet);
@@ -77,20 +121,22 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
             progress(0, 0);
         // As in a CSV line, a control character anywhere refuses the row.
         qint64 length = 0;
+        asciiCells.clear();
         for (const SheetCell &cell : cells) {
-            length += cell.text.size();
-            const auto bad = std::find_if(cell.text.cbegin(), cell.text.cend(), isControl);
-            if (bad == cell.text.cend())
+            const CellText text = scanned(cell.text);
+            length += text.length;
+            asciiCells.push_back(text.ascii);
+            if (text.control < 0)
                 continue;
             const QString where = cellName(row, cell.column) + sheetText;
-            if (*bad == QLatin1Char('\n') || *bad == QLatin1Char('\r'))
+            if (text.control == '\n' || text.control == '\r')
                 stop = tr("Can't read %1: cell %2 holds a line break, but a cell is one field of the table. Put "
                           "each field in a cell of its own.")
                                .arg(csvFileName, where);
             else
                 stop = tr("Can't read %1: cell %2 holds the control character U+%3.")
                                .arg(csvFileName, where,
-                                    QString::number(bad->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                                    QString::number(text.control, 16).toUpper().rightJustified(4, QLatin1Char('0')));
             return false;
         }
         if (length > limits.lineLength) {
@@ -102,23 +148,47 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
             batch.endRow();
         int fields = 0;
         bool blanks = false;
-        for (const SheetCell &cell : cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
             // What the CSV reader keeps of the cell: no double quotes, no
-            // blanks around it, nothing from a "#" on.
-            QString unquoted;
-            QStringView text(cell.text);
-            if (cell.text.contains(QLatin1Char('"'))) {
-                unquoted = QString(cell.text).remove(QLatin1Char('"'));
+            // blanks around it, nothing from a "#" on. Most cells are
+            // ASCII, and are taken as they are; others as the CSV reader
+            // takes them, blanks of all kinds.
+            std::string_view text = cells[i].text;
+            if (!asciiCells[i]) {
+                const QString cell = cells[i].string();
+                QString unquoted;
+                QStringView field(cell);
+                if (cell.contains(QLatin1Char('"'))) {
+                    unquoted = QString(cell).remove(QLatin1Char('"'));
+                    field = unquoted;
+                }
+                field = field.trimmed();
+                if (field.isEmpty())
+                    continue;
+                if (field.at(0) == QLatin1Char('#'))
+                    break;
+                if (fields >= 2 && !blanks)
+                    blanks = std::any_of(field.cbegin(), field.cend(), [](QChar c) { return c.isSpace(); });
+                batch.addField(field);
+                ++fields;
+                continue;
+            }
+            if (text.find('"') != std::string_view::npos) {
+                unquoted.assign(text);
+                unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '"'), unquoted.end());
                 text = unquoted;
             }
-            text = text.trimmed();
-            if (text.isEmpty())
+            while (!text.empty() && isAsciiSpace(text.front()))
+                text.remove_prefix(1);
+            while (!text.empty() && isAsciiSpace(text.back()))
+                text.remove_suffix(1);
+            if (text.empty())
                 continue;
-            if (text.at(0) == QLatin1Char('#'))
+            if (text.front() == '#')
                 break;
             if (fields >= 2 && !blanks)
-                blanks = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-            batch.addField(text);
+                blanks = std::any_of(text.cbegin(), text.cend(), isAsciiSpace);
+            batch.addField(text.data(), int(text.size()));
             ++fields;
         }
         batch.endRow();

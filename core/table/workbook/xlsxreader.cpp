@@ -301,7 +301,7 @@ bool XlsxReader::endElement()
         break;
     case InRow:
         place = InSheet;
-        return cells.isEmpty() || (*sink)(row, cells);
+        return cells.isEmpty() || (*sink)(row, cells.row());
     case InCell:
         place = InRow;
         return endCell();
@@ -384,31 +384,33 @@ bool XlsxReader::endCell()
                                 .arg(cellName(row, column)), row);
         return true;
     }
-    QString text;
+    QByteArray shown;
     switch (type) {
     case SharedString: {
         bool ok = false;
         const int index = number(std::string_view(value.constData(), size_t(value.size())), &ok);
         if (!ok || index < 0 || index >= sharedStarts.size() - 1)
             return fail(tr("its sheet is damaged (cell %1 names no shared string)").arg(cellName(row, column)), row);
-        text = QString::fromUtf8(sharedText.constData() + sharedStarts.at(index),
-                                 sharedStarts.at(index + 1) - sharedStarts.at(index));
-        break;
+        // The shared strings stay as they are while the sheet is read.
+        const int size = sharedStarts.at(index + 1) - sharedStarts.at(index);
+        if (size > 0)
+            cells.addInPlace(column, std::string_view(sharedText.constData() + sharedStarts.at(index), size_t(size)));
+        return true;
     }
     case BooleanValue:
-        text = value.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        shown = value.trimmed() == "1" ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE");
         break;
     case TextValue:
-        text = unescapedText(QString::fromUtf8(value));
+        shown = unescapedText(QString::fromUtf8(value)).toUtf8();
         break;
     case ErrorOrDate:
-        text = QString::fromUtf8(value);
+        shown = value;
         break;
     case NumberValue:
-        text = shownNumber(QString::fromUtf8(value));
+        shown = shownNumber(QString::fromUtf8(value)).toUtf8();
         break;
     }
-    if (!text.isEmpty())
-        cells.append(SheetCell{ column, text });
+    if (!shown.isEmpty())
+        cells.add(column, 1, std::string_view(shown.constData(), size_t(shown.size())));
     return true;
 }

@@ -78,7 +78,7 @@ private:
     bool valued = false;
     bool formula = false;
     StringItem inlineString;
-    SheetRow cells;
+    RowCells cells;
     SheetProblem trouble;
 };
 
