@@ -140,7 +140,37 @@ void XmlParser::stop(Result result)
     xmlStopParser(context);
 }
 
-bool XmlParser::begin(const char *data, int size)
+// The parser pulls the document from here as it goes: a pull parser costs
+// about a tenth less than one that is pushed blocks, which must look ahead
+// in each for where its elements end.
+struct XmlParser::Source
+{
+    explicit Source(ReadAhead *blocks) : blocks(blocks) { }
+    explicit Source(const QByteArray &document) : block(document) { }
+
+    static int read(void *self, char *buffer, int size)
+    {
+        auto *source = static_cast<Source *>(self);
+        while (source->at == source->block.size()) {
+            if (!source->blocks || !source->blocks->next(&source->block)) {
+                source->failed = source->blocks && source->blocks->failed();
+                return source->failed ? -1 : 0;
+            }
+            source->at = 0;
+        }
+        const int n = qMin(size, source->block.size() - source->at);
+        std::memcpy(buffer, source->block.constData() + source->at, size_t(n));
+        source->at += n;
+        return n;
+    }
+
+    ReadAhead *blocks = nullptr;
+    QByteArray block;
+    int at = 0;
+    bool failed = false; // reading the device failed
+};
+
+bool XmlParser::parse(Source &source)
 {
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
@@ -158,7 +188,7 @@ bool XmlParser::begin(const char *data, int size)
     if (context)
         xmlFreeParserCtxt(context);
     // The first bytes tell the encoding.
-    context = xmlCreatePushParserCtxt(&sax, this, data, size, nullptr);
+    context = xmlCreateIOParserCtxt(&sax, this, Source::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
     if (!context) {
         fail(Malformed, tr("out of memory"), 0);
         return false;
@@ -166,18 +196,8 @@ bool XmlParser::begin(const char *data, int size)
     // Entities decoded in attribute values too; there is no document type
     // to declare others, and nothing is fetched.
     xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
-    return true;
-}
-
-bool XmlParser::feed(const char *data, int size, bool last)
-{
-    xmlParseChunk(context, data, size, last);
-    return outcome == Read;
-}
-
-bool XmlParser::finish()
-{
-    if (!feed(nullptr, 0, true))
+    xmlParseDocument(context);
+    if (outcome != Read)
         return false;
     if (!context->wellFormed) {
         fail(Malformed, tr("not well-formed"), xmlSAX2GetLineNumber(context));
@@ -189,30 +209,17 @@ bool XmlParser::finish()
 bool XmlParser::parse(QIODevice *device)
 {
     ReadAhead blocks(device, blockSize);
-    QByteArray block;
-    bool more = blocks.next(&block);
-    if (!begin(block.constData(), more ? block.size() : 0))
-        return false;
-    while (more) {
-        more = blocks.next(&block);
-        if (more && !feed(block.constData(), block.size(), false))
-            return false;
-    }
-    if (blocks.failed()) {
+    Source source(&blocks);
+    const bool parsed = parse(source);
+    if (source.failed) {
         fail(Malformed, device->errorString(), xmlSAX2GetLineNumber(context));
         return false;
     }
-    return finish();
+    return parsed;
 }
 
 bool XmlParser::parse(const QByteArray &document)
 {
-    const int first = qMin(document.size(), blockSize);
-    if (!begin(document.constData(), first))
-        return false;
-    for (int at = first; at < document.size(); at += blockSize) {
-        if (!feed(document.constData() + at, qMin(blockSize, document.size() - at), false))
-            return false;
-    }
-    return finish();
+    Source source(document);
+    return parse(source);
 }

@@ -82,9 +82,8 @@ public:
     int lineNumber() const { return line; }
 
 private:
-    bool begin(const char *data, int size);
-    bool feed(const char *data, int size, bool last);
-    bool finish();
+    struct Source; // where the bytes come from
+    bool parse(Source &source);
     void fail(Result result, const QString &text, int at);
 
     struct Callbacks; // what libxml2 calls back
