@@ -21,8 +21,12 @@ std::string_view valueOf(const unsigned char **attribute)
 } // namespace
 
 XmlElement::XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
-                       const unsigned char **attributes)
-    : name(reinterpret_cast<const char *>(name)), uri(uri), attributeCount(attributeCount), attributes(attributes)
+                       const unsigned char **attributes, KnownNamespaces *known)
+    : name(reinterpret_cast<const char *>(name)),
+      uri(uri),
+      attributeCount(attributeCount),
+      attributes(attributes),
+      known(known)
 {
 }
 
@@ -30,8 +34,28 @@ bool XmlElement::equals(const unsigned char *text, std::string_view s)
 {
     if (!text)
         return s.empty();
-    return (s.empty() || std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0)
+    if (s.empty())
+        return text[0] == 0;
+    return text[0] == uchar(s[0]) && std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0
             && text[s.size()] == 0;
+}
+
+bool XmlElement::inNamespace(const unsigned char *uri, std::string_view ns) const
+{
+    if (!uri || ns.empty())
+        return equals(uri, ns);
+    for (int i = 0; i < known->count; ++i) {
+        if (known->uris[i] == uri && known->names[i] == ns.data())
+            return true;
+    }
+    if (!equals(uri, ns))
+        return false;
+    if (known->count < KnownNamespaces::size) {
+        known->uris[known->count] = uri;
+        known->names[known->count] = ns.data();
+        ++known->count;
+    }
+    return true;
 }
 
 const unsigned char **XmlElement::find(std::string_view ns, std::string_view local) const
@@ -39,7 +63,7 @@ const unsigned char **XmlElement::find(std::string_view ns, std::string_view loc
     // Each: local name, prefix, URI, value, end of the value.
     for (int i = 0; i < attributeCount; ++i) {
         const unsigned char **attribute = attributes + 5 * i;
-        if (equals(attribute[0], local) && equals(attribute[2], ns))
+        if (equals(attribute[0], local) && inNamespace(attribute[2], ns))
             return attribute;
     }
     return nullptr;
@@ -77,7 +101,7 @@ struct XmlParser::Callbacks
             xmlStopParser(parser->context);
             return;
         }
-        const XmlElement element(uri, name, attributeCount, attributes);
+        const XmlElement element(uri, name, attributeCount, attributes, &parser->namespaces);
         if (!parser->handler.startElement(element))
             parser->stop(Stopped);
     }
@@ -185,6 +209,8 @@ bool XmlParser::parse(Source &source)
     outcome = Read;
     error.clear();
     line = 0;
+    // The addresses of the last document's names may be those of others now.
+    namespaces.count = 0;
     if (context)
         xmlFreeParserCtxt(context);
     // The first bytes tell the encoding.

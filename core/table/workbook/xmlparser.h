@@ -15,12 +15,23 @@ struct _xmlParserCtxt;
 class XmlElement
 {
 public:
+    // The namespaces found to be which URIs, by their addresses: the parser
+    // keeps one copy of each URI, and a sheet names a few millions times
+    // the same long ones.
+    struct KnownNamespaces
+    {
+        static constexpr int size = 8;
+        const unsigned char *uris[size];
+        const char *names[size];
+        int count = 0;
+    };
+
     XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
-               const unsigned char **attributes);
+               const unsigned char **attributes, KnownNamespaces *known);
 
     std::string_view name;
 
-    bool is(std::string_view ns, std::string_view local) const { return name == local && equals(uri, ns); }
+    bool is(std::string_view ns, std::string_view local) const { return name == local && inNamespace(uri, ns); }
     bool hasAttribute(std::string_view ns, std::string_view local) const;
     // The attribute's value; empty when it is not there.
     std::string_view attribute(std::string_view ns, std::string_view local) const;
@@ -32,11 +43,14 @@ private:
     // millions of names to compare, and most are told apart by their first
     // bytes.
     static bool equals(const unsigned char *text, std::string_view s);
+    // Whether uri, which may be null for none, is that of ns.
+    bool inNamespace(const unsigned char *uri, std::string_view ns) const;
     const unsigned char **find(std::string_view ns, std::string_view local) const;
 
     const unsigned char *uri;
     int attributeCount;
     const unsigned char **attributes; // five pointers an attribute
+    KnownNamespaces *known;
 };
 
 // What a document's reader does with it, told piece by piece. Text may
@@ -92,6 +106,7 @@ private:
 
     XmlHandler &handler;
     _xmlParserCtxt *context = nullptr;
+    XmlElement::KnownNamespaces namespaces;
     Result outcome = Read;
     QString error;
     int line = 0;
