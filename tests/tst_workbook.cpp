@@ -137,6 +137,9 @@ void TestWorkbook::odsCells_data()
 
     QTest::newRow("text, trimmed, quotes dropped")
             << row(cell("A") + cell(" x ") + cell("\"ann\"")) << "A|x|ann";
+    QTest::newRow("longer texts, blanks of all kinds trimmed")
+            << row(cell("A") + cell("&#xa0;\xc3\xbcn\xc3\xaf\xe2\x80\x83") + cell("\t\"a quoted\"member, longer than a word  "))
+            << QString::fromUtf8("A|\xc3\xbcn\xc3\xaf|a quotedmember, longer than a word");
     QTest::newRow("spaces and tabs of a paragraph")
             << row(cell("C") + cell("a<text:s text:c=\"2\"/>b<text:tab/>c  \n d")) << "C|a  b\tc d";
     QTest::newRow("spans and links")
@@ -277,6 +280,12 @@ void TestWorkbook::refusedCells_data()
             << xlsxOf(xlsxRow(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>#</t></is></c>"
                                  "<c r=\"B3\" t=\"inlineStr\"><is><t>a_x0007_</t></is></c>"))
             << "Can't read t: cell B3 holds the control character U+0007." << 3;
+    QTest::newRow("C1 control character after a word of text")
+            << odsOf(odsContent(first + row(cell("A") + cell("abcdefg&#x85;h"))))
+            << "Can't read t: cell B2 holds the control character U+0085." << 2;
+    QTest::newRow("DEL after a word of text")
+            << odsOf(odsContent(first + row(cell("A") + cell("abcdefghij&#x7f;"))))
+            << "Can't read t: cell B2 holds the control character U+007F." << 2;
     QTest::newRow("formula without its result")
             << xlsxOf(xlsxRow(1, "<c r=\"A1\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B1\"><f>1+1</f></c>"))
             << "Can't read t: cell B1 holds a formula whose result the file does not give; open the workbook in a "

@@ -223,29 +223,51 @@ bool OdsReader::characters(std::string_view text)
 void OdsReader::startCell(const XmlElement &element)
 {
     place = InCell;
-    columnRepeats = count(element.attribute(tableNs, "number-columns-repeated"));
     paragraphs.clear();
     hasParagraph = false;
-    formula = element.hasAttribute(tableNs, "formula");
-    const std::string_view type = element.attribute(officeNs, "value-type");
+    // The attributes in one pass: a sheet has a million cells.
+    std::string_view repeats, type, numberValue, dateValue, timeValue, booleanValue, stringValue;
+    formula = false;
+    for (int i = 0; i < element.attributes(); ++i) {
+        const std::string_view name = element.attributeName(i);
+        if (name == "number-columns-repeated" || name == "formula") {
+            if (!element.attributeIn(i, tableNs))
+                continue;
+            if (name == "formula")
+                formula = true;
+            else
+                repeats = element.attributeValue(i);
+            continue;
+        }
+        std::string_view *into = name == "value-type"  ? &type
+                : name == "value"                      ? &numberValue
+                : name == "date-value"                 ? &dateValue
+                : name == "time-value"                 ? &timeValue
+                : name == "boolean-value"              ? &booleanValue
+                : name == "string-value"               ? &stringValue
+                                                       : nullptr;
+        if (into && element.attributeIn(i, officeNs))
+            *into = element.attributeValue(i);
+    }
+    columnRepeats = count(repeats);
     valueType = NoValue;
     value.clear();
     if (type == "float" || type == "percentage" || type == "currency") {
         valueType = Number;
-        value = fromUtf8(element.attribute(officeNs, "value"));
+        value = fromUtf8(numberValue);
     } else if (type == "date") {
         valueType = Date;
-        value = fromUtf8(element.attribute(officeNs, "date-value"));
+        value = fromUtf8(dateValue);
     } else if (type == "time") {
         valueType = Time;
-        value = fromUtf8(element.attribute(officeNs, "time-value"));
+        value = fromUtf8(timeValue);
     } else if (type == "boolean") {
         valueType = Boolean;
-        value = element.attribute(officeNs, "boolean-value") == "true" ? QStringLiteral("TRUE")
-                                                                      : QStringLiteral("FALSE");
+        value = booleanValue == "true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (type == "string") {
         valueType = String;
-        value = fromUtf8(element.attribute(officeNs, "string-value"));
+        if (!stringValue.empty())
+            value = fromUtf8(stringValue);
     }
 }
 

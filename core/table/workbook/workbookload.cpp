@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,32 +18,52 @@ namespace {
 
 // What a cell's UTF-8 text holds: its first control character (a C0 one
 // but tab, DEL or a C1 one; -1 for none, and then its length in UTF-16
-// units, as a CSV line's is counted), and whether it is all ASCII.
+// units, as a CSV line's is counted), whether it is all ASCII, and if so
+// whether it holds a double quote or a blank.
 struct CellText
 {
     int control = -1;
     qint64 length = 0;
     bool ascii = true;
+    bool quote = false;
+    bool blank = false;
 };
 
-CellText scanned(std::string_view text)
+// Bytes of a word at a time: most cells are ASCII without a control
+// character, and a million of them are looked at.
+constexpr quint64 eachByte = 0x0101010101010101ull;
+constexpr quint64 highBits = 0x8080808080808080ull;
+
+// Whether a byte of word, all of whose bytes are below 0x80, is below n.
+inline bool anyBelow(quint64 word, uchar n)
 {
-    CellText cell;
+    return ((word - eachByte * n) & ~word & highBits) != 0;
+}
+
+inline bool anyEqual(quint64 word, uchar c)
+{
+    return anyBelow(word ^ (eachByte * c), 1);
+}
+
+void scanBytes(std::string_view text, CellText &cell)
+{
     for (size_t i = 0; i < text.size(); ++i) {
         const uchar byte = uchar(text[i]);
         if (byte < 0x80) {
             if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
                 cell.control = byte;
-                return cell;
+                return;
             }
             ++cell.length;
+            cell.quote = cell.quote || byte == '"';
+            cell.blank = cell.blank || byte == ' ' || byte == '\t';
             continue;
         }
         cell.ascii = false;
         // U+0080 to U+009F are C2 80 to C2 9F.
         if (byte == 0xc2 && i + 1 < text.size() && uchar(text[i + 1]) <= 0x9f) {
             cell.control = uchar(text[i + 1]);
-            return cell;
+            return;
         }
         // A character starts with any byte but a continuation byte; one
         // of four bytes is two UTF-16 units.
@@ -50,6 +71,34 @@ CellText scanned(std::string_view text)
             ++cell.length;
         if (byte >= 0xf0)
             ++cell.length;
+    }
+}
+
+CellText scanned(std::string_view text)
+{
+    CellText cell;
+    size_t at = 0;
+    while (at < text.size()) {
+        // The last bytes padded with a letter, which changes nothing.
+        quint64 word = 0x4141414141414141ull;
+        const size_t size = qMin<size_t>(8, text.size() - at);
+        std::memcpy(&word, text.data() + at, size);
+        if (word & highBits) {
+            // The rest byte by byte, the characters of several bytes whole.
+            scanBytes(text.substr(at), cell);
+            return cell;
+        }
+        if (anyBelow(word, 0x20) || anyEqual(word, 0x7f)) {
+            // A tab, or a control character.
+            scanBytes(text.substr(at, size), cell);
+            if (cell.control >= 0)
+                return cell;
+        } else {
+            cell.length += qint64(size);
+            cell.quote = cell.quote || anyEqual(word, '"');
+            cell.blank = cell.blank || anyEqual(word, ' ');
+        }
+        at += size;
     }
     return cell;
 }
@@ -104,7 +153,7 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
     qint64 fieldCount = 0;
     int rowCount = 0; // rows handed on, blank ones included
     RowBatch batch;
-    std::vector<bool> asciiCells; // of the row at hand
+    std::vector<CellText> texts; // of the row at hand
     std::string unquoted;
     Numbering numbering(pool, rows, blankRow);
     WorkbookReader reader;
@@ -121,11 +170,11 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
             progress(0, 0);
         // As in a CSV line, a control character anywhere refuses the row.
         qint64 length = 0;
-        asciiCells.clear();
+        texts.clear();
         for (const SheetCell &cell : cells) {
             const CellText text = scanned(cell.text);
             length += text.length;
-            asciiCells.push_back(text.ascii);
+            texts.push_back(text);
             if (text.control < 0)
                 continue;
             const QString where = cellName(row, cell.column) + sheetText;
@@ -154,7 +203,7 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
             // ASCII, and are taken as they are; others as the CSV reader
             // takes them, blanks of all kinds.
             std::string_view text = cells[i].text;
-            if (!asciiCells[i]) {
+            if (!texts[i].ascii) {
                 const QString cell = cells[i].string();
                 QString unquoted;
                 QStringView field(cell);
@@ -173,20 +222,24 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
                 ++fields;
                 continue;
             }
-            if (text.find('"') != std::string_view::npos) {
+            if (texts[i].quote) {
                 unquoted.assign(text);
                 unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '"'), unquoted.end());
                 text = unquoted;
             }
-            while (!text.empty() && isAsciiSpace(text.front()))
-                text.remove_prefix(1);
-            while (!text.empty() && isAsciiSpace(text.back()))
-                text.remove_suffix(1);
+            // The blanks it may hold are spaces and tabs: other ones are
+            // control characters, refused above.
+            if (texts[i].blank) {
+                while (!text.empty() && isAsciiSpace(text.front()))
+                    text.remove_prefix(1);
+                while (!text.empty() && isAsciiSpace(text.back()))
+                    text.remove_suffix(1);
+            }
             if (text.empty())
                 continue;
             if (text.front() == '#')
                 break;
-            if (fields >= 2 && !blanks)
+            if (fields >= 2 && !blanks && texts[i].blank)
                 blanks = std::any_of(text.cbegin(), text.cend(), isAsciiSpace);
             batch.addField(text.data(), int(text.size()));
             ++fields;

@@ -25,7 +25,7 @@ XmlElement::XmlElement(const unsigned char *uri, const unsigned char *name, int 
     : name(reinterpret_cast<const char *>(name)),
       uri(uri),
       attributeCount(attributeCount),
-      attributes(attributes),
+      attributeList(attributes),
       known(known)
 {
 }
@@ -62,7 +62,7 @@ const unsigned char **XmlElement::find(std::string_view ns, std::string_view loc
 {
     // Each: local name, prefix, URI, value, end of the value.
     for (int i = 0; i < attributeCount; ++i) {
-        const unsigned char **attribute = attributes + 5 * i;
+        const unsigned char **attribute = attributeList + 5 * i;
         if (equals(attribute[0], local) && inNamespace(attribute[2], ns))
             return attribute;
     }
@@ -80,10 +80,15 @@ std::string_view XmlElement::attribute(std::string_view ns, std::string_view loc
     return attribute ? valueOf(attribute) : std::string_view();
 }
 
+std::string_view XmlElement::attributeValue(int i) const
+{
+    return valueOf(attributeList + 5 * i);
+}
+
 std::string_view XmlElement::namespacedAttribute(std::string_view local) const
 {
     for (int i = 0; i < attributeCount; ++i) {
-        const unsigned char **attribute = attributes + 5 * i;
+        const unsigned char **attribute = attributeList + 5 * i;
         if (equals(attribute[0], local) && !equals(attribute[2], {}))
             return valueOf(attribute);
     }

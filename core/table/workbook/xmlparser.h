@@ -35,6 +35,12 @@ public:
     bool hasAttribute(std::string_view ns, std::string_view local) const;
     // The attribute's value; empty when it is not there.
     std::string_view attribute(std::string_view ns, std::string_view local) const;
+    // The attributes one by one, for an element that looks at many: the
+    // local name of attribute i, whether it is in ns, and its value.
+    int attributes() const { return attributeCount; }
+    std::string_view attributeName(int i) const { return reinterpret_cast<const char *>(attributeList[5 * i]); }
+    bool attributeIn(int i, std::string_view ns) const { return inNamespace(attributeList[5 * i + 2], ns); }
+    std::string_view attributeValue(int i) const;
     // The attribute called local in any namespace but none ("r:id", "x:id").
     std::string_view namespacedAttribute(std::string_view local) const;
 
@@ -49,7 +55,7 @@ private:
 
     const unsigned char *uri;
     int attributeCount;
-    const unsigned char **attributes; // five pointers an attribute
+    const unsigned char **attributeList; // five pointers an attribute
     KnownNamespaces *known;
 };
 
