@@ -69,11 +69,6 @@ const unsigned char **XmlElement::find(std::string_view ns, std::string_view loc
     return nullptr;
 }
 
-bool XmlElement::hasAttribute(std::string_view ns, std::string_view local) const
-{
-    return find(ns, local) != nullptr;
-}
-
 std::string_view XmlElement::attribute(std::string_view ns, std::string_view local) const
 {
     const unsigned char **attribute = find(ns, local);

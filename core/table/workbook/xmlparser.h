@@ -32,7 +32,6 @@ public:
     std::string_view name;
 
     bool is(std::string_view ns, std::string_view local) const { return name == local && inNamespace(uri, ns); }
-    bool hasAttribute(std::string_view ns, std::string_view local) const;
     // The attribute's value; empty when it is not there.
     std::string_view attribute(std::string_view ns, std::string_view local) const;
     // The attributes one by one, for an element that looks at many: the
