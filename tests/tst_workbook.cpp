@@ -456,15 +456,16 @@ void TestWorkbook::limits()
 // The checks see a workbook's rows as the CSV's: same warnings, same lines.
 // A large part is unpacked ahead of its parsing, on a thread of its own:
 // read whole, stopped short, or damaged at its end.
+// Parts of a few MB, unpacked on a thread of their own while parsed.
 void TestWorkbook::largeParts()
 {
     QByteArray rows;
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 8000; ++i)
         rows += row(cell("A") + cell("alias" + QByteArray::number(i)) + cell("member" + QByteArray::number(i % 7)));
     const QByteArray ods = odsOf(odsContent(rows));
     Conversion conversion;
     QVERIFY2(loadBytes(conversion, ods), qPrintable(errorOf(conversion).text));
-    QCOMPARE(conversion.rowCount(), 4000);
+    QCOMPARE(conversion.rowCount(), 8000);
 
     Conversion::Limits limits;
     limits.rows = 100;

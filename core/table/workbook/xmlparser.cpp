@@ -10,8 +10,10 @@
 
 namespace {
 
-// Blocks small enough to stay in the processor's cache while parsed.
-constexpr int blockSize = 1 << 16;
+// Blocks that stay in the processor's cache while parsed, and few enough
+// that handing them from the thread that unpacks them costs little: each
+// is a wakeup of one thread or the other.
+constexpr int blockSize = 1 << 18;
 
 std::string_view valueOf(const unsigned char **attribute)
 {
