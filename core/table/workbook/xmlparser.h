@@ -15,9 +15,9 @@ struct _xmlParserCtxt;
 class XmlElement
 {
 public:
-    // The namespaces found to be which URIs, by their addresses: the parser
-    // keeps one copy of each URI, and a sheet names a few millions times
-    // the same long ones.
+    // Which namespaces the URIs at these addresses were found to be: the
+    // parser keeps one copy of each URI, and a sheet names the same few
+    // long ones millions of times.
     struct KnownNamespaces
     {
         static constexpr int size = 8;
