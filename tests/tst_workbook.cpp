@@ -75,7 +75,8 @@ private slots:
     void writesText_data();
     void writesText();
     void writesNoOversizedRow();
-    void checksAsForCsv();
+    void messagesNameRows_data();
+    void messagesNameRows();
 };
 
 // Made by a spreadsheet from one hand-written sheet (tests/workbooks/
@@ -136,6 +137,9 @@ void TestWorkbook::odsCells_data()
 
     QTest::newRow("text, trimmed, quotes dropped")
             << row(cell("A") + cell(" x ") + cell("\"ann\"")) << "A|x|ann";
+    QTest::newRow("longer texts, blanks of all kinds trimmed")
+            << row(cell("A") + cell("&#xa0;\xc3\xbcn\xc3\xaf\xe2\x80\x83") + cell("\t\"a quoted\"member, longer than a word  "))
+            << QString::fromUtf8("A|\xc3\xbcn\xc3\xaf|a quotedmember, longer than a word");
     QTest::newRow("spaces and tabs of a paragraph")
             << row(cell("C") + cell("a<text:s text:c=\"2\"/>b<text:tab/>c  \n d")) << "C|a  b\tc d";
     QTest::newRow("spans and links")
@@ -276,6 +280,12 @@ void TestWorkbook::refusedCells_data()
             << xlsxOf(xlsxRow(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>#</t></is></c>"
                                  "<c r=\"B3\" t=\"inlineStr\"><is><t>a_x0007_</t></is></c>"))
             << "Can't read t: cell B3 holds the control character U+0007." << 3;
+    QTest::newRow("C1 control character after a word of text")
+            << odsOf(odsContent(first + row(cell("A") + cell("abcdefg&#x85;h"))))
+            << "Can't read t: cell B2 holds the control character U+0085." << 2;
+    QTest::newRow("DEL after a word of text")
+            << odsOf(odsContent(first + row(cell("A") + cell("abcdefghij&#x7f;"))))
+            << "Can't read t: cell B2 holds the control character U+007F." << 2;
     QTest::newRow("formula without its result")
             << xlsxOf(xlsxRow(1, "<c r=\"A1\" t=\"inlineStr\"><is><t>A</t></is></c><c r=\"B1\"><f>1+1</f></c>"))
             << "Can't read t: cell B1 holds a formula whose result the file does not give; open the workbook in a "
@@ -446,15 +456,16 @@ void TestWorkbook::limits()
 // The checks see a workbook's rows as the CSV's: same warnings, same lines.
 // A large part is unpacked ahead of its parsing, on a thread of its own:
 // read whole, stopped short, or damaged at its end.
+// Parts of a few MB, unpacked on a thread of their own while parsed.
 void TestWorkbook::largeParts()
 {
     QByteArray rows;
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 8000; ++i)
         rows += row(cell("A") + cell("alias" + QByteArray::number(i)) + cell("member" + QByteArray::number(i % 7)));
     const QByteArray ods = odsOf(odsContent(rows));
     Conversion conversion;
     QVERIFY2(loadBytes(conversion, ods), qPrintable(errorOf(conversion).text));
-    QCOMPARE(conversion.rowCount(), 4000);
+    QCOMPARE(conversion.rowCount(), 8000);
 
     Conversion::Limits limits;
     limits.rows = 100;
@@ -471,25 +482,84 @@ void TestWorkbook::largeParts()
     QVERIFY2(text.startsWith(QLatin1String("Can't read t: it is damaged: the part content.xml is damaged (")), qPrintable(text));
 }
 
-void TestWorkbook::checksAsForCsv()
+void TestWorkbook::messagesNameRows_data()
 {
-    const QByteArray csv = "A,x,ann bob\nX,y\n\nA,X,carl\n";
-    QByteArray rows;
-    for (const QByteArray &line : csv.split('\n').mid(0, 4)) {
-        QByteArray cells;
-        for (const QByteArray &field : line.split(','))
-            cells += field.isEmpty() ? QByteArray("<table:table-cell/>") : cell(field);
-        rows += row(cells);
-    }
-    Conversion fromCsv, fromWorkbook;
-    QVERIFY(loadBytes(fromCsv, csv, QStringLiteral("t")));
-    QVERIFY(loadBytes(fromWorkbook, odsOf(odsContent(rows)), QStringLiteral("t")));
-    const Messages expected = fromCsv.takeMessages(), got = fromWorkbook.takeMessages();
-    QCOMPARE(got.size(), expected.size());
-    QVERIFY(fromWorkbook.warningCount() >= 2);
-    for (int i = 0; i < got.size(); ++i) {
-        QCOMPARE(got.at(i).text, expected.at(i).text);
-        QCOMPARE(got.at(i).csvLine, expected.at(i).csvLine);
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("csvText");
+    QTest::addColumn<QString>("sheetText");
+
+    QTest::newRow("checks: a blank in a member")
+            << "C|staff\n\nA|x|ann bob" << 3
+            << "CSV line 3: the member \"ann bob\" of the alias \"x\" holds a blank: a missing comma? It is "
+               "written as it stands."
+            << "Row 3: the member \"ann bob\" of the alias \"x\" holds a blank: a missing comma? It is written "
+               "as it stands.";
+    QTest::newRow("checks: a rule key given twice")
+            << "R|sales|dave\nR|sales|frank\nA|s|sales" << 2
+            << "CSV line 2: the rule key \"sales\" is also the key of the rule on CSV line 1, which rewrites this "
+               "rule's key: this rule does not apply as written."
+            << "Row 2: the rule key \"sales\" is also the key of the rule on row 1, which rewrites this rule's "
+               "key: this rule does not apply as written.";
+    QTest::newRow("lines: names the mail system takes for one")
+            << "A|dup|ann\n\nA|DUP|bob" << 3
+            << "CSV line 3: the alias \"DUP\" is to the mail system the alias of CSV line 1 (names are compared "
+               "without letter case); only the first takes effect."
+            << "Row 3: the alias \"DUP\" is to the mail system the alias of row 1 (names are compared without "
+               "letter case); only the first takes effect.";
+    QTest::newRow("lines: an alias row without a name")
+            << "A|x|ann\nA" << 2 << "CSV line 2 is an alias row without a name; it gives no line."
+            << "Row 2 is an alias row without a name; it gives no line.";
+    QTest::newRow("members: two addresses in one")
+            << "A|x|ann;bob" << 1
+            << "CSV line 1: the member \"ann;bob\" of the alias \"x\" is not one address to the mail system, "
+               "which reads it as \"ann\", \"bob\". It is written as it stands."
+            << "Row 1: the member \"ann;bob\" of the alias \"x\" is not one address to the mail system, which "
+               "reads it as \"ann\", \"bob\". It is written as it stands.";
+    QTest::newRow("rules: the details")
+            << "A|t|team\nR|team|ann" << 2 << "Rule \"team\" from CSV line 2 replaced 1 field."
+            << "Rule \"team\" from row 2 replaced 1 field.";
+    QTest::newRow("rules: one that never settles")
+            << "A|x|ann\n\nR|loop|loop|x\nA|a|loop" << 3
+            << "Rule \"loop\" from CSV line 3 never settles: it brings back its own key. No aliases were made."
+            << "Rule \"loop\" from row 3 never settles: it brings back its own key. No aliases were made.";
+}
+
+// A workbook's messages name the sheet's row where a CSV table's name its
+// line, with the same number; blank rows count in both.
+void TestWorkbook::messagesNameRows()
+{
+    QFETCH(QString, table);
+    QFETCH(int, line);
+    QFETCH(QString, csvText);
+    QFETCH(QString, sheetText);
+    const TextTable rows = tableOf(table);
+    WorkbookWriter writer;
+    const struct
+    {
+        QByteArray bytes;
+        QString text;
+    } formats[] = { { csvOf(rows), csvText },
+                    { writer.write(rows, WorkbookWriter::Ods), sheetText },
+                    { writer.write(rows, WorkbookWriter::Xlsx), sheetText } };
+    for (const auto &format : formats) {
+        QVERIFY(!format.bytes.isEmpty());
+        Conversion conversion;
+        conversion.setRuleDetails(true);
+        loadBytes(conversion, format.bytes, QStringLiteral("t"));
+        const Messages messages = conversion.takeMessages();
+        const bool found = std::any_of(messages.cbegin(), messages.cend(), [&](const Message &message) {
+            return message.text == format.text && message.csvLine == line;
+        });
+        if (!found) {
+            for (const Message &message : messages)
+                qInfo() << message.csvLine << message.text;
+        }
+        QVERIFY2(found, qPrintable(format.text));
+        if (format.text == sheetText) {
+            for (const Message &message : messages)
+                QVERIFY2(!message.text.contains(QLatin1String("CSV line")), qPrintable(message.text));
+        }
     }
 }
 
@@ -516,7 +586,7 @@ void TestWorkbook::writesText()
     QVERIFY(reader.read(workbook, [&](int row, const SheetRow &cells) {
         read.resize(row + 1);
         for (const SheetCell &cell : cells)
-            read[row].append(cell.text);
+            read[row].append(cell.string());
         return true;
     }));
     QCOMPARE(read, rows);

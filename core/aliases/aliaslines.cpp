@@ -33,39 +33,39 @@ void AliasLines::build()
         const int kind = row.at(0);
         if (kind == AliasKind) {
             if (row.size() < 2) {
-                warn(r + 1, tr("CSV line %1 is an alias row without a name; it gives no line.").arg(r + 1));
+                warn(r + 1, tr("%1 is an alias row without a name; it gives no line.").arg(rowNames.start(r + 1)));
                 continue;
             }
             const int name = row.at(1);
             if (expandedSize(row) < 3) {
-                warn(r + 1, tr("CSV line %1: the alias %2 has no members (none given, or rules removed them); "
+                warn(r + 1, tr("%1: the alias %2 has no members (none given, or rules removed them); "
                                "it gives no line, since the mail system would reject it.")
-                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
                 continue;
             }
             const unsigned traits = aliasNameTraits(pool.data(name), pool.size(name));
             if (traits & HoldsAt)
-                warn(r + 1, tr("CSV line %1: the alias name %2 holds \"@\", but the mail system takes local "
+                warn(r + 1, tr("%1: the alias name %2 holds \"@\", but the mail system takes local "
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
-                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
             if (traits & HoldsRouting)
-                warn(r + 1, tr("CSV line %1: the alias name %2 holds \"%\" or \"!\", which the mail system rewrites "
+                warn(r + 1, tr("%1: the alias name %2 holds \"%\" or \"!\", which the mail system rewrites "
                                "into an address elsewhere before it looks up an alias: no mail reaches this alias. "
                                "The line is written, with the name quoted where needed.")
-                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
             if (traits & HoldsTab)
-                warn(r + 1, tr("CSV line %1: the alias name %2 holds a tab, which the mail system reads as a "
-                               "space.")
-                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))));
+                warn(r + 1, tr("%1: the alias name %2 holds a tab, which the mail system reads as a space.")
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
             // Equal keys are equal texts, so the pool numbers them alike.
             const int key = traits & NeedsFolding ? pool.intern(aliasNameKey(pool.string(name)).toUtf8()) : name;
             if (size_t(key) >= rowOfKey.size())
                 rowOfKey.resize(size_t(pool.count()), -1);
             if (rowOfKey[size_t(key)] >= 0)
-                warn(r + 1, tr("CSV line %1: the alias %2 is to the mail system the alias of CSV line %3 "
+                warn(r + 1, tr("%1: the alias %2 is to the mail system the alias of %3 "
                                "(names are compared without letter case); only the first takes effect.")
-                                    .arg(r + 1).arg(fieldForMessage(pool.string(name))).arg(rowOfKey[size_t(key)] + 1));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)),
+                                         rowNames.within(rowOfKey[size_t(key)] + 1)));
             else
                 rowOfKey[size_t(key)] = r;
             const int written = traits & NeedsQuotes ? pool.intern(quotedAliasName(pool.string(name)).toUtf8()) : name;
@@ -82,8 +82,8 @@ void AliasLines::build()
             blank = true;
         } else if (kind != RuleKind) {
             const QString kindText = pool.string(kind);
-            QString text = tr("CSV line %1: the row kind %2 is none of R, A, C; the row gives nothing.")
-                                   .arg(r + 1).arg(fieldForMessage(kindText));
+            QString text = tr("%1: the row kind %2 is none of R, A, C; the row gives nothing.")
+                                   .arg(rowNames.start(r + 1), fieldForMessage(kindText));
             const QChar guess = separatorGuess(kindText, separator);
             if (!guess.isNull() && !separatorHinted) {
                 separatorHinted = true;

@@ -37,7 +37,8 @@ public:
     // were left to expand as they are read; empty when the table holds
     // every row expanded. The table and forms must outlive the lines.
     AliasLines(Table &table, const QVector<int> &keyRows, const MemberForms &forms, Warnings &warnings)
-        : pool(table.pool), table(table.rows), keyRows(keyRows), forms(forms), warnings(warnings)
+        : pool(table.pool), table(table.rows), rowNames(table.rowNames), keyRows(keyRows), forms(forms),
+          warnings(warnings)
     {
     }
 
@@ -87,6 +88,7 @@ private:
 
     FieldPool &pool;
     const FieldTable &table;
+    RowNames rowNames;
     const QVector<int> &keyRows;
     const MemberForms &forms;
     Warnings &warnings;

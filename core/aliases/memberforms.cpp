@@ -60,11 +60,11 @@ void MemberForms::warnMisread(const Table &table, Warnings &warnings) const
                 continue;
             const QString member = table.pool.string(row.at(i));
             const QString name = fieldForMessage(table.pool.string(row.at(1)));
-            const QString text = alias ? tr("CSV line %1: the member %2 of the alias %3 is not one address to the "
+            const QString text = alias ? tr("%1: the member %2 of the alias %3 is not one address to the "
                                             "mail system, which reads it as %4. It is written as it stands.")
-                                       : tr("CSV line %1: the field %2 of the rule %3 is not one address to the "
+                                       : tr("%1: the field %2 of the rule %3 is not one address to the "
                                             "mail system, which reads it as %4. It is written as it stands.");
-            warnings.add(r + 1, text.arg(r + 1).arg(fieldForMessage(member), name, readAs(member)));
+            warnings.add(r + 1, text.arg(table.rowNames.start(r + 1), fieldForMessage(member), name, readAs(member)));
         }
     }
 }

@@ -85,18 +85,18 @@ void RuleExpansion::failRule(int ruleRow, int key, const QString &problem)
 {
     failed = true;
     failure = Message{ Message::Error, ruleRow + 1,
-                       tr("Rule \"%1\" from CSV line %2 %3. No aliases were made.")
-                               .arg(pool.string(key)).arg(ruleRow + 1).arg(problem) };
+                       tr("Rule \"%1\" from %2 %3. No aliases were made.")
+                               .arg(pool.string(key), rowNames.within(ruleRow + 1), problem) };
 }
 
 void RuleExpansion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced)
 {
     for (auto rule = replaced.cbegin(); rule != replaced.cend(); ++rule) {
-        const QString line = QString::number(rule.key() + 1);
+        const QString row = rowNames.within(rule.key() + 1);
         detailMessages.append(Message{ Message::Detail, rule.key() + 1,
-               rule->second == 1 ? tr("Rule \"%1\" from CSV line %2 replaced 1 field.").arg(pool.string(rule->first), line)
-                                 : tr("Rule \"%1\" from CSV line %2 replaced %3 fields.")
-                                           .arg(pool.string(rule->first), line, QString::number(rule->second)) });
+               rule->second == 1 ? tr("Rule \"%1\" from %2 replaced 1 field.").arg(pool.string(rule->first), row)
+                                 : tr("Rule \"%1\" from %2 replaced %3 fields.")
+                                           .arg(pool.string(rule->first), row, QString::number(rule->second)) });
     }
 }
 

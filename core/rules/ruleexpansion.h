@@ -29,7 +29,7 @@ class RuleExpansion
     Q_DECLARE_TR_FUNCTIONS(RuleExpansion)
 
 public:
-    explicit RuleExpansion(Table &table) : pool(table.pool), table(table.rows) { }
+    explicit RuleExpansion(Table &table) : pool(table.pool), table(table.rows), rowNames(table.rowNames) { }
 
     // Whether details() tells, for each rule row, how many fields it
     // replaced. Off by default.
@@ -66,6 +66,7 @@ private:
 
     FieldPool &pool;
     FieldTable &table;
+    RowNames rowNames;
     FieldIndex fieldIndex;
     QVector<int> keyRowOf;
     bool ruleDetails = false;

@@ -3,6 +3,7 @@
 void Table::clear()
 {
     rows.clear();
+    rowNames = RowNames();
     pool.clear();
     for (const char *text : { "R", "A", "C", "B", "" })
         pool.intern(text, int(qstrlen(text)));

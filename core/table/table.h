@@ -2,6 +2,7 @@
 #define TABLE_H
 
 #include "core/table/fieldpool.h"
+#include "core/table/rownames.h"
 
 #include <QString>
 #include <QVector>
@@ -20,8 +21,11 @@ struct Table
 {
     FieldPool pool;
     FieldTable rows;
+    // What messages call its rows: CSV lines, or a workbook's rows.
+    RowNames rowNames;
 
-    // Empties the table; its pool starts with the kinds and the empty field.
+    // Empties the table, its rows CSV lines again; its pool starts with
+    // the kinds and the empty field.
     void clear();
     // Gives the memory back; the pool holds nothing, not even the kinds.
     void release();

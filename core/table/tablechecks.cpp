@@ -70,17 +70,17 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
         ++ruleRows;
         const int key = row.at(1);
         if (key <= BlankKind)
-            warnings.add(r + 1, tr("CSV line %1: the rule key %2 is a row kind: the rule rewrites the kind of "
-                           "every row of that kind.")
-                                .arg(r + 1).arg(fieldForMessage(pool.string(key))));
+            warnings.add(r + 1, tr("%1: the rule key %2 is a row kind: the rule rewrites the kind of every row of that kind.")
+                                .arg(rowNames.start(r + 1), fieldForMessage(pool.string(key))));
         const int first = firstRuleOf[size_t(key)];
         if (first < 0) {
             firstRuleOf[size_t(key)] = r;
             continue;
         }
-        warnings.add(r + 1, tr("CSV line %1: the rule key %2 is also the key of the rule on CSV line %3, which "
-                       "rewrites this rule's key: this rule does not apply as written.")
-                            .arg(r + 1).arg(fieldForMessage(pool.string(key))).arg(first + 1));
+        warnings.add(r + 1, tr("%1: the rule key %2 is also the key of the rule on %3, which rewrites this rule's key: "
+                               "this rule does not apply as written.")
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(key)),
+                                         rowNames.within(first + 1)));
     }
 
     if (ruleRows > 0) {
@@ -90,9 +90,9 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
                 continue;
             const int rule = firstRuleOf[size_t(row.at(1))];
             if (rule >= 0)
-                warnings.add(r + 1, tr("CSV line %1: the alias name %2 is the key of the rule on CSV line %3: the rule "
-                               "replaces the name too.")
-                                    .arg(r + 1).arg(fieldForMessage(pool.string(row.at(1)))).arg(rule + 1));
+                warnings.add(r + 1, tr("%1: the alias name %2 is the key of the rule on %3: the rule replaces the name too.")
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(row.at(1))),
+                                         rowNames.within(rule + 1)));
         }
     }
 
@@ -109,13 +109,13 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
             const QString field = fieldForMessage(pool.string(row.at(i)));
             const QString name = fieldForMessage(pool.string(row.at(1)));
             if (alias)
-                warnings.add(r + 1, tr("CSV line %1: the member %2 of the alias %3 holds a blank: a missing comma? "
-                               "It is written as it stands.")
-                                    .arg(r + 1).arg(field, name));
+                warnings.add(r + 1, tr("%1: the member %2 of the alias %3 holds a blank: a missing comma? It is written "
+                               "as it stands.")
+                                    .arg(rowNames.start(r + 1), field, name));
             else
-                warnings.add(r + 1, tr("CSV line %1: the field %2 of the rule %3 holds a blank: a missing comma? "
-                               "It is written as it stands.")
-                                    .arg(r + 1).arg(field, name));
+                warnings.add(r + 1, tr("%1: the field %2 of the rule %3 holds a blank: a missing comma? It is written "
+                               "as it stands.")
+                                    .arg(rowNames.start(r + 1), field, name));
         }
     }
 }

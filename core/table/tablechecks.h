@@ -21,7 +21,10 @@ class TableChecks
     Q_DECLARE_TR_FUNCTIONS(TableChecks)
 
 public:
-    TableChecks(const Table &table, Warnings &warnings) : pool(table.pool), table(table.rows), warnings(warnings) { }
+    TableChecks(const Table &table, Warnings &warnings)
+        : pool(table.pool), table(table.rows), rowNames(table.rowNames), warnings(warnings)
+    {
+    }
 
     // rowsWithBlanks: the rows with a blank in a field after the second.
     void run(const QVector<int> &rowsWithBlanks);
@@ -31,6 +34,7 @@ public:
 private:
     const FieldPool &pool;
     const FieldTable &table;
+    RowNames rowNames;
     Warnings &warnings;
     int ruleRows = 0;
 };

@@ -130,7 +130,7 @@ bool OdsReader::startElement(const XmlElement &element)
     case InCell:
         if (element.is(textNs, "p")) {
             if (hasParagraph)
-                paragraphs.append('\n');
+                paragraphs.push_back('\n');
             hasParagraph = true;
             place = InParagraph;
             nested = 0;
@@ -146,13 +146,13 @@ bool OdsReader::startElement(const XmlElement &element)
         blank = false;
         if (element.is(textNs, "s")) {
             const qint64 n = count(element.attribute(textNs, "c"));
-            paragraphs.append(int(qMin<qint64>(n, 1 << 16)), ' ');
+            paragraphs.append(size_t(qMin<qint64>(n, 1 << 16)), ' ');
             skipped = 1;
         } else if (element.is(textNs, "tab")) {
-            paragraphs.append('\t');
+            paragraphs.push_back('\t');
             skipped = 1;
         } else if (element.is(textNs, "line-break")) {
-            paragraphs.append('\n');
+            paragraphs.push_back('\n');
             skipped = 1;
         } else if (element.is(officeNs, "annotation") || element.is(textNs, "note")) {
             skipped = 1;
@@ -202,16 +202,16 @@ bool OdsReader::characters(std::string_view text)
     if (place != InParagraph || skipped > 0)
         return true;
     if (!blank && std::none_of(text.cbegin(), text.cend(), isXmlSpace)) {
-        paragraphs.append(text.data(), int(text.size()));
+        paragraphs.append(text);
         return true;
     }
     for (const char c : text) {
         if (isXmlSpace(c)) {
             if (!blank)
-                paragraphs.append(' ');
+                paragraphs.push_back(' ');
             blank = true;
         } else {
-            paragraphs.append(c);
+            paragraphs.push_back(c);
             blank = false;
         }
     }
@@ -223,53 +223,74 @@ bool OdsReader::characters(std::string_view text)
 void OdsReader::startCell(const XmlElement &element)
 {
     place = InCell;
-    columnRepeats = count(element.attribute(tableNs, "number-columns-repeated"));
     paragraphs.clear();
     hasParagraph = false;
-    formula = element.hasAttribute(tableNs, "formula");
-    const std::string_view type = element.attribute(officeNs, "value-type");
+    // The attributes in one pass: a sheet has a million cells.
+    std::string_view repeats, type, numberValue, dateValue, timeValue, booleanValue, stringValue;
+    formula = false;
+    for (int i = 0; i < element.attributes(); ++i) {
+        const std::string_view name = element.attributeName(i);
+        if (name == "number-columns-repeated" || name == "formula") {
+            if (!element.attributeIn(i, tableNs))
+                continue;
+            if (name == "formula")
+                formula = true;
+            else
+                repeats = element.attributeValue(i);
+            continue;
+        }
+        std::string_view *into = name == "value-type"  ? &type
+                : name == "value"                      ? &numberValue
+                : name == "date-value"                 ? &dateValue
+                : name == "time-value"                 ? &timeValue
+                : name == "boolean-value"              ? &booleanValue
+                : name == "string-value"               ? &stringValue
+                                                       : nullptr;
+        if (into && element.attributeIn(i, officeNs))
+            *into = element.attributeValue(i);
+    }
+    columnRepeats = count(repeats);
     valueType = NoValue;
     value.clear();
     if (type == "float" || type == "percentage" || type == "currency") {
         valueType = Number;
-        value = fromUtf8(element.attribute(officeNs, "value"));
+        value = fromUtf8(numberValue);
     } else if (type == "date") {
         valueType = Date;
-        value = fromUtf8(element.attribute(officeNs, "date-value"));
+        value = fromUtf8(dateValue);
     } else if (type == "time") {
         valueType = Time;
-        value = fromUtf8(element.attribute(officeNs, "time-value"));
+        value = fromUtf8(timeValue);
     } else if (type == "boolean") {
         valueType = Boolean;
-        value = element.attribute(officeNs, "boolean-value") == "true" ? QStringLiteral("TRUE")
-                                                                      : QStringLiteral("FALSE");
+        value = booleanValue == "true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (type == "string") {
         valueType = String;
-        value = fromUtf8(element.attribute(officeNs, "string-value"));
+        if (!stringValue.empty())
+            value = fromUtf8(stringValue);
     }
 }
 
 bool OdsReader::endCell()
 {
-    QString text;
+    std::string_view text;
+    QByteArray shown; // what a value shows, in UTF-8
     if (hasParagraph) {
-        text = QString::fromUtf8(paragraphs);
-    } else if (valueType == Number) {
-        text = shownNumber(value);
+        text = paragraphs;
     } else if (valueType != NoValue) {
-        text = value;
+        shown = (valueType == Number ? shownNumber(value) : value).toUtf8();
+        text = std::string_view(shown.constData(), size_t(shown.size()));
     } else if (formula) {
         // Left out, it would take a member from an alias without a word.
         return fail(tr("cell %1 holds a formula whose result the file does not give; open the workbook in a "
                        "spreadsheet and save it again")
                             .arg(cellName(row, int(qMin<qint64>(column, maxSheetColumns - 1)))), row);
     }
-    if (!text.isEmpty()) {
+    if (!text.empty()) {
         if (column + columnRepeats > maxSheetColumns)
             return fail(tr("row %1 has a cell past the last column of a sheet (%2)")
                                 .arg(row + 1).arg(cellName(row, maxSheetColumns - 1)), row);
-        for (qint64 c = column; c < column + columnRepeats; ++c)
-            cells.append(SheetCell{ int(c), text });
+        cells.add(int(column), int(columnRepeats), text);
     }
     column += columnRepeats;
     return true;
@@ -280,8 +301,9 @@ bool OdsReader::endRow()
     if (!cells.isEmpty()) {
         if (row + rowRepeats > maxSheetRows)
             return fail(tr("the sheet has text past its last row (%1)").arg(maxSheetRows), maxSheetRows);
+        const SheetRow &shown = cells.row();
         for (qint64 r = row; r < row + rowRepeats; ++r) {
-            if (!(*sink)(int(r), cells))
+            if (!(*sink)(int(r), shown))
                 return false;
         }
     }

@@ -60,13 +60,13 @@ private:
     qint64 column = 0;
     qint64 columnRepeats = 1;
     // The cell being read: its paragraphs, and what it shows without them.
-    QByteArray paragraphs;
+    std::string paragraphs;
     bool hasParagraph = false;
     bool blank = false;
     ValueType valueType = NoValue;
     QString value;
     bool formula = false;
-    SheetRow cells;
+    RowCells cells;
     SheetProblem trouble;
 };
 

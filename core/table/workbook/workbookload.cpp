@@ -3,20 +3,18 @@
 // messages hold alike (a sheet's row number is the line the CSV would have).
 #include "core/table/rownumbering.h"
 #include "core/table/tablereader.h"
+#include "core/table/workbook/celltext.h"
 #include "core/table/workbook/workbookreader.h"
 
 #include <QIODevice>
 #include <QLocale>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
-
-bool isControl(QChar c)
-{
-    const ushort u = c.unicode();
-    return (u < 0x20 && u != '\t') || (u >= 0x7f && u <= 0x9f);
-}
 
 // The whole file, or false when it is larger than limit or can't be read.
 bool readAllOf(QIODevice *device, qint64 limit, QByteArray *bytes)
@@ -40,6 +38,7 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
 {
     FieldPool &pool = table.pool;
     FieldTable &rows = table.rows;
+    table.rowNames = RowNames(RowNames::SheetRows);
     const QString sizeLimit = QLocale::c().formattedDataSize(limits.tableBytes, 0);
     if (WorkbookReader::kindOf(device->peek(WorkbookReader::headSize)) == WorkbookReader::NoWorkbook) {
         return fail(0, tr("Can't read the sheet \"%1\" of %2: it is a CSV table, not a workbook.").arg(sheet, csvFileName));
@@ -61,6 +60,8 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
     qint64 fieldCount = 0;
     int rowCount = 0; // rows handed on, blank ones included
     RowBatch batch;
+    std::vector<CellText> texts; // of the row at hand
+    std::string unquoted;
     Numbering numbering(pool, rows, blankRow);
     WorkbookReader reader;
     reader.setSheet(sheet);
@@ -76,20 +77,22 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
             progress(0, 0);
         // As in a CSV line, a control character anywhere refuses the row.
         qint64 length = 0;
+        texts.clear();
         for (const SheetCell &cell : cells) {
-            length += cell.text.size();
-            const auto bad = std::find_if(cell.text.cbegin(), cell.text.cend(), isControl);
-            if (bad == cell.text.cend())
+            const CellText text = scanned(cell.text);
+            length += text.length;
+            texts.push_back(text);
+            if (text.control < 0)
                 continue;
             const QString where = cellName(row, cell.column) + sheetText;
-            if (*bad == QLatin1Char('\n') || *bad == QLatin1Char('\r'))
+            if (text.control == '\n' || text.control == '\r')
                 stop = tr("Can't read %1: cell %2 holds a line break, but a cell is one field of the table. Put "
                           "each field in a cell of its own.")
                                .arg(csvFileName, where);
             else
                 stop = tr("Can't read %1: cell %2 holds the control character U+%3.")
                                .arg(csvFileName, where,
-                                    QString::number(bad->unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                                    QString::number(text.control, 16).toUpper().rightJustified(4, QLatin1Char('0')));
             return false;
         }
         if (length > limits.lineLength) {
@@ -101,23 +104,51 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
             batch.endRow();
         int fields = 0;
         bool blanks = false;
-        for (const SheetCell &cell : cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
             // What the CSV reader keeps of the cell: no double quotes, no
-            // blanks around it, nothing from a "#" on.
-            QString unquoted;
-            QStringView text(cell.text);
-            if (cell.text.contains(QLatin1Char('"'))) {
-                unquoted = QString(cell.text).remove(QLatin1Char('"'));
+            // blanks around it, nothing from a "#" on. Most cells are
+            // ASCII, and are taken as they are; others as the CSV reader
+            // takes them, blanks of all kinds.
+            std::string_view text = cells[i].text;
+            if (!texts[i].ascii) {
+                const QString cell = cells[i].string();
+                QString unquoted;
+                QStringView field(cell);
+                if (cell.contains(QLatin1Char('"'))) {
+                    unquoted = QString(cell).remove(QLatin1Char('"'));
+                    field = unquoted;
+                }
+                field = field.trimmed();
+                if (field.isEmpty())
+                    continue;
+                if (field.at(0) == QLatin1Char('#'))
+                    break;
+                if (fields >= 2 && !blanks)
+                    blanks = std::any_of(field.cbegin(), field.cend(), [](QChar c) { return c.isSpace(); });
+                batch.addField(field);
+                ++fields;
+                continue;
+            }
+            if (texts[i].quote) {
+                unquoted.assign(text);
+                unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '"'), unquoted.end());
                 text = unquoted;
             }
-            text = text.trimmed();
-            if (text.isEmpty())
+            // The blanks it may hold are spaces and tabs: other ones are
+            // control characters, refused above.
+            if (texts[i].blank) {
+                while (!text.empty() && isAsciiSpace(text.front()))
+                    text.remove_prefix(1);
+                while (!text.empty() && isAsciiSpace(text.back()))
+                    text.remove_suffix(1);
+            }
+            if (text.empty())
                 continue;
-            if (text.at(0) == QLatin1Char('#'))
+            if (text.front() == '#')
                 break;
-            if (fields >= 2 && !blanks)
-                blanks = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
-            batch.addField(text);
+            if (fields >= 2 && !blanks && texts[i].blank)
+                blanks = std::any_of(text.cbegin(), text.cend(), isAsciiSpace);
+            batch.addField(text.data(), int(text.size()));
             ++fields;
         }
         batch.endRow();

@@ -289,10 +289,10 @@ bool WorkbookWriter::readsBack(const QByteArray &workbook, const TextTable &rows
     WorkbookReader reader;
     reader.setUnpackLimit(std::numeric_limits<qint64>::max());
     const bool read = reader.read(workbook, [&](int row, const SheetRow &cells) {
-        if (row != expected || cells.size() != rows.at(row).size())
+        if (row != expected || int(cells.size()) != rows.at(row).size())
             return false;
-        for (int c = 0; c < cells.size(); ++c) {
-            if (cells.at(c).column != c || cells.at(c).text != rows.at(row).at(c))
+        for (int c = 0; c < rows.at(row).size(); ++c) {
+            if (cells.at(size_t(c)).column != c || cells.at(size_t(c)).string() != rows.at(row).at(c))
                 return false;
         }
         ++expected;

@@ -301,7 +301,7 @@ bool XlsxReader::endElement()
         break;
     case InRow:
         place = InSheet;
-        return cells.isEmpty() || (*sink)(row, cells);
+        return cells.isEmpty() || (*sink)(row, cells.row());
     case InCell:
         place = InRow;
         return endCell();
@@ -310,7 +310,8 @@ bool XlsxReader::endElement()
         break;
     case InInlineString:
         if (!inlineString.endElement()) {
-            value = inlineString.text().toUtf8();
+            const QByteArray text = inlineString.text().toUtf8();
+            value.assign(text.constData(), size_t(text.size()));
             place = InCell;
         }
         break;
@@ -323,7 +324,7 @@ bool XlsxReader::characters(std::string_view text)
     if (skipped > 0)
         return true;
     if (place == InValue)
-        value.append(text.data(), int(text.size()));
+        value.append(text);
     else if (place == InInlineString)
         inlineString.characters(text);
     return true;
@@ -348,7 +349,15 @@ bool XlsxReader::startRow(const XmlElement &element)
 
 bool XlsxReader::startCell(const XmlElement &element)
 {
-    const std::string_view reference = element.attribute({}, "r");
+    // Its attributes in one pass: a sheet has a million cells.
+    std::string_view reference, kind;
+    for (int i = 0; i < element.attributes(); ++i) {
+        const std::string_view name = element.attributeName(i);
+        if (name == "r" && element.attributeIn(i, {}))
+            reference = element.attributeValue(i);
+        else if (name == "t" && element.attributeIn(i, {}))
+            kind = element.attributeValue(i);
+    }
     const int next = reference.empty() ? column + 1 : columnOfCellName(reference);
     if (next <= column)
         return fail(tr("its sheet is damaged (cell %1 is out of place)").arg(fromUtf8(reference)), row);
@@ -357,7 +366,6 @@ bool XlsxReader::startCell(const XmlElement &element)
                             .arg(row + 1).arg(cellName(row, maxSheetColumns - 1)), row);
     column = next;
     place = InCell;
-    const std::string_view kind = element.attribute({}, "t");
     if (kind == "s")
         type = SharedString;
     else if (kind == "b")
@@ -384,31 +392,37 @@ bool XlsxReader::endCell()
                                 .arg(cellName(row, column)), row);
         return true;
     }
-    QString text;
+    QByteArray shown; // what a value shows, when not the value itself
+    std::string_view text = value;
     switch (type) {
     case SharedString: {
         bool ok = false;
-        const int index = number(std::string_view(value.constData(), size_t(value.size())), &ok);
+        const int index = number(value, &ok);
         if (!ok || index < 0 || index >= sharedStarts.size() - 1)
             return fail(tr("its sheet is damaged (cell %1 names no shared string)").arg(cellName(row, column)), row);
-        text = QString::fromUtf8(sharedText.constData() + sharedStarts.at(index),
-                                 sharedStarts.at(index + 1) - sharedStarts.at(index));
-        break;
+        // The shared strings stay as they are while the sheet is read.
+        const int size = sharedStarts.at(index + 1) - sharedStarts.at(index);
+        if (size > 0)
+            cells.addInPlace(column, std::string_view(sharedText.constData() + sharedStarts.at(index), size_t(size)));
+        return true;
     }
     case BooleanValue:
-        text = value.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        shown = QByteArray::fromRawData(value.data(), int(value.size())).trimmed() == "1" ? QByteArrayLiteral("TRUE")
+                                                                                       : QByteArrayLiteral("FALSE");
+        text = std::string_view(shown.constData(), size_t(shown.size()));
         break;
     case TextValue:
-        text = unescapedText(QString::fromUtf8(value));
+        shown = unescapedText(QString::fromUtf8(value.data(), int(value.size()))).toUtf8();
+        text = std::string_view(shown.constData(), size_t(shown.size()));
         break;
     case ErrorOrDate:
-        text = QString::fromUtf8(value);
         break;
     case NumberValue:
-        text = shownNumber(QString::fromUtf8(value));
+        shown = shownNumber(QString::fromUtf8(value.data(), int(value.size()))).toUtf8();
+        text = std::string_view(shown.constData(), size_t(shown.size()));
         break;
     }
-    if (!text.isEmpty())
-        cells.append(SheetCell{ column, text });
+    if (!text.empty())
+        cells.add(column, 1, text);
     return true;
 }

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <string>
+
 class ZipArchive;
 
 // Reads one sheet of an Office Open XML workbook (.xlsx, .xlsm): finds the
@@ -74,11 +76,11 @@ private:
     int column = -1;
     // The cell being read.
     ValueType type = NumberValue;
-    QByteArray value;
+    std::string value; // kept, with its room, from cell to cell
     bool valued = false;
     bool formula = false;
     StringItem inlineString;
-    SheetRow cells;
+    RowCells cells;
     SheetProblem trouble;
 };
 

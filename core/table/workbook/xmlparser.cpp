@@ -10,8 +10,10 @@
 
 namespace {
 
-// Blocks small enough to stay in the processor's cache while parsed.
-constexpr int blockSize = 1 << 16;
+// Blocks that stay in the processor's cache while parsed, and few enough
+// that handing them from the thread that unpacks them costs little: each
+// is a wakeup of one thread or the other.
+constexpr int blockSize = 1 << 18;
 
 std::string_view valueOf(const unsigned char **attribute)
 {
@@ -21,8 +23,12 @@ std::string_view valueOf(const unsigned char **attribute)
 } // namespace
 
 XmlElement::XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
-                       const unsigned char **attributes)
-    : name(reinterpret_cast<const char *>(name)), uri(uri), attributeCount(attributeCount), attributes(attributes)
+                       const unsigned char **attributes, KnownNamespaces *known)
+    : name(reinterpret_cast<const char *>(name)),
+      uri(uri),
+      attributeCount(attributeCount),
+      attributeList(attributes),
+      known(known)
 {
 }
 
@@ -30,24 +36,39 @@ bool XmlElement::equals(const unsigned char *text, std::string_view s)
 {
     if (!text)
         return s.empty();
-    return (s.empty() || std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0)
+    if (s.empty())
+        return text[0] == 0;
+    return text[0] == uchar(s[0]) && std::strncmp(reinterpret_cast<const char *>(text), s.data(), s.size()) == 0
             && text[s.size()] == 0;
+}
+
+bool XmlElement::inNamespace(const unsigned char *uri, std::string_view ns) const
+{
+    if (!uri || ns.empty())
+        return equals(uri, ns);
+    for (int i = 0; i < known->count; ++i) {
+        if (known->uris[i] == uri && known->names[i] == ns.data())
+            return true;
+    }
+    if (!equals(uri, ns))
+        return false;
+    if (known->count < KnownNamespaces::size) {
+        known->uris[known->count] = uri;
+        known->names[known->count] = ns.data();
+        ++known->count;
+    }
+    return true;
 }
 
 const unsigned char **XmlElement::find(std::string_view ns, std::string_view local) const
 {
     // Each: local name, prefix, URI, value, end of the value.
     for (int i = 0; i < attributeCount; ++i) {
-        const unsigned char **attribute = attributes + 5 * i;
-        if (equals(attribute[0], local) && equals(attribute[2], ns))
+        const unsigned char **attribute = attributeList + 5 * i;
+        if (equals(attribute[0], local) && inNamespace(attribute[2], ns))
             return attribute;
     }
     return nullptr;
-}
-
-bool XmlElement::hasAttribute(std::string_view ns, std::string_view local) const
-{
-    return find(ns, local) != nullptr;
 }
 
 std::string_view XmlElement::attribute(std::string_view ns, std::string_view local) const
@@ -56,10 +77,15 @@ std::string_view XmlElement::attribute(std::string_view ns, std::string_view loc
     return attribute ? valueOf(attribute) : std::string_view();
 }
 
+std::string_view XmlElement::attributeValue(int i) const
+{
+    return valueOf(attributeList + 5 * i);
+}
+
 std::string_view XmlElement::namespacedAttribute(std::string_view local) const
 {
     for (int i = 0; i < attributeCount; ++i) {
-        const unsigned char **attribute = attributes + 5 * i;
+        const unsigned char **attribute = attributeList + 5 * i;
         if (equals(attribute[0], local) && !equals(attribute[2], {}))
             return valueOf(attribute);
     }
@@ -77,7 +103,7 @@ struct XmlParser::Callbacks
             xmlStopParser(parser->context);
             return;
         }
-        const XmlElement element(uri, name, attributeCount, attributes);
+        const XmlElement element(uri, name, attributeCount, attributes, &parser->namespaces);
         if (!parser->handler.startElement(element))
             parser->stop(Stopped);
     }
@@ -140,7 +166,37 @@ void XmlParser::stop(Result result)
     xmlStopParser(context);
 }
 
-bool XmlParser::begin(const char *data, int size)
+// The parser pulls the document from here as it goes: a pull parser costs
+// about a tenth less than one that is pushed blocks, which must look ahead
+// in each for where its elements end.
+struct XmlParser::Source
+{
+    explicit Source(ReadAhead *blocks) : blocks(blocks) { }
+    explicit Source(const QByteArray &document) : block(document) { }
+
+    static int read(void *self, char *buffer, int size)
+    {
+        auto *source = static_cast<Source *>(self);
+        while (source->at == source->block.size()) {
+            if (!source->blocks || !source->blocks->next(&source->block)) {
+                source->failed = source->blocks && source->blocks->failed();
+                return source->failed ? -1 : 0;
+            }
+            source->at = 0;
+        }
+        const int n = qMin(size, source->block.size() - source->at);
+        std::memcpy(buffer, source->block.constData() + source->at, size_t(n));
+        source->at += n;
+        return n;
+    }
+
+    ReadAhead *blocks = nullptr;
+    QByteArray block;
+    int at = 0;
+    bool failed = false; // reading the device failed
+};
+
+bool XmlParser::parse(Source &source)
 {
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
@@ -155,10 +211,12 @@ bool XmlParser::begin(const char *data, int size)
     outcome = Read;
     error.clear();
     line = 0;
+    // The addresses of the last document's names may be those of others now.
+    namespaces.count = 0;
     if (context)
         xmlFreeParserCtxt(context);
     // The first bytes tell the encoding.
-    context = xmlCreatePushParserCtxt(&sax, this, data, size, nullptr);
+    context = xmlCreateIOParserCtxt(&sax, this, Source::read, nullptr, &source, XML_CHAR_ENCODING_NONE);
     if (!context) {
         fail(Malformed, tr("out of memory"), 0);
         return false;
@@ -166,18 +224,8 @@ bool XmlParser::begin(const char *data, int size)
     // Entities decoded in attribute values too; there is no document type
     // to declare others, and nothing is fetched.
     xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET);
-    return true;
-}
-
-bool XmlParser::feed(const char *data, int size, bool last)
-{
-    xmlParseChunk(context, data, size, last);
-    return outcome == Read;
-}
-
-bool XmlParser::finish()
-{
-    if (!feed(nullptr, 0, true))
+    xmlParseDocument(context);
+    if (outcome != Read)
         return false;
     if (!context->wellFormed) {
         fail(Malformed, tr("not well-formed"), xmlSAX2GetLineNumber(context));
@@ -189,30 +237,17 @@ bool XmlParser::finish()
 bool XmlParser::parse(QIODevice *device)
 {
     ReadAhead blocks(device, blockSize);
-    QByteArray block;
-    bool more = blocks.next(&block);
-    if (!begin(block.constData(), more ? block.size() : 0))
-        return false;
-    while (more) {
-        more = blocks.next(&block);
-        if (more && !feed(block.constData(), block.size(), false))
-            return false;
-    }
-    if (blocks.failed()) {
+    Source source(&blocks);
+    const bool parsed = parse(source);
+    if (source.failed) {
         fail(Malformed, device->errorString(), xmlSAX2GetLineNumber(context));
         return false;
     }
-    return finish();
+    return parsed;
 }
 
 bool XmlParser::parse(const QByteArray &document)
 {
-    const int first = qMin(document.size(), blockSize);
-    if (!begin(document.constData(), first))
-        return false;
-    for (int at = first; at < document.size(); at += blockSize) {
-        if (!feed(document.constData() + at, qMin(blockSize, document.size() - at), false))
-            return false;
-    }
-    return finish();
+    Source source(document);
+    return parse(source);
 }

@@ -15,15 +15,31 @@ struct _xmlParserCtxt;
 class XmlElement
 {
 public:
+    // Which namespaces the URIs at these addresses were found to be: the
+    // parser keeps one copy of each URI, and a sheet names the same few
+    // long ones millions of times.
+    struct KnownNamespaces
+    {
+        static constexpr int size = 8;
+        const unsigned char *uris[size];
+        const char *names[size];
+        int count = 0;
+    };
+
     XmlElement(const unsigned char *uri, const unsigned char *name, int attributeCount,
-               const unsigned char **attributes);
+               const unsigned char **attributes, KnownNamespaces *known);
 
     std::string_view name;
 
-    bool is(std::string_view ns, std::string_view local) const { return name == local && equals(uri, ns); }
-    bool hasAttribute(std::string_view ns, std::string_view local) const;
+    bool is(std::string_view ns, std::string_view local) const { return name == local && inNamespace(uri, ns); }
     // The attribute's value; empty when it is not there.
     std::string_view attribute(std::string_view ns, std::string_view local) const;
+    // The attributes one by one, for an element that looks at many: the
+    // local name of attribute i, whether it is in ns, and its value.
+    int attributes() const { return attributeCount; }
+    std::string_view attributeName(int i) const { return reinterpret_cast<const char *>(attributeList[5 * i]); }
+    bool attributeIn(int i, std::string_view ns) const { return inNamespace(attributeList[5 * i + 2], ns); }
+    std::string_view attributeValue(int i) const;
     // The attribute called local in any namespace but none ("r:id", "x:id").
     std::string_view namespacedAttribute(std::string_view local) const;
 
@@ -32,11 +48,14 @@ private:
     // millions of names to compare, and most are told apart by their first
     // bytes.
     static bool equals(const unsigned char *text, std::string_view s);
+    // Whether uri, which may be null for none, is that of ns.
+    bool inNamespace(const unsigned char *uri, std::string_view ns) const;
     const unsigned char **find(std::string_view ns, std::string_view local) const;
 
     const unsigned char *uri;
     int attributeCount;
-    const unsigned char **attributes; // five pointers an attribute
+    const unsigned char **attributeList; // five pointers an attribute
+    KnownNamespaces *known;
 };
 
 // What a document's reader does with it, told piece by piece. Text may
@@ -82,9 +101,8 @@ public:
     int lineNumber() const { return line; }
 
 private:
-    bool begin(const char *data, int size);
-    bool feed(const char *data, int size, bool last);
-    bool finish();
+    struct Source; // where the bytes come from
+    bool parse(Source &source);
     void fail(Result result, const QString &text, int at);
 
     struct Callbacks; // what libxml2 calls back
@@ -93,6 +111,7 @@ private:
 
     XmlHandler &handler;
     _xmlParserCtxt *context = nullptr;
+    XmlElement::KnownNamespaces namespaces;
     Result outcome = Read;
     QString error;
     int line = 0;
