@@ -194,9 +194,13 @@ private:
         }
         // Most lines need no tokens: ASCII reads alike in UTF-8 and Latin-1.
         // Where the members' lines are kept, a continued line goes on.
+        // Members past ASCII are taken as they stand where the file is UTF-8.
         size_t nameEnd = 0, valueStart = 0;
-        if ((file.m_charset == Charset::Utf8 || !file.m_encoding.isValid()) && !nulLine && pieces.empty()
-            && isUsualLine(s, n, &nameEnd, &valueStart)) {
+        const bool inUtf8 = file.m_charset == Charset::Utf8;
+        bool nonAscii = false;
+        if ((inUtf8 || !file.m_encoding.isValid()) && !nulLine && pieces.empty()
+            && isUsualLine(s, n, &nameEnd, &valueStart, inUtf8 ? &nonAscii : nullptr)
+            && (!nonAscii || isValidUtf8(s, n))) {
             AliasEntry entry;
             entry.key = QByteArray(s, int(nameEnd));
             if (lowerAscii(entry.key.data(), nameEnd) && file.m_keepLayout)

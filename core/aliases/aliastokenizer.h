@@ -52,7 +52,10 @@ struct PrintableExcept
 // members of printable ASCII that the mail system spells as they stand,
 // each followed by ", " but the last. Its value is the text after the
 // blanks, as the mail system spells it; colon is where the name ends.
-inline bool isUsualLine(const char *s, size_t n, size_t *colon, size_t *value)
+// Given nonAscii, the members may also hold bytes past ASCII (words to
+// the mail system, as letters are), and it tells whether they do: the
+// caller then checks that they are UTF-8.
+inline bool isUsualLine(const char *s, size_t n, size_t *colon, size_t *value, bool *nonAscii = nullptr)
 {
     static constexpr PrintableExcept plain("\"\\,;()<>[]");
     size_t at = 0;
@@ -64,18 +67,27 @@ inline bool isUsualLine(const char *s, size_t n, size_t *colon, size_t *value)
     while (at < n && (s[at] == ' ' || s[at] == '\t'))
         ++at;
     *value = at;
+    bool high = false;
     for (;;) {
         const size_t member = at;
-        while (at < n && plain.byte[uchar(s[at])])
-            ++at;
+        for (; at < n; ++at) {
+            const uchar c = uchar(s[at]);
+            if (c >= 0x80 && nonAscii)
+                high = true;
+            else if (!plain.byte[c])
+                break;
+        }
         if (at == member)
             return false;
         if (at == n)
-            return true;
+            break;
         if (s[at] != ',' || at + 1 == n || s[at + 1] != ' ')
             return false;
         at += 2;
     }
+    if (nonAscii)
+        *nonAscii = high;
+    return true;
 }
 
 enum TokenType { Atom = 256, Quoted, Comment, Literal };

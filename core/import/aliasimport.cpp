@@ -165,6 +165,10 @@ QString inlineHash(const QString &member)
     return QString();
 }
 
+// How many members past plain ASCII an import remembers as standing as
+// they are.
+const int maximumStanding = 1 << 16;
+
 // A hash of a value, its size in it: what the round trip needs to know an
 // alias's value again without holding it.
 quint64 valueHash(const char *text, size_t size)
@@ -408,11 +412,10 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         int memberCount = 0;
         entry.forEachMember([&](const char *bytes, size_t size) {
             const int i = memberCount++;
-            if (isPlainAddress(bytes, size)) {
+            if (isPlainAddress(bytes, size) || b.standing.contains(QByteArray::fromRawData(bytes, int(size)))) {
                 row.addPlain(bytes, size);
                 return;
             }
-            allPlain = false;
             const QString member = aliasText(bytes, size);
             const QString field = fieldOf(member);
             QStringList fields{ field };
@@ -448,7 +451,15 @@ void AliasImport::addRows(AliasesFile &file, bool last)
                 refusal = tr("the member %1 of \"%2\" can't be carried by a table: %3")
                                   .arg(shownMember(member), entry.name(), why);
             }
+            const bool hashChecked = !hashWarned;
             const QString rest = hashWarned ? QString() : inlineHash(member);
+            // A member that needed none of this, such as an address past
+            // ASCII, is known again by its bytes: members repeat.
+            const bool stands = why.isEmpty() && field == member && written == member
+                    && !member.contains(QLatin1Char(' ')) && !member.contains(QLatin1Char(','));
+            if (stands && hashChecked && rest.isEmpty() && b.standing.size() < maximumStanding)
+                b.standing.insert(QByteArray(bytes, int(size)));
+            allPlain = allPlain && stands;
             if (!rest.isEmpty()) {
                 hashWarned = true;
                 rowMessage(Message::Warning, entry.memberLine(i),

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -70,6 +71,9 @@ private:
         Messages messages;
         // By entry: the hash of a value the file let go of, or 0.
         std::vector<quint64> valueHashes;
+        // Members, not plain ASCII, that a table carries and a conversion
+        // writes as they stand.
+        QSet<QByteArray> standing;
     };
 
     void start(const QString &name);

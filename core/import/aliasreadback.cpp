@@ -1,6 +1,7 @@
 #include "core/import/aliasreadback.h"
 #include "core/aliases/aliasrecords.h"
 #include "core/aliases/aliastokenizer.h"
+#include "core/aliases/validutf8.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ const size_t pieceSize = 1 << 18;
 bool readPlain(std::string_view line, std::string *key, std::string_view *value)
 {
     size_t colon = 0, first = 0;
-    if (!AliasTokens::isUsualLine(line.data(), line.size(), &colon, &first))
+    bool nonAscii = false;
+    if (!AliasTokens::isUsualLine(line.data(), line.size(), &colon, &first, &nonAscii)
+        || (nonAscii && !isValidUtf8(line.data(), line.size())))
         return false;
     key->assign(line.data(), colon);
     for (char &c : *key) {
