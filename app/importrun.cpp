@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -67,6 +68,38 @@ bool writeTable(const QString &path, const QByteArray &text, uint modeLimit)
     return false;
 }
 
+// Writes a table into its new file on a thread of its own.
+class TableWrite
+{
+public:
+    ~TableWrite() { finish(); }
+
+    void start(SafeReplace &table, const QByteArray &csv)
+    {
+        why = table.open();
+        if (!why.isEmpty())
+            return;
+        running = true;
+        thread = std::thread([this, &table, csv] {
+            if (table.file().write(csv) != csv.size())
+                why = tr("a write failed or was cut short (%1)").arg(table.file().errorString());
+        });
+    }
+    bool started() const { return running || !why.isEmpty(); }
+    // Waits for the write: why it failed, or an empty string.
+    QString finish()
+    {
+        if (thread.joinable())
+            thread.join();
+        return why;
+    }
+
+private:
+    std::thread thread;
+    bool running = false;
+    QString why;
+};
+
 } // namespace
 
 int runImport(const OptionStore &store)
@@ -90,7 +123,21 @@ int runImport(const OptionStore &store)
     AliasImport import;
     import.setFactor(store.contains(QStringLiteral("--factor")));
     import.setEncoding(encodingArgument(store));
+    // A table file is written while the import checks it, and put in place
+    // only once the check has passed.
+    WorkbookWriter::Format format;
+    const bool toWorkbook = WorkbookWriter::formatOf(output, &format);
+    SafeReplace table(output);
+    TableWrite write;
+    if (!output.isEmpty() && !toWorkbook) {
+        import.setTableMade([&](const QByteArray &csv) {
+            table.setForeignRefused(true);
+            table.setModeLimit(modeLimitFor(opened));
+            write.start(table, csv);
+        });
+    }
     const bool imported = import.read(throughOpening ? reading : source, source);
+    QString why = write.finish();
     // Printed at once: a large file may give thousands of warnings, and
     // they are kept in the bytes printed, not in a string as well.
     QByteArray report;
@@ -106,8 +153,15 @@ int runImport(const OptionStore &store)
         return 1;
     if (!import.factorSummary().isEmpty())
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
-    WorkbookWriter::Format format;
-    if (!WorkbookWriter::formatOf(output, &format))
+    if (write.started()) {
+        if (why.isEmpty())
+            why = table.commit();
+        if (why.isEmpty())
+            return 0;
+        print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(output, why)) + QLatin1Char('\n'));
+        return 1;
+    }
+    if (!toWorkbook)
         return writeTable(output, import.csv(), modeLimitFor(opened)) ? 0 : 1;
     WorkbookWriter writer;
     const QByteArray workbook = writer.write(import.rows(), format);

@@ -324,6 +324,8 @@ bool AliasImport::import(AliasesFile &file)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
+    if (carried && building.aliasRows > 0 && tableMade)
+        tableMade(csvText);
     if (!carried || building.aliasRows == 0 || !sameMapAgain(file)) {
         csvText.clear();
         summary.clear();

@@ -36,6 +36,10 @@ class AliasImport
 public:
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
+    // Called once the table is made, before the check that it converts to
+    // the same map: the caller may start writing it where nothing is in
+    // place until the check is done (import() says whether it passed).
+    void setTableMade(const std::function<void(const QByteArray &csv)> &made) { tableMade = made; }
     // The encoding of the file: null, the default, for the UTF-8 that the
     // mail system reads. With another, names and members are decoded too,
     // and the table gives a file in UTF-8.
@@ -97,6 +101,7 @@ private:
     // Reads the file again, values and all, for the messages of a round
     // trip that differs.
     std::function<void(AliasesFile &)> readAgain;
+    std::function<void(const QByteArray &)> tableMade;
 };
 
 #endif // ALIASIMPORT_H
