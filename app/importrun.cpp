@@ -15,6 +15,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -81,8 +82,15 @@ public:
             return;
         running = true;
         thread = std::thread([this, &table, csv] {
-            if (table.file().write(csv) != csv.size())
+            if (table.file().write(csv) != csv.size() || !table.file().flush()) {
                 why = tr("a write failed or was cut short (%1)").arg(table.file().errorString());
+                return;
+            }
+#ifdef Q_OS_UNIX
+            // On the disk before the check ends: the commit's own sync then
+            // finds nothing left to do.
+            ::fdatasync(table.file().handle());
+#endif
         });
     }
     bool started() const { return running || !why.isEmpty(); }

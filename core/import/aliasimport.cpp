@@ -324,8 +324,6 @@ bool AliasImport::import(AliasesFile &file)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
-    if (carried && building.aliasRows > 0 && tableMade)
-        tableMade(csvText);
     if (!carried || building.aliasRows == 0 || !sameMapAgain(file)) {
         csvText.clear();
         summary.clear();
@@ -529,6 +527,10 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         return false;
     }
     qCDebug(lcTiming, "import: convert the table: %lld ms", timer.restart());
+    // The table may be written while its lines are read back, which takes
+    // one core of two; the conversion took both.
+    if (tableMade)
+        tableMade(csvText);
     // Names as a conversion's file gives them, which the mail system reads
     // as UTF-8; the values by what the mail system delivers them to.
     QMap<QString, QString> before;

@@ -36,9 +36,10 @@ class AliasImport
 public:
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
-    // Called once the table is made, before the check that it converts to
-    // the same map: the caller may start writing it where nothing is in
-    // place until the check is done (import() says whether it passed).
+    // Called once the table is made and converted, before the check that
+    // its lines give the same map: the caller may start writing it where
+    // nothing is in place until the check is done (import() says whether
+    // it passed).
     void setTableMade(const std::function<void(const QByteArray &csv)> &made) { tableMade = made; }
     // The encoding of the file: null, the default, for the UTF-8 that the
     // mail system reads. With another, names and members are decoded too,
