@@ -1,4 +1,5 @@
 #include "core/import/aliasfactor.h"
+#include "core/import/bytehash.h"
 #include "core/table/fieldpool.h"
 
 #include <QHash>
@@ -173,6 +174,7 @@ private:
             int place; // in ids
             const int *key;
             int size;
+            quint64 hash; // sorted by first: equal keys hash alike
         };
         std::vector<Keyed> keyed;
         keyed.reserve(size_t(ids.size()));
@@ -180,9 +182,15 @@ private:
             const IdRow &list = row(ids.at(place));
             const auto range = groupRange(list, pass);
             if (range.first < range.second)
-                keyed.push_back(Keyed{ place, list.constData() + range.first, range.second - range.first });
+            {
+                const int size = range.second - range.first;
+                const int *key = list.constData() + range.first;
+                keyed.push_back(Keyed{ place, key, size, hashBytes(key, sizeof(int) * size_t(size)) });
+            }
         }
         std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.hash != b.hash)
+                return a.hash < b.hash;
             if (a.size != b.size)
                 return a.size < b.size;
             return std::memcmp(a.key, b.key, sizeof(int) * size_t(a.size)) < 0;

@@ -2,6 +2,7 @@
 #include "core/conversion.h"
 #include "core/aliases/aliasesfile.h"
 #include "core/import/aliasfactor.h"
+#include "core/import/bytehash.h"
 #include "core/import/aliasreadback.h"
 #include "core/aliases/aliasmember.h"
 #include "core/aliases/aliasnamefold.h"
@@ -168,26 +169,6 @@ QString inlineHash(const QString &member)
 // How many members past plain ASCII an import remembers as standing as
 // they are.
 const int maximumStanding = 1 << 16;
-
-// A hash of a value, its size in it: what the round trip needs to know an
-// alias's value again without holding it.
-quint64 valueHash(const char *text, size_t size)
-{
-    const quint64 multiplier = 0x9e3779b97f4a7c15ull;
-    quint64 h = (quint64(size) + 1) * multiplier;
-    for (; size >= 8; text += 8, size -= 8) {
-        quint64 word;
-        std::memcpy(&word, text, 8);
-        h = (h ^ word) * multiplier;
-        h ^= h >> 29;
-    }
-    quint64 word = 0;
-    std::memcpy(&word, text, size);
-    h = (h ^ word) * multiplier;
-    h ^= h >> 32;
-    // 0 marks a value that is kept.
-    return h ? h : 1;
-}
 
 // The five comment lines at the top of a file that Quillet wrote.
 bool isQuilletHeader(const QVector<AliasRemark> &remarks)
@@ -482,7 +463,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         if (entry.plainMembers && plainName && allPlain && memberCount > 0 && !encoding.isValid()) {
             if (b.valueHashes.size() < size_t(entries.size()))
                 b.valueHashes.resize(size_t(entries.size()));
-            b.valueHashes[size_t(index)] = valueHash(entry.valueBytes.constData(), size_t(entry.valueBytes.size()));
+            b.valueHashes[size_t(index)] = hashBytes(entry.valueBytes.constData(), size_t(entry.valueBytes.size()));
             file.forgetValue(index);
         }
     }
@@ -577,7 +558,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         ++seenNames;
         const size_t at = size_t(was);
         if (!encoding.isValid() && at < building.valueHashes.size() && building.valueHashes[at] != 0) {
-            same = valueHash(value.data(), value.size()) == building.valueHashes[at];
+            same = hashBytes(value.data(), value.size()) == building.valueHashes[at];
             return;
         }
         const QByteArray &stored = encoding.isValid() ? recodedValues.at(was) : entries.at(was).valueBytes;
