@@ -15,6 +15,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -334,7 +335,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         b.remark = isQuilletHeader(remarks) ? 5 : 0;
         // About as large as the file.
         const qint64 size = file.sizeToRead();
-        csvText.reserve(size > 0 ? size + size / 8 : 0);
+        csvText.reserve(int(qBound(qint64(0), size + size / 8, qint64(std::numeric_limits<int>::max()))));
     }
     QByteArray &text = csvText;
     const int shownRefusals = 20;
