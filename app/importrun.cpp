@@ -45,66 +45,72 @@ uint modeLimitFor(const QFile &source)
     return source.isOpen() ? 0666 : 0600;
 }
 
-bool writeTable(const QString &path, const QByteArray &text, uint modeLimit)
+bool writeToStandardOutput(const QByteArray &text)
 {
-    if (path.isEmpty()) {
-        QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush())
-            return true;
-        print(stderr, tr("quillet: can't write the table to standard output: %1\n").arg(out.errorString()));
-        return false;
-    }
-    // A table is the user's own file: one of another user's is not replaced.
-    SafeReplace out(path);
-    out.setForeignRefused(true);
-    out.setModeLimit(modeLimit);
-    QString why = out.open();
-    if (why.isEmpty() && out.file().write(text) != text.size())
-        why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
-    if (why.isEmpty())
-        why = out.commit();
-    if (why.isEmpty())
+    QFile out;
+    if (out.open(stdout, QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush())
         return true;
-    print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(path, why)) + QLatin1Char('\n'));
+    print(stderr, tr("quillet: can't write the table to standard output: %1\n").arg(out.errorString()));
     return false;
 }
 
-// Writes a table into its new file on a thread of its own.
-class TableWrite
+// The table's file, replaced whole: written on a thread of its own once
+// started, put in place by commit().
+class TableFile
 {
 public:
-    ~TableWrite() { finish(); }
-
-    void start(SafeReplace &table, const QByteArray &csv)
+    TableFile(const QString &path, uint modeLimit) : path(path), out(path)
     {
-        why = table.open();
+        // A table is the user's own file: one of another user's is not replaced.
+        out.setForeignRefused(true);
+        out.setModeLimit(modeLimit);
+    }
+    ~TableFile() { wait(); }
+
+    void start(const QByteArray &table)
+    {
+        begun = true;
+        why = out.open();
         if (!why.isEmpty())
             return;
-        running = true;
-        thread = std::thread([this, &table, csv] {
-            if (table.file().write(csv) != csv.size() || !table.file().flush()) {
-                why = tr("a write failed or was cut short (%1)").arg(table.file().errorString());
+        thread = std::thread([this, table] {
+            if (out.file().write(table) != table.size() || !out.file().flush()) {
+                why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
                 return;
             }
 #ifdef Q_OS_UNIX
-            // On the disk before the check ends: the commit's own sync then
-            // finds nothing left to do.
-            ::fdatasync(table.file().handle());
+            // On the disk before the caller is done: the commit's own sync
+            // then finds nothing left to do.
+            ::fdatasync(out.file().handle());
 #endif
         });
     }
-    bool started() const { return running || !why.isEmpty(); }
-    // Waits for the write: why it failed, or an empty string.
-    QString finish()
+    bool started() const { return begun; }
+
+    // Puts the table in place once written; false, and says why, when it
+    // can't be.
+    bool commit()
     {
-        if (thread.joinable())
-            thread.join();
-        return why;
+        wait();
+        if (why.isEmpty())
+            why = out.commit();
+        if (why.isEmpty())
+            return true;
+        print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(path, why)) + QLatin1Char('\n'));
+        return false;
     }
 
 private:
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    QString path;
+    SafeReplace out;
     std::thread thread;
-    bool running = false;
+    bool begun = false;
     QString why;
 };
 
@@ -135,17 +141,10 @@ int runImport(const OptionStore &store)
     // only once the check has passed.
     WorkbookWriter::Format format;
     const bool toWorkbook = WorkbookWriter::formatOf(output, &format);
-    SafeReplace table(output);
-    TableWrite write;
-    if (!output.isEmpty() && !toWorkbook) {
-        import.setTableMade([&](const QByteArray &csv) {
-            table.setForeignRefused(true);
-            table.setModeLimit(modeLimitFor(opened));
-            write.start(table, csv);
-        });
-    }
+    TableFile table(output, modeLimitFor(opened));
+    if (!output.isEmpty() && !toWorkbook)
+        import.setTableMade([&table](const QByteArray &csv) { table.start(csv); });
     const bool imported = import.read(throughOpening ? reading : source, source);
-    QString why = write.finish();
     // Printed at once: a large file may give thousands of warnings, and
     // they are kept in the bytes printed, not in a string as well.
     QByteArray report;
@@ -161,21 +160,18 @@ int runImport(const OptionStore &store)
         return 1;
     if (!import.factorSummary().isEmpty())
         print(stderr, QStringLiteral("quillet: %1\n").arg(import.factorSummary()));
-    if (write.started()) {
-        if (why.isEmpty())
-            why = table.commit();
-        if (why.isEmpty())
-            return 0;
-        print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(output, why)) + QLatin1Char('\n'));
-        return 1;
+    if (output.isEmpty())
+        return writeToStandardOutput(import.csv()) ? 0 : 1;
+    if (toWorkbook) {
+        WorkbookWriter writer;
+        const QByteArray workbook = writer.write(import.rows(), format);
+        if (workbook.isEmpty()) {
+            print(stderr, tr("quillet: can't write the table %1: %2\n").arg(printable(output), writer.errorString()));
+            return 1;
+        }
+        table.start(workbook);
+    } else if (!table.started()) {
+        table.start(import.csv());
     }
-    if (!toWorkbook)
-        return writeTable(output, import.csv(), modeLimitFor(opened)) ? 0 : 1;
-    WorkbookWriter writer;
-    const QByteArray workbook = writer.write(import.rows(), format);
-    if (workbook.isEmpty()) {
-        print(stderr, tr("quillet: can't write the table %1: %2\n").arg(printable(output), writer.errorString()));
-        return 1;
-    }
-    return writeTable(output, workbook, modeLimitFor(opened)) ? 0 : 1;
+    return table.commit() ? 0 : 1;
 }

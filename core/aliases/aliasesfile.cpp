@@ -466,7 +466,7 @@ bool AliasesFile::read(const QString &path)
         const size_t filled = kept + size_t(got);
         if (first) {
             first = false;
-            reserve(size_t(std::count(buffer.constData(), buffer.constData() + filled, '\n')) * size_t(file.size())
+            reserve(size_t(std::count(buffer.constData(), buffer.constData() + filled, '\n')) * size_t(m_sizeToRead)
                     / std::max<size_t>(filled, 1));
         }
         const size_t taken = parser.feed(buffer.constData(), filled, got == 0);

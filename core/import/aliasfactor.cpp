@@ -156,13 +156,6 @@ private:
         return { from, pass.mode == Pass::Whole ? row.size() : from + 2 };
     }
 
-    static QByteArray groupKey(const IdRow &row, const Pass &pass)
-    {
-        const auto range = groupRange(row, pass);
-        return QByteArray(reinterpret_cast<const char *>(row.constData() + range.first),
-                          int(sizeof(int)) * (range.second - range.first));
-    }
-
     // The lists of ids that share their group key in a pass, each group
     // in the order of ids and the groups in the order of their first
     // list. Sorted rather than hashed: a hash of a hundred thousand keys
@@ -288,7 +281,7 @@ private:
             const IdRow &model = row(group.first());
             const IdRow run = model.mid(runStart(model, pass, length), length);
             // The same run in another place may have a rule already.
-            const QByteArray content = groupKey(IdRow{ 0, 0 } + run, Pass{ "", Pass::Whole, 0 });
+            const QByteArray content(reinterpret_cast<const char *>(run.constData()), int(sizeof(int)) * run.size());
             const int known = ruleByContent.value(content, -1);
             if (known < 0) {
                 Rule rule;
@@ -382,7 +375,7 @@ private:
     QVector<int> lists; // alias rows with members
     QVector<IdRow> idRows; // by table row, those of lists
     QVector<Rule> rules;
-    QHash<QByteArray, int> ruleByContent; // a rule's fields (as groupKey joins them): its index
+    QHash<QByteArray, int> ruleByContent; // a rule's members (their numbers' bytes): its index
 };
 
 } // namespace

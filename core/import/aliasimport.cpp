@@ -15,8 +15,8 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -293,20 +293,22 @@ bool AliasImport::import(AliasesFile &file)
     timer.start();
     addRows(file, true);
     qCDebug(lcTiming, "import: %d alias rows: %lld ms", building.aliasRows, timer.restart());
-    const bool carried = std::none_of(building.messages.cbegin(), building.messages.cend(),
-                                      [](const Message &m) { return m.kind == Message::Error; });
+    bool carried = std::none_of(building.messages.cbegin(), building.messages.cend(),
+                                [](const Message &m) { return m.kind == Message::Error; });
     messages += building.messages;
     building.messages.clear();
     // A table without aliases would never be converted: it is no import.
-    if (building.aliasRows == 0)
+    if (building.aliasRows == 0) {
         report(Message::Error, 0, tr("the mail system takes no alias from it"));
-    if (carried && building.aliasRows > 0 && factor) {
+        carried = false;
+    }
+    if (carried && factor) {
         const FactorResult found = factorMemberLists(csvText);
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
-    if (!carried || building.aliasRows == 0 || !sameMapAgain(file)) {
+    if (!carried || !sameMapAgain(file)) {
         csvText.clear();
         summary.clear();
         report(Message::Error, 0, tr("not imported; no table was written"));
@@ -377,7 +379,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         // One refusal an alias: the first thing in it that a table can't carry.
         int refusedLine = 0;
         QString refusal;
-        bool plainName = isPlainAddress(spelled.constData(), size_t(spelled.size()));
+        const bool plainName = isPlainAddress(spelled.constData(), size_t(spelled.size()));
         if (plainName) {
             row.addPlain(spelled.constData(), size_t(spelled.size()));
         } else {
@@ -532,8 +534,8 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     int next = 0;
     // Where the value stored under a key is: its entry, or its place in
     // the recoded values; -1 for none.
-    const auto valueBefore = [&](std::string_view line) -> int {
-        const QByteArray key = QByteArray::fromRawData(line.data(), int(line.size()));
+    const auto valueBefore = [&](std::string_view keyBytes) -> int {
+        const QByteArray key = QByteArray::fromRawData(keyBytes.data(), int(keyBytes.size()));
         if (encoding.isValid())
             return recoded.value(key, -1);
         while (next < entries.size() && entries.at(next).duplicate)

@@ -80,37 +80,36 @@ void FieldPool::makeRoom(int more)
         grow();
 }
 
-int FieldPool::intern(const char *text, int length, uint hash)
+// The cell holding text, or the free one where it would go.
+int FieldPool::cellOf(const char *text, int length, uint hash) const
 {
     const int mask = int(cells.size()) - 1;
     for (int i = home(hash);; i = (i + 1) & mask) {
-        Cell &cell = cells[i];
-        if (cell.id < 0) {
-            if (block.size() + size_t(length) > std::numeric_limits<quint32>::max())
-                throw std::bad_alloc();
-            block.insert(block.end(), text, text + length);
-            starts.push_back(quint32(block.size()));
-            cell = Cell{ hash, count() - 1 };
-            return cell.id;
-        }
-        if (cell.hash == hash && size(cell.id) == length && std::memcmp(data(cell.id), text, size_t(length)) == 0)
-            return cell.id;
+        const Cell &cell = cells[i];
+        if (cell.id < 0
+            || (cell.hash == hash && size(cell.id) == length && std::memcmp(data(cell.id), text, size_t(length)) == 0))
+            return i;
     }
+}
+
+int FieldPool::intern(const char *text, int length, uint hash)
+{
+    Cell &cell = cells[cellOf(text, length, hash)];
+    if (cell.id < 0) {
+        if (block.size() + size_t(length) > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        block.insert(block.end(), text, text + length);
+        starts.push_back(quint32(block.size()));
+        cell = Cell{ hash, count() - 1 };
+    }
+    return cell.id;
 }
 
 int FieldPool::find(const char *text, int length) const
 {
     if (cells.empty())
         return -1;
-    const uint hash = hashOf(text, size_t(length));
-    const int mask = int(cells.size()) - 1;
-    for (int i = home(hash);; i = (i + 1) & mask) {
-        const Cell &cell = cells[i];
-        if (cell.id < 0)
-            return -1;
-        if (cell.hash == hash && size(cell.id) == length && std::memcmp(data(cell.id), text, size_t(length)) == 0)
-            return cell.id;
-    }
+    return cells[cellOf(text, length, hashOf(text, size_t(length)))].id;
 }
 
 void FieldPool::clear()

@@ -57,6 +57,7 @@ private:
     };
     int home(uint hash) const { return int((hash * 2654435769u) >> shift); }
     int intern(const char *data, int size, uint hash);
+    int cellOf(const char *data, int size, uint hash) const;
     // Makes room for more texts without growing the cells.
     void makeRoom(int more);
     void grow();
