@@ -20,10 +20,11 @@ const qint64 maximumRoom = qint64(2) << 30;
 
 } // namespace
 
-void tuneHeapForOnePass(qint64 tableBytes)
+void tuneHeapForOnePass(qint64 tableBytes, Threads threads)
 {
     // One heap for all threads, large blocks from it too, never trimmed.
-    mallopt(M_ARENA_MAX, 1);
+    if (threads == Threads::SharedHeap)
+        mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, int(heapBlock));
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
@@ -51,7 +52,7 @@ void tuneHeapForOnePass(qint64 tableBytes)
         madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 }
 #else
-void tuneHeapForOnePass(qint64)
+void tuneHeapForOnePass(qint64, Threads)
 {
 }
 #endif

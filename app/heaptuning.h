@@ -11,6 +11,11 @@
 // hundreds of megabytes: with large pages the 100k-alias benchmark table
 // converts in two thirds of the time. Does nothing where the C library
 // offers no such settings.
-void tuneHeapForOnePass(qint64 tableBytes);
+//
+// All threads share the one heap unless threads is Threads::OwnHeaps: a
+// run whose threads all allocate at once waits less on each other with a
+// heap each.
+enum class Threads { SharedHeap, OwnHeaps };
+void tuneHeapForOnePass(qint64 tableBytes, Threads threads = Threads::SharedHeap);
 
 #endif // HEAPTUNING_H

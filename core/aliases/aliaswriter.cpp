@@ -193,9 +193,12 @@ AliasDiff AliasWriter::changesTo(const QString &path, qint64 size) const
         if (progress)
             progress(Step::Comparing, done, total);
     });
-    // Copies no larger than the lines, so that the pieces keep their buffer.
-    for (QByteArray text = pieces(); !text.isEmpty(); text = pieces())
+    // Copies no larger than the lines, so that the pieces keep their buffer
+    // (let go of before the next is made).
+    for (QByteArray text = pieces(); !text.isEmpty(); text = pieces()) {
         comparison.take(QByteArray(text.constData(), text.size()));
+        text.clear();
+    }
     return comparison.finish();
 }
 

@@ -4,6 +4,7 @@
 #include "core/import/aliasfactor.h"
 #include "core/import/bytehash.h"
 #include "core/import/aliasreadback.h"
+#include "core/import/concurrentload.h"
 #include "core/aliases/aliasmember.h"
 #include "core/aliases/aliasnamefold.h"
 #include "core/aliases/aliastokenizer.h"
@@ -11,8 +12,6 @@
 #include "core/timing.h"
 
 #include <QElapsedTimer>
-
-#include <QBuffer>
 
 #include <algorithm>
 #include <cstring>
@@ -236,6 +235,9 @@ private:
 
 } // namespace
 
+AliasImport::AliasImport() = default;
+AliasImport::~AliasImport() = default;
+
 void AliasImport::setEncoding(const TextEncoding &textEncoding)
 {
     encoding = textEncoding.isUtf8() ? TextEncoding() : textEncoding;
@@ -255,6 +257,7 @@ bool AliasImport::read(const QString &path, const QString &name)
     qCDebug(lcTiming, "import: read %d aliases and made their rows: %lld ms", int(file.entries().size()),
             timer.elapsed());
     if (!readable) {
+        load.reset();
         csvText.clear();
         report(Message::Error, 0, tr("can't read it: %1").arg(file.errorString()));
         return false;
@@ -279,6 +282,8 @@ void AliasImport::start(const QString &name)
     csvText.clear();
     summary.clear();
     building = Building();
+    // A factored table is converted once it is whole.
+    load.reset(factor ? nullptr : new ConcurrentLoad(name));
 }
 
 bool AliasImport::import(AliasesFile &file)
@@ -308,7 +313,9 @@ bool AliasImport::import(AliasesFile &file)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
-    if (!carried || !sameMapAgain(file)) {
+    const bool same = carried && sameMapAgain(file);
+    load.reset();
+    if (!same) {
         csvText.clear();
         summary.clear();
         report(Message::Error, 0, tr("not imported; no table was written"));
@@ -470,6 +477,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
             file.forgetValue(index);
         }
     }
+    handOn();
     if (!last)
         return;
     if (b.refused > 0) {
@@ -491,26 +499,35 @@ void AliasImport::addRows(AliasesFile &file, bool last)
     }
 }
 
+// Hands the rows made since the last call to the table's conversion.
+void AliasImport::handOn()
+{
+    if (!load)
+        return;
+    load->take(csvText.mid(building.handedOn));
+    building.handedOn = csvText.size();
+}
+
 // Converts the table as Quillet will and reads the lines as the mail
 // system will: the map must be the one the file gave.
 bool AliasImport::sameMapAgain(const AliasesFile &file)
 {
     QElapsedTimer timer;
     timer.start();
-    QByteArray table = csvText;
-    QBuffer buffer(&table);
-    buffer.open(QIODevice::ReadOnly);
-    Conversion conversion;
-    conversion.setEncoding(TextEncoding::utf8());
-    conversion.setLineMessages(0);
-    if (!conversion.load(&buffer, fileName)) {
+    if (!load) {
+        load.reset(new ConcurrentLoad(fileName));
+        load->take(csvText);
+    }
+    const bool loaded = load->finish();
+    Conversion &conversion = load->conversion();
+    if (!loaded) {
         for (const Message &message : conversion.takeMessages()) {
             if (message.kind == Message::Error)
                 report(Message::Error, 0, tr("the table would not load: %1").arg(message.text));
         }
         return false;
     }
-    qCDebug(lcTiming, "import: convert the table: %lld ms", timer.restart());
+    qCDebug(lcTiming, "import: the table's conversion done: %lld ms", timer.restart());
     // The table may be written while its lines are read back, which takes
     // one core of two; the conversion took both.
     if (tableMade)
@@ -568,8 +585,10 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         same = sameDeliveries(stored, QByteArray::fromRawData(value.data(), int(value.size())));
     });
     const AliasDiff::Pieces pieces = conversion.linePieces();
-    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces())
+    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces()) {
         readBack.addLines(piece);
+        piece.clear(); // lets the pieces reuse their buffer
+    }
     readBack.finish();
     const qsizetype storedNames = encoding.isValid()
             ? before.size()

@@ -12,9 +12,11 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class AliasesFile;
+class ConcurrentLoad;
 
 // Turns an existing aliases file into a CSV table that gives the mail
 // system the same map again: comment lines become "C" rows, runs of blank
@@ -34,6 +36,9 @@ class AliasImport
     Q_DECLARE_TR_FUNCTIONS(AliasImport)
 
 public:
+    AliasImport();
+    ~AliasImport();
+
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
     // Called once the table is made and converted, before the check that
@@ -72,6 +77,7 @@ private:
         int remark = 0;
         int aliasRows = 0;
         int refused = 0;
+        int handedOn = 0; // bytes of the table's text, to the load
         QVector<int> changedComments;
         Messages messages;
         // By entry: the hash of a value the file let go of, or 0.
@@ -85,6 +91,7 @@ private:
     bool import(AliasesFile &file);
     void addRows(AliasesFile &file, bool last);
     bool sameMapAgain(const AliasesFile &file);
+    void handOn();
     Message message(Message::Kind kind, int line, const QString &text) const;
     void report(Message::Kind kind, int line, const QString &text) { messages.append(message(kind, line, text)); }
     void rowMessage(Message::Kind kind, int line, const QString &text)
@@ -99,6 +106,8 @@ private:
     bool factor = false;
     TextEncoding encoding;
     Building building;
+    // The table's conversion, which reads the text while it is made.
+    std::unique_ptr<ConcurrentLoad> load;
     // Reads the file again, values and all, for the messages of a round
     // trip that differs.
     std::function<void(AliasesFile &)> readAgain;
