@@ -54,8 +54,8 @@ bool writeToStandardOutput(const QByteArray &text)
     return false;
 }
 
-// The table's file, replaced whole: written on a thread of its own once
-// started, put in place by commit().
+// The table's file, replaced whole: written piece by piece, synced on a
+// thread of its own once whole, put in place by commit().
 class TableFile
 {
 public:
@@ -67,14 +67,22 @@ public:
     }
     ~TableFile() { wait(); }
 
-    void start(const QByteArray &table)
+    // The next piece of the table; an empty one ends it.
+    void write(const QByteArray &piece)
     {
-        begun = true;
-        why = out.open();
-        if (!why.isEmpty())
+        if (!begun) {
+            begun = true;
+            why = out.open();
+        }
+        if (!why.isEmpty() || thread.joinable())
             return;
-        thread = std::thread([this, table] {
-            if (out.file().write(table) != table.size() || !out.file().flush()) {
+        if (!piece.isEmpty()) {
+            if (out.file().write(piece) != piece.size())
+                why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
+            return;
+        }
+        thread = std::thread([this] {
+            if (!out.file().flush()) {
                 why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
                 return;
             }
@@ -85,7 +93,6 @@ public:
 #endif
         });
     }
-    bool started() const { return begun; }
 
     // Puts the table in place once written; false, and says why, when it
     // can't be.
@@ -137,13 +144,13 @@ int runImport(const OptionStore &store)
     AliasImport import;
     import.setFactor(store.contains(QStringLiteral("--factor")));
     import.setEncoding(encodingArgument(store));
-    // A table file is written while the import checks it, and put in place
-    // only once the check has passed.
+    // A table file is written while the import makes and checks it, and
+    // put in place only once the check has passed.
     WorkbookWriter::Format format;
     const bool toWorkbook = WorkbookWriter::formatOf(output, &format);
     TableFile table(output, modeLimitFor(opened));
     if (!output.isEmpty() && !toWorkbook)
-        import.setTableMade([&table](const QByteArray &csv) { table.start(csv); });
+        import.setTablePieces([&table](const QByteArray &piece) { table.write(piece); });
     const bool imported = import.read(throughOpening ? reading : source, source);
     // Printed at once: a large file may give thousands of warnings, and
     // they are kept in the bytes printed, not in a string as well.
@@ -169,9 +176,8 @@ int runImport(const OptionStore &store)
             print(stderr, tr("quillet: can't write the table %1: %2\n").arg(printable(output), writer.errorString()));
             return 1;
         }
-        table.start(workbook);
-    } else if (!table.started()) {
-        table.start(import.csv());
+        table.write(workbook);
+        table.write(QByteArray());
     }
     return table.commit() ? 0 : 1;
 }

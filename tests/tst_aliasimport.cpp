@@ -331,7 +331,8 @@ void TestAliasImport::generatedFile()
 // A file read from disk comes in pieces, its rows made while it is read:
 // the table and the messages are those of the same text taken at once,
 // wherever a piece ends: also between an alias and its continuation
-// line, with a comment between them read already.
+// line, with a comment between them read already. Handed on in pieces,
+// the table is the same.
 void TestAliasImport::readInPieces_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -354,13 +355,26 @@ void TestAliasImport::readInPieces()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("aliases"));
     QVERIFY(writeFileOf(path, text));
-    AliasImport whole, pieces;
+    AliasImport whole, pieces, handing;
     whole.setFactor(factor);
     pieces.setFactor(factor);
+    handing.setFactor(factor);
     QVERIFY(whole.import(text, QStringLiteral("aliases")));
     QVERIFY(pieces.read(path, QStringLiteral("aliases")));
     QCOMPARE(pieces.csv(), whole.csv());
-    QCOMPARE(shownMessages(pieces.takeMessages()), shownMessages(whole.takeMessages()));
+    const QStringList messages = shownMessages(whole.takeMessages());
+    QCOMPARE(shownMessages(pieces.takeMessages()), messages);
+
+    QByteArrayList handed;
+    handing.setTablePieces([&handed](const QByteArray &piece) { handed.append(piece); });
+    QVERIFY(handing.read(path, QStringLiteral("aliases")));
+    // A factored table is handed on once whole.
+    QVERIFY(factor ? handed.size() == 2 : handed.size() > 3);
+    QCOMPARE(handed.count(QByteArray()), 1);
+    QCOMPARE(handed.last(), QByteArray());
+    QCOMPARE(handed.join(), whole.csv());
+    QCOMPARE(handing.csv(), QByteArray());
+    QCOMPARE(shownMessages(handing.takeMessages()), messages);
 }
 
 // A refused file says so once an alias, at the line holding the member,

@@ -982,6 +982,10 @@ void TestQuillet::importsAliasesFile()
     QCOMPARE(refused.out, QByteArray());
     QVERIFY2(refused.err.startsWith("quillet: odd, line 2: the member"), refused.err.constData());
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("odd.csv"))));
+    // The table is written while it is made: a table already there stays.
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("odd.csv")), "C,kept\n"));
+    QCOMPARE(run({ "--import", "odd", "-o", "odd.csv" }, environment(false)).exitCode, 1);
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("odd.csv"))), QByteArray("C,kept\n"));
 
     const Run itself = run({ "--import", "old", "-o", "./old" }, environment(false));
     QCOMPARE(itself.exitCode, 1);

@@ -166,6 +166,10 @@ QString inlineHash(const QString &member)
     return QString();
 }
 
+// The room for a piece of the table's text, handed on for each piece of
+// the file read, when the text is not kept whole.
+const int pieceRoom = 3 << 20;
+
 // How many members past plain ASCII an import remembers as standing as
 // they are.
 const int maximumStanding = 1 << 16;
@@ -312,7 +316,11 @@ bool AliasImport::import(AliasesFile &file)
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
+        load.reset(new ConcurrentLoad(fileName));
+        handOn();
     }
+    if (carried && tablePieces)
+        tablePieces(QByteArray());
     const bool same = carried && sameMapAgain(file);
     load.reset();
     if (!same) {
@@ -342,9 +350,11 @@ void AliasImport::addRows(AliasesFile &file, bool last)
             return;
         b.started = true;
         b.remark = isQuilletHeader(remarks) ? 5 : 0;
-        // About as large as the file.
+        // About as large as the file, or a piece of it when handed on.
         const qint64 size = file.sizeToRead();
-        csvText.reserve(int(qBound(qint64(0), size + size / 8, qint64(std::numeric_limits<int>::max()))));
+        csvText.reserve(tablePieces && load ? pieceRoom
+                                            : int(qBound(qint64(0), size + size / 8,
+                                                         qint64(std::numeric_limits<int>::max()))));
     }
     QByteArray &text = csvText;
     const int shownRefusals = 20;
@@ -499,13 +509,26 @@ void AliasImport::addRows(AliasesFile &file, bool last)
     }
 }
 
-// Hands the rows made since the last call to the table's conversion.
+// Hands the rows made since the last call to the table's conversion, and
+// to the caller when it takes them.
 void AliasImport::handOn()
 {
     if (!load)
         return;
-    load->take(csvText.mid(building.handedOn));
-    building.handedOn = csvText.size();
+    QByteArray piece;
+    if (tablePieces) {
+        // The next piece is made in fresh room: this one is still read.
+        piece.swap(csvText);
+        csvText.reserve(pieceRoom);
+    } else {
+        piece = csvText.mid(building.handedOn);
+        building.handedOn = csvText.size();
+    }
+    if (piece.isEmpty())
+        return;
+    load->take(piece);
+    if (tablePieces)
+        tablePieces(piece);
 }
 
 // Converts the table as Quillet will and reads the lines as the mail
@@ -514,10 +537,6 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
 {
     QElapsedTimer timer;
     timer.start();
-    if (!load) {
-        load.reset(new ConcurrentLoad(fileName));
-        load->take(csvText);
-    }
     const bool loaded = load->finish();
     Conversion &conversion = load->conversion();
     if (!loaded) {
@@ -528,10 +547,6 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         return false;
     }
     qCDebug(lcTiming, "import: the table's conversion done: %lld ms", timer.restart());
-    // The table may be written while its lines are read back, which takes
-    // one core of two; the conversion took both.
-    if (tableMade)
-        tableMade(csvText);
     // Names as a conversion's file gives them, which the mail system reads
     // as UTF-8; the values by what the mail system delivers them to.
     QMap<QString, QString> before;

@@ -41,11 +41,12 @@ public:
 
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
-    // Called once the table is made and converted, before the check that
-    // its lines give the same map: the caller may start writing it where
-    // nothing is in place until the check is done (import() says whether
-    // it passed).
-    void setTableMade(const std::function<void(const QByteArray &csv)> &made) { tableMade = made; }
+    // Hands the table's text to take in pieces as it is made, an empty
+    // piece ending it, before the check that it gives the same map: the
+    // caller may write them where nothing is in place until the check is
+    // done (read() and import() say whether it passed). The text is not
+    // kept then: csv() and rows() are empty.
+    void setTablePieces(const std::function<void(const QByteArray &piece)> &take) { tablePieces = take; }
     // The encoding of the file: null, the default, for the UTF-8 that the
     // mail system reads. With another, names and members are decoded too,
     // and the table gives a file in UTF-8.
@@ -77,7 +78,7 @@ private:
         int remark = 0;
         int aliasRows = 0;
         int refused = 0;
-        int handedOn = 0; // bytes of the table's text, to the load
+        int handedOn = 0; // of the table's text kept, the bytes handed on
         QVector<int> changedComments;
         Messages messages;
         // By entry: the hash of a value the file let go of, or 0.
@@ -111,7 +112,7 @@ private:
     // Reads the file again, values and all, for the messages of a round
     // trip that differs.
     std::function<void(AliasesFile &)> readAgain;
-    std::function<void(const QByteArray &)> tableMade;
+    std::function<void(const QByteArray &)> tablePieces;
 };
 
 #endif // ALIASIMPORT_H
