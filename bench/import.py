@@ -11,10 +11,12 @@ holds it; "hand-made", N aliases whose member lists come from N/100 shared
 lists, a third with a member of their own in front and a fifth with an
 unquoted command with an argument at the end (each warned about), some
 continuation lines, comments and blank lines, a few case-different
-duplicates. Prints the median wall time and the largest peak memory of
-three runs each, and the factoring summary; exits 1 when a run fails or the
-round trip (the table converted with -w -x, read back member by member)
-differs from the other run's or, for a written file, from the file.
+duplicates. Runs one of each in turn, three times (--runs); prints the
+median wall time, the largest peak memory, the median of the rounds'
+ratios to the write, and the factoring summary; exits 1 when a run fails
+or the round trip (the table converted with -w -x, read back member by
+member) differs from the other run's or, for a written file, from the
+file.
 Several sizes run one after the other.
 
     bench/import.py --quillet build/quillet [--aliases 10000,100000,1000000]
@@ -103,16 +105,6 @@ def timed(args, cwd):
 GOALS = {"--import": 2.0, "--import --factor": 3.0}
 
 
-def median_run(args, cwd, runs):
-    """The last run's result, the median wall time and the largest peak."""
-    times, peaks = [], []
-    for _ in range(runs):
-        done, seconds, peak = timed(args, cwd)
-        times.append(seconds)
-        peaks.append(peak)
-    return done, statistics.median(times), max(peaks)
-
-
 def make_source(kind, path, count, seed, quillet, work):
     """The aliases file to import: "written", the file a conversion of the
     benchmark's table (gentable.py) writes, as on a server that made it;
@@ -144,21 +136,42 @@ def run(quillet, kind, count, seed, runs):
         print("\n%s file, %d aliases, %.1f MB" % (kind, count, os.path.getsize(source) / 1e6))
         print("| run | wall s | peak MB | table bytes | × write | goal | note |")
         print("|---|---|---|---|---|---|---|")
+        # The write of the same aliases: the plain table converted into a
+        # file that is not there yet, as the import's table is new.
+        written = os.path.join(work, "aliases.write")
+        commands = {
+            "--import": [quillet, "--import", source, "-o", os.path.join(work, "table0.csv")],
+            "--import --factor": [quillet, "--import", source, "-o", os.path.join(work, "table1.csv"), "--factor"],
+            "write": [quillet, "-r", "table0.csv", "-o", written, "-w", "-x"],
+        }
+        # One of each in turn, so that each round's runs see the machine
+        # alike: the ratios are taken round by round.
+        times = {label: [] for label in commands}
+        peaks = {label: 0 for label in commands}
+        last = {}
+        for _ in range(runs):
+            for label, args in commands.items():
+                if label == "write" and os.path.exists(written):
+                    os.remove(written)
+                done, seconds, peak = timed(args, work)
+                times[label].append(seconds)
+                peaks[label] = max(peaks[label], peak)
+                last[label] = done
+                ok = ok and done.returncode == 0
         expected = None
         results = []
-        for label, extra in (("--import", []), ("--import --factor", ["--factor"])):
-            table = os.path.join(work, "table%d.csv" % len(extra))
-            done, seconds, peak = median_run([quillet, "--import", source, "-o", table] + extra, work, runs)
+        for label in ("--import", "--import --factor"):
+            done = last[label]
+            table = commands[label][4]
             note = [l for l in done.stderr.splitlines() if "saved" in l or not l.startswith("quillet: warning")]
             warnings = sum(1 for l in done.stderr.splitlines() if l.startswith("quillet: warning"))
             if warnings:
                 note.append("%d warnings" % warnings)
             size = os.path.getsize(table) if os.path.exists(table) else 0
-            results.append((label, seconds, peak, size, "; ".join(note)[-160:]))
+            results.append((label, size, "; ".join(note)[-160:]))
             if done.returncode != 0:
-                ok = False
                 continue
-            converted = os.path.join(work, "aliases%d" % len(extra))
+            converted = os.path.join(work, "aliases-%d" % len(results))
             back = subprocess.run([quillet, "-r", table, "-o", converted, "-w", "-x"], cwd=work,
                                   capture_output=True, text=True)
             with multiprocessing.Pool(1) as pool:
@@ -170,26 +183,15 @@ def run(quillet, kind, count, seed, runs):
             if got is None or got != expected or got[1] < count or (wanted and got != wanted):
                 print("round trip differs for %s" % label)
                 ok = False
-        # The write of the same aliases: the plain table converted into a
-        # file that is not there yet, as the import's table is new.
-        write = None
-        if os.path.exists(os.path.join(work, "table0.csv")):
-            written = os.path.join(work, "aliases.write")
-            times, write_peak = [], 0
-            for _ in range(runs):
-                if os.path.exists(written):
-                    os.remove(written)
-                done, seconds, peak = timed([quillet, "-r", "table0.csv", "-o", written, "-w", "-x"], work)
-                times.append(seconds)
-                write_peak = max(write_peak, peak)
-                ok = ok and done.returncode == 0
-            write = statistics.median(times)
-        for label, seconds, peak, size, note in results:
-            ratio = "%.1f" % (seconds / write) if write else "-"
-            verdict = "%.0f× %s" % (GOALS[label], "met" if write and seconds <= GOALS[label] * write else "missed")
-            print("| %s | %.2f | %.0f | %d | %s | %s | %s |" % (label, seconds, peak, size, ratio, verdict, note))
-        if write:
-            print("| write (-r -w -x) | %.2f | %.0f | | 1.0 | | |" % (write, write_peak))
+        write_ok = last["write"].returncode == 0
+        for label, size, note in results:
+            ratio = statistics.median(t / w for t, w in zip(times[label], times["write"])) if write_ok else None
+            verdict = "%.0f× %s" % (GOALS[label], "met" if ratio and ratio <= GOALS[label] else "missed")
+            print("| %s | %.2f | %.0f | %d | %s | %s | %s |" % (label, statistics.median(times[label]), peaks[label],
+                                                              size, "%.1f" % ratio if ratio else "-", verdict, note))
+        if write_ok:
+            print("| write (-r -w -x) | %.2f | %.0f | | 1.0 | | |" % (statistics.median(times["write"]),
+                                                                    peaks["write"]))
     return ok
 
 
