@@ -30,11 +30,10 @@ int main(int argc, char **argv)
     // Runs without a window are one pass over a file, often a large one.
     // An import holds the file read, its table and that table converted
     // again: about three times what a conversion of a table its size holds.
-    // Unless it factors the table, it reads the file and converts the
-    // table at once, on threads that both allocate all along.
+    // It reads the file and converts or factors the table at once, on
+    // threads that both allocate all along.
     if (options.contains(QStringLiteral("--import")))
-        tuneHeapForOnePass(3 * QFileInfo(options.value(QStringLiteral("--import"), QString())).size(),
-                           options.contains(QStringLiteral("--factor")) ? Threads::SharedHeap : Threads::OwnHeaps);
+        tuneHeapForOnePass(3 * QFileInfo(options.value(QStringLiteral("--import"), QString())).size(), Threads::OwnHeaps);
     else if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check")))
         tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
     if (options.contains(QStringLiteral("--import"))) {

@@ -368,8 +368,7 @@ void TestAliasImport::readInPieces()
     QByteArrayList handed;
     handing.setTablePieces([&handed](const QByteArray &piece) { handed.append(piece); });
     QVERIFY(handing.read(path, QStringLiteral("aliases")));
-    // A factored table is handed on once whole.
-    QVERIFY(factor ? handed.size() == 2 : handed.size() > 3);
+    QVERIFY(handed.size() > 2);
     QCOMPARE(handed.count(QByteArray()), 1);
     QCOMPARE(handed.last(), QByteArray());
     QCOMPARE(handed.join(), whole.csv());

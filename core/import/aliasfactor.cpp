@@ -30,16 +30,26 @@ void appendField(QByteArray &text, std::string_view field)
         text += '"';
 }
 
-class Factoring
+// Pieces of the table's text come to be this large when written.
+const int pieceSize = 1 << 20;
+
+} // namespace
+
+class AliasFactoring::Factoring
 {
 public:
-    explicit Factoring(const QByteArray &csv) : csv(csv)
+    Factoring()
     {
         for (const char *kind : { "A", "R", "C", "B" })
             idOf(kind);
+    }
+
+    // Takes the rows of whole lines of the table's text.
+    void add(const QByteArray &text)
+    {
         std::vector<FieldPool::Text> fields;
-        const char *p = csv.constData();
-        const char *const end = p + csv.size();
+        const char *p = text.constData();
+        const char *const end = p + text.size();
         while (p < end) {
             const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
             if (!lineEnd)
@@ -61,11 +71,15 @@ public:
             IdRow ids(int(fields.size()));
             pool.intern(fields.data(), int(fields.size()), ids.data());
             fieldsBefore += ids.size();
-            lines.append(Line{ int(p - csv.constData()), int(lineEnd - p), int(ids.size()) });
+            // Lists are written again from their fields, the other rows as
+            // they came.
             if (ids.size() > firstMember && ids.at(0) == AliasKind) {
+                lines.append(Line{ 0, 0, int(ids.size()) });
                 lists.append(idRows.size());
                 idRows.append(ids);
             } else {
+                lines.append(Line{ int(others.size()), int(lineEnd - p), int(ids.size()) });
+                others.append(p, int(lineEnd - p));
                 idRows.append(IdRow());
             }
             p = lineEnd + 1;
@@ -85,18 +99,15 @@ public:
     }
 
     // The table with the rules placed before the first row that uses
-    // them, as CSV text.
-    QByteArray finish(FactorResult *result)
+    // them, as CSV text given in pieces of whole lines.
+    FactorResult finish(const std::function<void(const QByteArray &piece)> &give)
     {
-        result->rules = rules.size();
-        if (rules.isEmpty())
-            return csv;
         QMultiHash<int, int> before; // table row: rules to place before it
         for (int i = rules.size() - 1; i >= 0; --i)
             before.insert(rules.at(i).anchor, i);
         // Room not written costs address space only.
         QByteArray text;
-        text.reserve(csv.size());
+        text.reserve(2 * pieceSize);
         qint64 fields = 0;
         const auto append = [&](const IdRow &row) {
             for (int i = 0; i < row.size(); ++i) {
@@ -113,13 +124,22 @@ public:
             if (!idRows.at(r).isEmpty()) {
                 append(idRows.at(r));
             } else {
-                text.append(csv.constData() + lines.at(r).at, lines.at(r).size);
+                text.append(others.constData() + lines.at(r).at, lines.at(r).size);
                 text += '\n';
                 fields += lines.at(r).fields;
             }
+            if (text.size() >= pieceSize) {
+                give(text);
+                text = QByteArray();
+                text.reserve(2 * pieceSize);
+            }
         }
-        result->fieldsSaved = fieldsBefore - fields;
-        return text;
+        if (!text.isEmpty())
+            give(text);
+        FactorResult result;
+        result.rules = rules.size();
+        result.fieldsSaved = fieldsBefore - fields;
+        return result;
     }
 
 private:
@@ -362,12 +382,12 @@ private:
 
     struct Line
     {
-        int at;     // where in csv it starts
+        int at;     // where in others a row that is no list starts
         int size;   // without its line break
         int fields; // as read
     };
 
-    const QByteArray csv;
+    QByteArray others; // the rows that are no lists
     QVector<Line> lines;
     qint64 fieldsBefore = 0;
     // Every field of the table and every key made, by number.
@@ -378,13 +398,20 @@ private:
     QHash<QByteArray, int> ruleByContent; // a rule's members (their numbers' bytes): its index
 };
 
-} // namespace
-
-FactorResult factorMemberLists(QByteArray &csv)
+AliasFactoring::AliasFactoring()
+    : factoring(new Factoring),
+      worker([this](const PieceWorker::Next &next) {
+          for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+              factoring->add(piece);
+      })
 {
-    Factoring factoring(csv);
-    factoring.run();
-    FactorResult result;
-    csv = factoring.finish(&result);
-    return result;
+}
+
+AliasFactoring::~AliasFactoring() = default;
+
+FactorResult AliasFactoring::finish(const std::function<void(const QByteArray &piece)> &give)
+{
+    worker.finish();
+    factoring->run();
+    return factoring->finish(give);
 }

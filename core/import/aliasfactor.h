@@ -1,7 +1,12 @@
 #ifndef ALIASFACTOR_H
 #define ALIASFACTOR_H
 
+#include "core/import/pieceworker.h"
+
 #include <QByteArray>
+
+#include <functional>
+#include <memory>
 
 struct FactorResult
 {
@@ -22,7 +27,29 @@ struct FactorResult
 // replaces a field equal to its key wherever it stands. The table converts
 // to the same lines as before. The table is CSV text in UTF-8, one line a
 // row, a field that holds a comma in double quotes and none a double
-// quote, as AliasImport makes it.
-FactorResult factorMemberLists(QByteArray &csv);
+// quote, as AliasImport makes it; its rows are read on a thread of their
+// own while more are made.
+//
+//     AliasFactoring factoring;
+//     factoring.take(rows); ...   // whole lines, in order
+//     FactorResult found = factoring.finish([](const QByteArray &piece) { ... });
+class AliasFactoring
+{
+public:
+    AliasFactoring();
+    ~AliasFactoring();
+
+    // The table's next rows.
+    void take(const QByteArray &rows) { worker.take(rows); }
+    // Factors the rows taken and gives the table made, in pieces of whole
+    // lines.
+    FactorResult finish(const std::function<void(const QByteArray &piece)> &give);
+
+private:
+    class Factoring;
+    std::unique_ptr<Factoring> factoring;
+    // Last: ends the reading of rows before the factoring goes.
+    PieceWorker worker;
+};
 
 #endif // ALIASFACTOR_H

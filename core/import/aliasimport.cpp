@@ -262,6 +262,7 @@ bool AliasImport::read(const QString &path, const QString &name)
             timer.elapsed());
     if (!readable) {
         load.reset();
+        factoring.reset();
         csvText.clear();
         report(Message::Error, 0, tr("can't read it: %1").arg(file.errorString()));
         return false;
@@ -286,8 +287,9 @@ void AliasImport::start(const QString &name)
     csvText.clear();
     summary.clear();
     building = Building();
-    // A factored table is converted once it is whole.
+    // A factored table is converted as it is written, once factored.
     load.reset(factor ? nullptr : new ConcurrentLoad(name));
+    factoring.reset(factor ? new AliasFactoring : nullptr);
 }
 
 bool AliasImport::import(AliasesFile &file)
@@ -312,13 +314,17 @@ bool AliasImport::import(AliasesFile &file)
         carried = false;
     }
     if (carried && factor) {
-        const FactorResult found = factorMemberLists(csvText);
+        load.reset(new ConcurrentLoad(fileName));
+        const FactorResult found = factoring->finish([this](const QByteArray &piece) {
+            if (!tablePieces)
+                csvText += piece;
+            handOn(piece);
+        });
         summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
-        load.reset(new ConcurrentLoad(fileName));
-        handOn();
     }
+    factoring.reset();
     if (carried && tablePieces)
         tablePieces(QByteArray());
     const bool same = carried && sameMapAgain(file);
@@ -352,7 +358,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         b.remark = isQuilletHeader(remarks) ? 5 : 0;
         // About as large as the file, or a piece of it when handed on.
         const qint64 size = file.sizeToRead();
-        csvText.reserve(tablePieces && load ? pieceRoom
+        csvText.reserve(!keptWhole() ? pieceRoom
                                             : int(qBound(qint64(0), size + size / 8,
                                                          qint64(std::numeric_limits<int>::max()))));
     }
@@ -487,7 +493,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
             file.forgetValue(index);
         }
     }
-    handOn();
+    passOn();
     if (!last)
         return;
     if (b.refused > 0) {
@@ -509,23 +515,31 @@ void AliasImport::addRows(AliasesFile &file, bool last)
     }
 }
 
-// Hands the rows made since the last call to the table's conversion, and
-// to the caller when it takes them.
-void AliasImport::handOn()
+// Passes the rows made since the last call on: to the factoring, or as
+// they are to the table's conversion and to the caller.
+void AliasImport::passOn()
 {
-    if (!load)
-        return;
     QByteArray piece;
-    if (tablePieces) {
+    if (keptWhole()) {
+        piece = csvText.mid(building.handedOn);
+        building.handedOn = csvText.size();
+    } else {
         // The next piece is made in fresh room: this one is still read.
         piece.swap(csvText);
         csvText.reserve(pieceRoom);
-    } else {
-        piece = csvText.mid(building.handedOn);
-        building.handedOn = csvText.size();
     }
     if (piece.isEmpty())
         return;
+    if (factoring)
+        factoring->take(piece);
+    else
+        handOn(piece);
+}
+
+// Hands a piece of the table's text made to its conversion, and to the
+// caller when it takes them.
+void AliasImport::handOn(const QByteArray &piece)
+{
     load->take(piece);
     if (tablePieces)
         tablePieces(piece);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class AliasesFile;
+class AliasFactoring;
 class ConcurrentLoad;
 
 // Turns an existing aliases file into a CSV table that gives the mail
@@ -92,7 +93,11 @@ private:
     bool import(AliasesFile &file);
     void addRows(AliasesFile &file, bool last);
     bool sameMapAgain(const AliasesFile &file);
-    void handOn();
+    void passOn();
+    void handOn(const QByteArray &piece);
+    // Whether the table's text is kept whole as it is made: factoring
+    // writes it anew, a caller taking pieces holds it.
+    bool keptWhole() const { return !factoring && !tablePieces; }
     Message message(Message::Kind kind, int line, const QString &text) const;
     void report(Message::Kind kind, int line, const QString &text) { messages.append(message(kind, line, text)); }
     void rowMessage(Message::Kind kind, int line, const QString &text)
@@ -107,8 +112,10 @@ private:
     bool factor = false;
     TextEncoding encoding;
     Building building;
-    // The table's conversion, which reads the text while it is made.
+    // The table's conversion, which reads the text while it is made, and
+    // the factoring, which reads the rows while they are made.
     std::unique_ptr<ConcurrentLoad> load;
+    std::unique_ptr<AliasFactoring> factoring;
     // Reads the file again, values and all, for the messages of a round
     // trip that differs.
     std::function<void(AliasesFile &)> readAgain;
