@@ -5,6 +5,7 @@
 #include "core/import/bytehash.h"
 #include "core/import/aliasreadback.h"
 #include "core/import/concurrentload.h"
+#include "core/import/pieceworker.h"
 #include "core/aliases/aliasmember.h"
 #include "core/aliases/aliasnamefold.h"
 #include "core/aliases/aliastokenizer.h"
@@ -613,12 +614,16 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         const QByteArray &stored = encoding.isValid() ? recodedValues.at(was) : entries.at(was).valueBytes;
         same = sameDeliveries(stored, QByteArray::fromRawData(value.data(), int(value.size())));
     });
+    // The lines are read back on a thread of their own while more are made.
+    PieceWorker reading([&readBack](const PieceWorker::Next &next) {
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+            readBack.addLines(piece);
+        readBack.finish();
+    });
     const AliasDiff::Pieces pieces = conversion.linePieces();
-    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces()) {
-        readBack.addLines(piece);
-        piece.clear(); // lets the pieces reuse their buffer
-    }
-    readBack.finish();
+    for (QByteArray piece = pieces(); !piece.isEmpty(); piece = pieces())
+        reading.take(piece);
+    reading.finish();
     const qsizetype storedNames = encoding.isValid()
             ? before.size()
             : std::count_if(file.entries().cbegin(), file.entries().cend(),
