@@ -359,9 +359,8 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         b.remark = isQuilletHeader(remarks) ? 5 : 0;
         // About as large as the file, or a piece of it when handed on.
         const qint64 size = file.sizeToRead();
-        csvText.reserve(!keptWhole() ? pieceRoom
-                                            : int(qBound(qint64(0), size + size / 8,
-                                                         qint64(std::numeric_limits<int>::max()))));
+        const qint64 whole = qBound(qint64(0), size + size / 8, qint64(std::numeric_limits<int>::max()));
+        csvText.reserve(keptWhole() ? int(whole) : pieceRoom);
     }
     QByteArray &text = csvText;
     const int shownRefusals = 20;
@@ -537,8 +536,8 @@ void AliasImport::passOn()
         handOn(piece);
 }
 
-// Hands a piece of the table's text made to its conversion, and to the
-// caller when it takes them.
+// Hands a piece of the table's text to its conversion, and to the caller
+// when it takes pieces.
 void AliasImport::handOn(const QByteArray &piece)
 {
     load->take(piece);
