@@ -1,5 +1,6 @@
 #include "core/aliases/aliasesfile.h"
 #include "core/import/aliasimport.h"
+#include "core/import/pieceworker.h"
 #include "core/aliases/deliverytargets.h"
 #include "core/conversion.h"
 #include "conversionsupport.h"
@@ -128,6 +129,7 @@ private slots:
     void generatedFile();
     void readInPieces_data();
     void readInPieces();
+    void piecesReachTheirWork();
     void oneRefusalPerAlias();
     void roundTrip_data();
     void roundTrip();
@@ -374,6 +376,36 @@ void TestAliasImport::readInPieces()
     QCOMPARE(handed.join(), whole.csv());
     QCOMPARE(handing.csv(), QByteArray());
     QCOMPARE(shownMessages(handing.takeMessages()), messages);
+}
+
+// The import's stages hand pieces on to threads: each piece reaches the
+// work in order, far more than the queue holds; a work that stops early
+// (a table past a limit) takes no more and holds up nothing.
+void TestAliasImport::piecesReachTheirWork()
+{
+    QByteArrayList got;
+    PieceWorker all([&got](const PieceWorker::Next &next) {
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+            got.append(piece);
+    });
+    QByteArrayList handed;
+    for (int i = 0; i < 100; ++i)
+        handed.append(QByteArray::number(i) + QByteArray(100000, 'x'));
+    for (const QByteArray &piece : handed)
+        all.take(piece);
+    all.finish();
+    QCOMPARE(got, handed);
+
+    int taken = 0;
+    PieceWorker early([&taken](const PieceWorker::Next &next) {
+        taken = next().size();
+        // Meanwhile the queue fills up and its taker waits.
+        QThread::msleep(50);
+    });
+    for (int i = 0; i < 64; ++i)
+        early.take(QByteArray(1 << 20, 'y'));
+    early.finish();
+    QCOMPARE(taken, 1 << 20);
 }
 
 // A refused file says so once an alias, at the line holding the member,
