@@ -139,10 +139,11 @@ def run(quillet, kind, count, seed, runs):
         # The write of the same aliases: the plain table converted into a
         # file that is not there yet, as the import's table is new.
         written = os.path.join(work, "aliases.write")
+        tables = {"--import": os.path.join(work, "table0.csv"), "--import --factor": os.path.join(work, "table1.csv")}
         commands = {
-            "--import": [quillet, "--import", source, "-o", os.path.join(work, "table0.csv")],
-            "--import --factor": [quillet, "--import", source, "-o", os.path.join(work, "table1.csv"), "--factor"],
-            "write": [quillet, "-r", "table0.csv", "-o", written, "-w", "-x"],
+            "--import": [quillet, "--import", source, "-o", tables["--import"]],
+            "--import --factor": [quillet, "--import", source, "-o", tables["--import --factor"], "--factor"],
+            "write": [quillet, "-r", tables["--import"], "-o", written, "-w", "-x"],
         }
         # One of each in turn, so that each round's runs see the machine
         # alike: the ratios are taken round by round.
@@ -162,7 +163,7 @@ def run(quillet, kind, count, seed, runs):
         results = []
         for label in ("--import", "--import --factor"):
             done = last[label]
-            table = commands[label][4]
+            table = tables[label]
             note = [l for l in done.stderr.splitlines() if "saved" in l or not l.startswith("quillet: warning")]
             warnings = sum(1 for l in done.stderr.splitlines() if l.startswith("quillet: warning"))
             if warnings:

@@ -97,7 +97,7 @@ private:
     void handOn(const QByteArray &piece);
     // Whether the table's text is kept whole as it is made: factoring
     // writes it anew, a caller taking pieces holds it.
-    bool keptWhole() const { return !factoring && !tablePieces; }
+    bool keptWhole() const { return !factor && !tablePieces; }
     Message message(Message::Kind kind, int line, const QString &text) const;
     void report(Message::Kind kind, int line, const QString &text) { messages.append(message(kind, line, text)); }
     void rowMessage(Message::Kind kind, int line, const QString &text)
