@@ -71,6 +71,7 @@ def measure(args, size, env):
     os.makedirs(work, exist_ok=True)
     base, changed = tables(work, size)
     old = os.path.join(work, "old-aliases")
+    aside = os.path.join(work, "old-aliases-aside")
     runs_dir = os.path.join(work, "run")
     os.makedirs(runs_dir, exist_ok=True)
     out = os.path.join(runs_dir, "aliases")
@@ -91,41 +92,59 @@ def measure(args, size, env):
         paths.append(("write, %s changed" % label, changed[label], "write"))
         paths.append(("--check, %s changed" % label, changed[label], "check"))
 
+    def run_path(q, name, table, kind):
+        if os.path.exists(out):
+            os.remove(out)
+        # Every run starts from the same memory and disk: the old file
+        # copied, into the folder or beside it, and all of it on the disk.
+        # On a virtual machine, pages just freed (the last run's file) are
+        # much faster to write than others.
+        copy = out if name != "no old file" else aside
+        shutil.copyfile(old, copy)
+        os.utime(copy, (1e9, 1e9))
+        shutil.copyfile(table, table_copy)
+        os.sync()
+        command = [q, "-r", "table.csv", "-w", "-x"] if kind == "write" else [q, "-r", "table.csv", "--check"]
+        r = run(command, runs_dir, env)
+        if r.code != 0:
+            print("%s %s: exit %d %s" % (q, name, r.code, r.stderr[-300:]), file=sys.stderr)
+        left = name != "no old file" and os.stat(out).st_mtime == 1e9
+        if os.path.exists(aside):
+            os.remove(aside)
+        return r, left
+
+    # Each path runs right after a write with no old file, which its ratio
+    # is taken against: the machine's speed drifts over a round.
     results = {(q, p[0]): [] for q in args.quillet for p in paths}
+    ratios = {(q, p[0]): [] for q in args.quillet for p in paths}
     left = {(q, p[0]): [] for q in args.quillet for p in paths}
     for _ in range(args.repeat):
-        for name, table, kind in paths:
+        for name, table, kind in paths[1:]:
             for q in args.quillet:
-                if os.path.exists(out):
-                    os.remove(out)
-                if name != "no old file":
-                    shutil.copyfile(old, out)
-                    os.utime(out, (1e9, 1e9))
-                shutil.copyfile(table, table_copy)
-                command = [q, "-r", "table.csv", "-w", "-x"] if kind == "write" else [q, "-r", "table.csv", "--check"]
-                r = run(command, runs_dir, env)
-                if r.code not in (0,):
-                    print("%s %s: exit %d %s" % (q, name, r.code, r.stderr[-300:]), file=sys.stderr)
+                before, _ = run_path(q, "no old file", base, "write")
+                r, was_left = run_path(q, name, table, kind)
+                results[(q, "no old file")].append(before)
                 results[(q, name)].append(r)
-                left[(q, name)].append(name != "no old file" and os.stat(out).st_mtime == 1e9)
+                ratios[(q, name)].append((r.wall / before.wall, r.peak_mb / before.peak_mb))
+                left[(q, name)].append(was_left)
 
     rows = []
     for q in args.quillet:
-        base_t = statistics.median(r.wall for r in results[(q, "no old file")])
-        base_m = statistics.median(r.peak_mb for r in results[(q, "no old file")])
         for name, _, _ in paths:
             rs = results[(q, name)]
             t = statistics.median(r.wall for r in rs)
             m = statistics.median(r.peak_mb for r in rs)
+            rt = statistics.median(x[0] for x in ratios[(q, name)]) if ratios[(q, name)] else 1.0
+            rm = statistics.median(x[1] for x in ratios[(q, name)]) if ratios[(q, name)] else 1.0
             compare = [stages_of(r.stderr).get("compare with the old file") for r in rs]
             compare = [c for c in compare if c is not None]
             goal = "1 row" in name or "unchanged" in name
             rows.append("| %s | %s | %s | %.2f | %.2f%s | %.0f | %.2f%s | %s | %s |" % (
-                size, q if len(args.quillet) > 1 else os.path.basename(q), name, t, t / base_t,
-                " !" if t / base_t > RATIO_GOAL and goal else "",
-                m, m / base_m, " !" if m / base_m > MEMORY_GOAL and goal else "",
+                size, q if len(args.quillet) > 1 else os.path.basename(q), name, t, rt,
+                " !" if rt > RATIO_GOAL and goal else "",
+                m, rm, " !" if rm > MEMORY_GOAL and goal else "",
                 "%.0f" % statistics.median(compare) if compare else "",
-                "yes" if all(left[(q, name)]) else ("no" if name != "no old file" and "check" not in name else "")))
+                "" if name == "no old file" else "yes" if all(left[(q, name)]) else "no" if "check" not in name else ""))
     return rows
 
 

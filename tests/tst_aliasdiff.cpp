@@ -263,19 +263,29 @@ void TestAliasDiff::asTheFullReading()
             return pick(others).replace("%1", n) + '\n';
         return pick(names).replace("%1", n) + pick(colons) + pick(values).replace("%1", n) + '\n';
     };
-    // Past a megabyte, the old file is read in more than one piece.
-    for (const auto &size : { std::make_pair(50, false), std::make_pair(3000, true), std::make_pair(60000, false) }) {
-        const int lines = size.first;
-        // The new file: the old one with a line in five made anew, in the
-        // same order or shuffled.
+    // Past a megabyte, the old file is read in more than one piece; a
+    // few changes in a large file leave most lines in their old order, and
+    // a shuffled one past 4 MiB has more lines wait for the old file's
+    // index than are kept.
+    struct Pair
+    {
+        int lines;
+        int madeAnew; // a line in so many
+        bool shuffled;
+    };
+    for (const Pair &size : { Pair{ 50, 5, false }, Pair{ 3000, 5, true }, Pair{ 60000, 5, false },
+                              Pair{ 200000, 2000, false }, Pair{ 260000, 5, true } }) {
+        const int lines = size.lines;
+        // The new file: the old one with some lines made anew, in the same
+        // order or shuffled.
         QByteArray oldText;
         QVector<QByteArray> newLines;
         for (int i = 0; i < lines; ++i) {
             const QByteArray old = line(lines);
             oldText += old;
-            newLines.append(random.bounded(5) == 0 ? line(lines) : old);
+            newLines.append(random.bounded(size.madeAnew) == 0 ? line(lines) : old);
         }
-        if (size.second)
+        if (size.shuffled)
             std::shuffle(newLines.begin(), newLines.end(), random);
         QByteArray newText;
         for (const QByteArray &l : newLines)

@@ -34,64 +34,38 @@ const int maximumDetails = 1000;
 
 // An alias is changed when the mail system delivers its mail to other
 // targets, not when only the spelling differs (an empty member, quotes).
-// The old file is indexed first: the key of each alias, and where its line
-// is. The new lines then come piece by piece, each compared as bytes with
-// the old line of its name, read again from the file (mostly in the same
-// order): only the lines that differ are read as the mail system reads
-// them. Neither file is ever whole in memory.
+// The old file is indexed as the new lines need it: the key of each alias,
+// and where its line is. The new lines come piece by piece, each compared
+// as bytes with the old line of its name: only the lines that differ are
+// read as the mail system reads them. A new line whose name the part of the
+// old file indexed so far doesn't hold waits, and so do those after it that
+// aren't the old file's next line, until the index holds the name or all
+// of the old file; so a few changes never wait for the whole old file to be
+// indexed, and the changes are found in the new file's order. Neither file
+// is ever whole in memory.
 class AliasDiff::Comparison
 {
 public:
     Comparison(QFile &old, const std::atomic<bool> *stop) : file(old), stop(stop) { }
 
-    // False (and errorString()) when the old file can't be read, or the
-    // comparison is stopped.
-    bool readOld()
-    {
-        QByteArray buffer(chunkSize, Qt::Uninitialized);
-        size_t kept = 0;
-        qint64 bufferAt = 0; // where in the file the buffer starts
-        for (;;) {
-            const qint64 got = file.read(buffer.data() + kept, buffer.size() - qint64(kept));
-            if (got < 0)
-                return false;
-            const size_t filled = kept + size_t(got);
-            const size_t taken = AliasRecords::split(buffer.constData(), filled, got == 0,
-                                                     [this, bufferAt](std::string_view line, size_t at, bool joined) {
-                                                         addOld(line, bufferAt + qint64(at), joined);
-                                                     });
-            if (got == 0)
-                return true;
-            if (stopped())
-                return false;
-            kept = filled - taken;
-            std::memmove(buffer.data(), buffer.constData() + taken, kept);
-            bufferAt += qint64(taken);
-            if (kept == size_t(buffer.size())) {
-                if (kept > maximumLineLength) {
-                    tooLong = true;
-                    return false;
-                }
-                buffer.resize(buffer.size() * 2); // a line longer than the buffer
-            }
-        }
-    }
-
     bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
-    // Whether a line was longer than the comparison takes.
-    bool lineTooLong() const { return tooLong; }
 
-    // False when the old file can't be read again.
+    // False when the comparison can't go on: a file can't be read, a line
+    // is too long, or it was stopped.
     bool take(const QByteArray &text)
     {
+        // The old file's lines are split in split()'s own buffer: each use
+        // of it (a type of take) has its own.
         AliasRecords::split(text.constData(), size_t(text.size()), true,
                             [this](std::string_view line, size_t, bool) { takeNew(line); });
-        return readable;
+        return usable();
     }
 
     AliasDiff finish()
     {
-        for (size_t i = 0; i < aliases.size() && readable; ++i) {
+        while (readOn()) { }
+        decideWaiting();
+        for (size_t i = 0; i < aliases.size() && usable(); ++i) {
             if (!aliases[i].seen) {
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
                 note(removed, tr("- %1: %2").arg(entry.name(), entry.value()));
@@ -102,6 +76,12 @@ public:
             diff.whySkipped = tooLongReason();
             return diff;
         }
+        if (oldUnread) {
+            diff.whySkipped = file.errorString();
+            return diff;
+        }
+        if (stopped())
+            return diff;
         if (!readable) {
             diff.whySkipped = file.error() != QFileDevice::NoError ? file.errorString()
                                                                    : tr("the old file changed while it was read");
@@ -127,6 +107,8 @@ public:
 
 private:
     static constexpr int chunkSize = 1 << 20;
+    // What may wait for the old file's index before it is read to the end.
+    static constexpr size_t maximumWaiting = size_t(4) << 20;
 
     // The alias the mail system keeps of a name in the old file. Its sizes
     // fit 32 bits in a file of the size compared.
@@ -136,9 +118,10 @@ private:
         uint32_t size = 0;
         int32_t joined = -1; // a line joined: in joinedLines
         uint32_t keyAt = 0;  // its key in keyBytes
-        uint32_t keySize : 31;
-        uint32_t seen : 1;   // the name is in the new file
-        OldAlias() : keySize(0), seen(0) { }
+        uint32_t keySize : 30;
+        uint32_t seen : 1;    // the name is in the new file
+        uint32_t awaited : 1; // a waiting new line may have the name
+        OldAlias() : keySize(0), seen(0), awaited(0) { }
     };
 
     struct Changes
@@ -146,6 +129,46 @@ private:
         int count = 0;
         QStringList listed;
     };
+
+    bool usable() const { return readable && !oldUnread && !stopped(); }
+
+    // Indexes the next part of the old file; false once all of it is, or
+    // when it can't be read. The part stays in the buffer until the next.
+    bool readOn()
+    {
+        if (oldRead || !usable())
+            return false;
+        if (buffer.isEmpty())
+            buffer.resize(chunkSize);
+        const size_t kept = filled - taken;
+        std::memmove(buffer.data(), buffer.constData() + taken, kept);
+        bufferAt += qint64(taken);
+        filled = kept;
+        taken = 0;
+        if (kept == size_t(buffer.size())) {
+            if (kept > maximumLineLength) {
+                tooLong = true;
+                readable = false;
+                return false;
+            }
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        }
+        // Old lines are read again between the parts.
+        const qint64 got = file.seek(bufferAt + qint64(filled))
+                ? file.read(buffer.data() + filled, buffer.size() - qint64(filled)) : -1;
+        if (got < 0) {
+            oldUnread = true;
+            return false;
+        }
+        filled += size_t(got);
+        oldRead = got == 0;
+        const qint64 at = bufferAt;
+        taken = AliasRecords::split(buffer.constData(), filled, oldRead,
+                                    [this, at](std::string_view line, size_t from, bool joined) {
+                                        addOld(line, at + qint64(from), joined);
+                                    });
+        return !oldRead;
+    }
 
     void addOld(std::string_view line, qint64 at, bool joined)
     {
@@ -155,10 +178,10 @@ private:
             return;
         }
         // Only the first of two equal names counts.
-        if (!AliasRecords::key(line, key))
+        if (!AliasRecords::key(line, oldKey))
             return;
-        const size_t hash = std::hash<std::string_view>()(key);
-        if (find(key, hash) >= 0)
+        const size_t hash = std::hash<std::string_view>()(oldKey);
+        if (find(oldKey, hash) >= 0)
             return;
         OldAlias alias;
         alias.at = at;
@@ -168,8 +191,11 @@ private:
             joinedLines.emplace_back(line);
         }
         alias.keyAt = uint32_t(keyBytes.size());
-        alias.keySize = uint32_t(key.size());
-        keyBytes += key;
+        alias.keySize = uint32_t(oldKey.size());
+        // A name a waiting line may have (a hash the same is enough) is
+        // never matched ahead of it.
+        alias.awaited = !waitingHashes.empty() && waitingHashes.count(hash) > 0;
+        keyBytes += oldKey;
         aliases.push_back(alias);
         if (aliases.size() * 2 > buckets.size())
             rehash();
@@ -186,10 +212,12 @@ private:
         }
         // A file made again from a table changed in a few rows has mostly
         // the old lines in the old order: the next old alias is likely
-        // this line, and then its first.
+        // this line, and then its first. Taken out of turn only when no
+        // waiting line may have its name.
+        while (next >= aliases.size() && readOn()) { }
         if (next < aliases.size()) {
             OldAlias &alias = aliases[next];
-            if (!alias.seen && alias.size == line.size() && oldLine(alias) == line) {
+            if (!alias.seen && !alias.awaited && alias.size == line.size() && oldLine(alias) == line) {
                 alias.seen = 1;
                 ++next;
                 return;
@@ -197,7 +225,47 @@ private:
         }
         if (!AliasRecords::key(line, key))
             return;
-        const int old = find(key, std::hash<std::string_view>()(key));
+        const size_t hash = std::hash<std::string_view>()(key);
+        const int old = find(key, hash);
+        if (old >= 0)
+            next = size_t(old) + 1;
+        if (waiting.empty() && (old >= 0 || oldRead)) {
+            decide(line, old);
+            return;
+        }
+        if (old >= 0)
+            aliases[size_t(old)].awaited = 1;
+        else
+            waitingHashes.insert(hash);
+        waiting.emplace_back(line);
+        waitingBytes += line.size();
+        if (waitingBytes > maximumWaiting) {
+            while (readOn()) { }
+            decideWaiting();
+        }
+    }
+
+    // The new lines that waited, in their order, as far as the index knows
+    // their names.
+    void decideWaiting()
+    {
+        while (!waiting.empty() && usable()) {
+            const std::string &line = waiting.front();
+            AliasRecords::key(line, key);
+            const int old = find(key, std::hash<std::string_view>()(key));
+            if (old < 0 && !oldRead)
+                return;
+            decide(line, old);
+            waitingBytes -= line.size();
+            waiting.pop_front();
+        }
+        waitingHashes.clear();
+    }
+
+    // What a new line of the name key, at old in the old file (-1: none),
+    // changes; the lines before it are decided.
+    void decide(std::string_view line, int old)
+    {
         // Only the first of two equal names counts.
         if (old < 0) {
             if (addedKeys.insert(key).second) {
@@ -206,7 +274,6 @@ private:
             }
             return;
         }
-        next = size_t(old) + 1;
         OldAlias &alias = aliases[size_t(old)];
         if (alias.seen)
             return;
@@ -256,12 +323,15 @@ private:
             insert(uint32_t(a), std::hash<std::string_view>()(keys.substr(aliases[a].keyAt, aliases[a].keySize)));
     }
 
-    // The old line of an alias, read again: through a window that moves
-    // on through the file while the lines come in its order, or alone.
+    // The old line of an alias: in the part of the file indexed last, or
+    // read again through a window that moves on through the file while
+    // the lines come in its order, or alone.
     std::string_view oldLine(const OldAlias &alias)
     {
         if (alias.joined >= 0)
             return joinedLines[size_t(alias.joined)];
+        if (alias.at >= bufferAt && alias.at + qint64(alias.size) <= bufferAt + qint64(filled))
+            return std::string_view(buffer.constData() + (alias.at - bufferAt), alias.size);
         const qint64 windowEnd = windowAt + window.size();
         if (alias.at < windowAt || alias.at + qint64(alias.size) > windowEnd) {
             const bool onward = alias.at >= windowAt && alias.at < windowEnd + chunkSize;
@@ -291,6 +361,14 @@ private:
     const std::atomic<bool> *stop;
     bool readable = true;
     bool tooLong = false;
+    bool oldUnread = false; // the old file could not be read on
+    bool oldRead = false;   // the old file is indexed to its end
+    // The part of the old file read last, from bufferAt: split into lines
+    // as far as taken, the rest more may continue.
+    QByteArray buffer;
+    qint64 bufferAt = 0;
+    size_t filled = 0;
+    size_t taken = 0;
     QByteArray window;
     qint64 windowAt = 0;
     struct Slot
@@ -306,7 +384,13 @@ private:
     size_t next = 0; // the old alias that the next new line likely is
     std::deque<std::string> joinedLines;
     std::unordered_set<std::string> addedKeys;
+    // New lines that wait for the index, in order, and the hashes of
+    // their names that the index didn't hold yet.
+    std::deque<std::string> waiting;
+    size_t waitingBytes = 0;
+    std::unordered_set<size_t> waitingHashes;
     std::string key;
+    std::string oldKey;
     Changes added;
     Changes removed;
     Changes changed;
@@ -338,14 +422,12 @@ AliasDiff AliasDiff::compareUntil(const QString &path, const Pieces &pieces, qin
         QElapsedTimer timer;
         timer.start();
         QFile file(path);
-        Comparison comparison(file, stop);
-        if (!file.open(QIODevice::ReadOnly) || !comparison.readOld()) {
-            diff.whySkipped = comparison.lineTooLong() ? Comparison::tooLongReason()
-                            : comparison.stopped()      ? QString()
-                                                        : file.errorString();
+        // Read in large parts, at places of its own: no buffer between.
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            diff.whySkipped = file.errorString();
             return diff;
         }
-        qCDebug(lcTiming, "compare: index the old file: %lld ms", timer.restart());
+        Comparison comparison(file, stop);
         // The new lines never continue each other (none starts with a
         // blank), so each piece reads as it would in the whole file.
         qint64 size = 0;
@@ -360,7 +442,9 @@ AliasDiff AliasDiff::compareUntil(const QString &path, const Pieces &pieces, qin
             text.clear(); // lets the pieces reuse their buffer
         }
         qCDebug(lcTiming, "compare: the new lines: %lld ms", timer.restart());
-        return comparison.finish();
+        diff = comparison.finish();
+        qCDebug(lcTiming, "compare: the rest of the old file: %lld ms", timer.elapsed());
+        return diff;
     } catch (const std::bad_alloc &) {
         diff = AliasDiff();
         diff.whySkipped = tr("memory ran out");
