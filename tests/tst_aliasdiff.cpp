@@ -164,6 +164,13 @@ void TestAliasDiff::unreadableOldFile()
     QVERIFY(writeFile(path, "a: b\n"));
     QCOMPARE(AliasDiff::compare(path, { "a:\t" + QString(16 << 20, QLatin1Char('b')) }).skipReason(),
              QStringLiteral("a line is longer than 16 MiB"));
+    // The old file's fault is the one told, also where the new lines need
+    // none of the old file past its first lines and go past the size.
+    QVERIFY(writeFile(path, "a: y\nb: y\nlong: " + QByteArray(17 << 20, 'm') + '\n'));
+    const QByteArray mebibyteLine = "a: " + QByteArray((1 << 20) - 4, 'x') + '\n';
+    int given = 0;
+    QCOMPARE(AliasDiff::compare(path, [&] { return ++given <= 1025 ? mebibyteLine : QByteArray(); }).skipReason(),
+             QStringLiteral("a line is longer than 16 MiB"));
     QVERIFY(QFile::remove(path));
 
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("aliases")));

@@ -63,25 +63,21 @@ public:
 
     AliasDiff finish()
     {
-        while (readOn()) { }
+        AliasDiff diff;
+        diff.whySkipped = oldFileProblem();
+        if (!diff.whySkipped.isEmpty() || stopped())
+            return diff;
+        if (newTooLong) {
+            diff.whySkipped = tooLongReason();
+            return diff;
+        }
         decideWaiting();
-        for (size_t i = 0; i < aliases.size() && usable(); ++i) {
+        for (size_t i = 0; i < aliases.size() && readable; ++i) {
             if (!aliases[i].seen) {
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
                 note(removed, tr("- %1: %2").arg(entry.name(), entry.value()));
             }
         }
-        AliasDiff diff;
-        if (tooLong) {
-            diff.whySkipped = tooLongReason();
-            return diff;
-        }
-        if (oldUnread) {
-            diff.whySkipped = file.errorString();
-            return diff;
-        }
-        if (stopped())
-            return diff;
         if (!readable) {
             diff.whySkipped = file.error() != QFileDevice::NoError ? file.errorString()
                                                                    : tr("the old file changed while it was read");
@@ -98,6 +94,16 @@ public:
             diff.changes.append(unlisted == 1 ? tr("1 more change is not listed.")
                                               : tr("%1 more changes are not listed.").arg(unlisted));
         return diff;
+    }
+
+    // Why the old file can't be compared with, once indexed to its end:
+    // what is wrong with it is told before anything of the new lines.
+    QString oldFileProblem()
+    {
+        while (readOn()) { }
+        if (oldTooLong)
+            return tooLongReason();
+        return oldUnread ? file.errorString() : QString();
     }
 
     static QString tooLongReason()
@@ -130,13 +136,15 @@ private:
         QStringList listed;
     };
 
-    bool usable() const { return readable && !oldUnread && !stopped(); }
+    bool usable() const { return readable && !oldTooLong && !oldUnread && !newTooLong && !stopped(); }
 
     // Indexes the next part of the old file; false once all of it is, or
     // when it can't be read. The part stays in the buffer until the next.
     bool readOn()
     {
-        if (oldRead || !usable())
+        // Read on after a new line went wrong: the old file's own fault is
+        // the one told.
+        if (oldRead || oldTooLong || oldUnread || stopped())
             return false;
         if (buffer.isEmpty())
             buffer.resize(chunkSize);
@@ -147,8 +155,7 @@ private:
         taken = 0;
         if (kept == size_t(buffer.size())) {
             if (kept > maximumLineLength) {
-                tooLong = true;
-                readable = false;
+                oldTooLong = true;
                 return false;
             }
             buffer.resize(buffer.size() * 2); // a line longer than the buffer
@@ -173,8 +180,7 @@ private:
     void addOld(std::string_view line, qint64 at, bool joined)
     {
         if (line.size() > maximumLineLength) {
-            tooLong = true;
-            readable = false;
+            oldTooLong = true;
             return;
         }
         // Only the first of two equal names counts.
@@ -205,11 +211,10 @@ private:
 
     void takeNew(std::string_view line)
     {
-        if (line.size() > maximumLineLength) {
-            tooLong = true;
-            readable = false;
+        if (line.size() > maximumLineLength)
+            newTooLong = true;
+        if (!usable())
             return;
-        }
         // A file made again from a table changed in a few rows has mostly
         // the old lines in the old order: the next old alias is likely
         // this line, and then its first. Taken out of turn only when no
@@ -360,8 +365,9 @@ private:
     QFile &file;
     const std::atomic<bool> *stop;
     bool readable = true;
-    bool tooLong = false;
-    bool oldUnread = false; // the old file could not be read on
+    bool oldTooLong = false; // a line longer than the comparison takes
+    bool newTooLong = false;
+    bool oldUnread = false;  // the old file could not be read on
     bool oldRead = false;   // the old file is indexed to its end
     // The part of the old file read last, from bufferAt: split into lines
     // as far as taken, the rest more may continue.
@@ -434,7 +440,9 @@ AliasDiff AliasDiff::compareUntil(const QString &path, const Pieces &pieces, qin
         for (QByteArray text = pieces(); !text.isEmpty(); text = pieces()) {
             size += text.size();
             if (size > maximumComparedSize) {
-                diff.whySkipped = newTooLarge;
+                diff.whySkipped = comparison.oldFileProblem();
+                if (diff.whySkipped.isEmpty())
+                    diff.whySkipped = newTooLarge;
                 return diff;
             }
             if (!comparison.take(text))
