@@ -54,8 +54,9 @@ public:
     // is too long, or it was stopped.
     bool take(const QByteArray &text)
     {
-        // The old file's lines are split in split()'s own buffer: each use
-        // of it (a type of take) has its own.
+        // The old file is indexed from within this split: split() joins
+        // lines in a buffer of its own for each kind of take, so that the
+        // old file's lines leave a joined new line as it is.
         AliasRecords::split(text.constData(), size_t(text.size()), true,
                             [this](std::string_view line, size_t, bool) { takeNew(line); });
         return usable();
