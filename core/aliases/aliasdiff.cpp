@@ -161,7 +161,7 @@ private:
             }
             buffer.resize(buffer.size() * 2); // a line longer than the buffer
         }
-        // Old lines are read again between the parts.
+        // oldLine() may have read elsewhere in the file since the last part.
         const qint64 got = file.seek(bufferAt + qint64(filled))
                 ? file.read(buffer.data() + filled, buffer.size() - qint64(filled)) : -1;
         if (got < 0) {
