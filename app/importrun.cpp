@@ -156,10 +156,11 @@ int runImport(const OptionStore &store)
     // they are kept in the bytes printed, not in a string as well.
     QByteArray report;
     for (const Message &message : import.takeMessages()) {
-        if (message.kind == Message::Error)
-            report += QStringLiteral("quillet: %1\n").arg(printable(message.text)).toLocal8Bit();
-        else if (message.kind == Message::Warning)
-            report += QStringLiteral("quillet: warning: %1\n").arg(printable(message.text)).toLocal8Bit();
+        if (message.kind != Message::Error && message.kind != Message::Warning)
+            continue;
+        report += message.kind == Message::Error ? "quillet: " : "quillet: warning: ";
+        report += printable(message.text).toLocal8Bit();
+        report += '\n';
     }
     std::fwrite(report.constData(), 1, size_t(report.size()), stderr);
     std::fflush(stderr);

@@ -125,6 +125,8 @@ private slots:
     void importsAs();
     void knownResults_data();
     void knownResults();
+    void longMessagesCut_data();
+    void longMessagesCut();
     void generatedFile_data();
     void generatedFile();
     void readInPieces_data();
@@ -287,6 +289,28 @@ void TestAliasImport::knownResults()
     QCOMPARE(import.import(aliases, QStringLiteral("aliases")), !csv.isEmpty());
     QCOMPARE(shownMessages(import.takeMessages()), messages);
     QCOMPARE(QString::fromUtf8(import.csv()), csv);
+}
+
+void TestAliasImport::longMessagesCut_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("three bytes in UTF-8") << QString::fromUtf8("\xe2\x82\xac");
+    QTest::newRow("four bytes, two in a string") << QString::fromUtf8("\xf0\x9f\x98\x80");
+}
+
+// A message about a row that a long name makes long is cut where it always
+// was, whatever the name's characters.
+void TestAliasImport::longMessagesCut()
+{
+    QFETCH(QString, character);
+    const QString name = character.repeated(450);
+    AliasImport import;
+    QVERIFY(import.import(name.toUtf8() + ": {{ admin }}\n", QStringLiteral("aliases")));
+    const QString text = QStringLiteral("the mail system delivers \"{{ admin }}\" of \"%1\" to \"{{\", \"admin\", \"}}\"; "
+                                        "the table takes these as separate members")
+                                 .arg(name);
+    QCOMPARE(shownMessages(import.takeMessages()),
+             QStringList{ QStringLiteral("warning: aliases, line 1: ") + text.left(399) + QChar(0x2026) });
 }
 
 // A large file of every shape, plain and factored, gives the very table

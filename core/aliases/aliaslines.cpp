@@ -189,13 +189,17 @@ QString AliasLines::text(int i) const
 AliasDiff::Pieces AliasLines::pieces(std::function<void(qint64 done, qint64 total)> progress) const
 {
     int next = 0;
-    // One buffer for all pieces, when the caller lets go of each in time.
+    const int pieceSize = 1 << 20;
+    // One buffer for all pieces, when the caller lets go of each in time;
+    // else a new one, taken at its size rather than grown to it.
     QByteArray piece;
     return [this, next, progress, piece]() mutable {
         if (progress)
             progress(next, output.size());
         piece.resize(0);
-        while (next < output.size() && piece.size() < (1 << 20)) {
+        if (piece.capacity() < pieceSize && next < output.size())
+            piece.reserve(pieceSize + pieceSize / 16);
+        while (next < output.size() && piece.size() < pieceSize) {
             append(piece, next++);
             piece += '\n';
         }

@@ -78,13 +78,19 @@ bool commentField(const QString &text, QString *field)
 // groups addresses or makes a command, file or include. Such a member
 // needs none of the checks below (they would find it so); nearly every
 // member is one.
+constexpr AliasTokens::PrintableExcept plainAddressByte("\"\\#,;()<>[]");
+
+bool startsPlainAddress(char c)
+{
+    return c != '|' && c != '/' && c != ':';
+}
+
 bool isPlainAddress(const char *member, size_t size)
 {
-    static constexpr AliasTokens::PrintableExcept plain("\"\\#,;()<>[]");
-    if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
+    if (size == 0 || !startsPlainAddress(member[0]))
         return false;
     for (size_t i = 0; i < size; ++i) {
-        if (!plain.byte[uchar(member[i])])
+        if (!plainAddressByte.byte[uchar(member[i])])
             return false;
     }
     return true;
@@ -169,7 +175,10 @@ QString inlineHash(const QString &member)
 
 // The room for a piece of the table's text, handed on for each piece of
 // the file read, when the text is not kept whole.
-const int pieceRoom = 3 << 20;
+const int pieceRoom = (1 << 20) + (1 << 17);
+
+// The most characters of a message's text.
+const int maximumMessage = 400;
 
 // How many members past plain ASCII an import remembers as standing as
 // they are.
@@ -225,6 +234,46 @@ public:
         separate();
         text.append(field, int(size));
     }
+    // The members of a value that are plainly its parts between ", ", as
+    // fields, when each is plainly one address: copied in one pass, which
+    // is how nearly every alias comes. Answers how many, or 0, adding
+    // nothing, when one is not such an address or empty.
+    int addPlainAddresses(const QByteArray &value)
+    {
+        const char *s = value.constData();
+        const int n = value.size();
+        const int at = text.size();
+        text.resize(at + 1 + n);
+        char *out = text.data() + at;
+        if (fields > 0)
+            *out++ = ',';
+        int members = 1;
+        bool memberStart = true;
+        for (int i = 0; i < n; ++i) {
+            const char c = s[i];
+            if (memberStart && !startsPlainAddress(c))
+                return giveBack(at);
+            memberStart = false;
+            if (c == ',') {
+                if (i + 1 < n && s[i + 1] == ' ')
+                    ++i;
+                if (i + 1 == n)
+                    return giveBack(at);
+                *out++ = ',';
+                ++members;
+                memberStart = true;
+            } else if (plainAddressByte.byte[uchar(c)]) {
+                *out++ = c;
+            } else {
+                return giveBack(at);
+            }
+        }
+        if (n == 0)
+            return giveBack(at);
+        text.resize(int(out - text.constData()));
+        fields += members;
+        return members;
+    }
     void end() { text += '\n'; }
 
 private:
@@ -232,6 +281,11 @@ private:
     {
         if (fields++ > 0)
             text += ',';
+    }
+    int giveBack(int size)
+    {
+        text.resize(size);
+        return 0;
     }
 
     QByteArray &text;
@@ -284,6 +338,7 @@ bool AliasImport::import(const QByteArray &text, const QString &name)
 
 void AliasImport::start(const QString &name)
 {
+    handOutRowMessages();
     fileName = name;
     csvText.clear();
     summary.clear();
@@ -304,11 +359,12 @@ bool AliasImport::import(AliasesFile &file)
     QElapsedTimer timer;
     timer.start();
     addRows(file, true);
+    building.spares = {};
     qCDebug(lcTiming, "import: %d alias rows: %lld ms", building.aliasRows, timer.restart());
     bool carried = std::none_of(building.messages.cbegin(), building.messages.cend(),
-                                [](const Message &m) { return m.kind == Message::Error; });
-    messages += building.messages;
-    building.messages.clear();
+                                [](const RowMessage &m) { return m.kind == Message::Error; });
+    rowMessagesAt = messages.size();
+    rowMessages.swap(building.messages);
     // A table without aliases would never be converted: it is no import.
     if (building.aliasRows == 0) {
         report(Message::Error, 0, tr("the mail system takes no alias from it"));
@@ -417,7 +473,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         bool hashWarned = false;
         bool allPlain = true;
         int memberCount = 0;
-        entry.forEachMember([&](const char *bytes, size_t size) {
+        const auto addMember = [&](const char *bytes, size_t size) {
             const int i = memberCount++;
             if (isPlainAddress(bytes, size) || b.standing.contains(QByteArray::fromRawData(bytes, int(size)))) {
                 row.addPlain(bytes, size);
@@ -476,7 +532,11 @@ void AliasImport::addRows(AliasesFile &file, bool last)
             }
             for (const QString &f : qAsConst(fields))
                 row.add(f);
-        });
+        };
+        if (entry.plainMembers)
+            memberCount = row.addPlainAddresses(entry.valueBytes);
+        if (memberCount == 0)
+            entry.forEachMember(addMember);
         if (memberCount == 0 && refusal.isEmpty()) {
             refusedLine = entry.line;
             refusal = tr("\"%1\" lists no member, which a table can't carry").arg(entry.name());
@@ -524,9 +584,17 @@ void AliasImport::passOn()
         piece = csvText.mid(building.handedOn);
         building.handedOn = csvText.size();
     } else {
-        // The next piece is made in fresh room: this one is still read.
+        // The next piece is made in room of its own, as this one is still
+        // read: the room of a piece handed on before, once its readers are
+        // done with it, so that the memory taken is reused while warm.
         piece.swap(csvText);
-        csvText.reserve(pieceRoom);
+        QByteArray &spare = building.spares[size_t(building.nextSpare)];
+        building.nextSpare = (building.nextSpare + 1) % int(building.spares.size());
+        csvText.swap(spare);
+        spare = piece;
+        csvText.resize(0);
+        if (csvText.capacity() < pieceRoom)
+            csvText.reserve(pieceRoom);
     }
     if (piece.isEmpty())
         return;
@@ -707,9 +775,34 @@ TextTable AliasImport::rows() const
 
 Messages AliasImport::takeMessages()
 {
+    handOutRowMessages();
     Messages taken;
     taken.swap(messages);
     return taken;
+}
+
+void AliasImport::rowMessage(Message::Kind kind, int line, const QString &text)
+{
+    // One character more than a message shows tells it that it was cut.
+    const QByteArray bytes = QStringView(text).left(maximumMessage + 1).toUtf8();
+    // A copy of its own size: the conversion leaves room for the worst.
+    building.messages.push_back(RowMessage{ kind, line, QByteArray(bytes.constData(), bytes.size()) });
+}
+
+// Makes the row messages of the last import messages, in their place.
+void AliasImport::handOutRowMessages()
+{
+    if (rowMessages.empty())
+        return;
+    Messages made;
+    made.reserve(messages.size() + int(rowMessages.size()));
+    made.append(messages.mid(0, rowMessagesAt));
+    for (const RowMessage &m : rowMessages)
+        made.append(message(m.kind, m.line, QString::fromUtf8(m.text)));
+    made.append(messages.mid(rowMessagesAt));
+    messages.swap(made);
+    std::vector<RowMessage>().swap(rowMessages);
+    rowMessagesAt = 0;
 }
 
 Message AliasImport::message(Message::Kind kind, int line, const QString &text) const
@@ -717,8 +810,8 @@ Message AliasImport::message(Message::Kind kind, int line, const QString &text) 
     Message message;
     message.kind = kind;
     // No message runs on for pages, whatever a hostile file holds.
-    const int most = 400;
-    const QString shown = text.size() > most ? text.left(most - 1) + QChar(0x2026) : text;
-    message.text = line > 0 ? tr("%1, line %2: %3").arg(fileName).arg(line).arg(shown) : tr("%1: %2").arg(fileName, shown);
+    const QString shown = text.size() > maximumMessage ? text.left(maximumMessage - 1) + QChar(0x2026) : text;
+    message.text = line > 0 ? tr("%1, line %2: %3").arg(fileName, QString::number(line), shown)
+                            : tr("%1: %2").arg(fileName, shown);
     return message;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +72,14 @@ public:
     Messages takeMessages();
 
 private:
+    // A message about a row, kept as UTF-8 until it is handed out: a large
+    // file may give hundreds of thousands.
+    struct RowMessage
+    {
+        Message::Kind kind;
+        int line;
+        QByteArray text;
+    };
     // The rows made while the file is read.
     struct Building
     {
@@ -81,12 +90,16 @@ private:
         int refused = 0;
         int handedOn = 0; // of the table's text kept, the bytes handed on
         QVector<int> changedComments;
-        Messages messages;
+        std::vector<RowMessage> messages;
         // By entry: the hash of a value the file let go of, or 0.
         std::vector<quint64> valueHashes;
         // Members, not plain ASCII, that a table carries and a conversion
         // writes as they stand.
         QSet<QByteArray> standing;
+        // The pieces of the table's text handed on last, whose room a
+        // later piece takes again.
+        std::array<QByteArray, 5> spares;
+        int nextSpare = 0;
     };
 
     void start(const QString &name);
@@ -100,15 +113,17 @@ private:
     bool keptWhole() const { return !factor && !tablePieces; }
     Message message(Message::Kind kind, int line, const QString &text) const;
     void report(Message::Kind kind, int line, const QString &text) { messages.append(message(kind, line, text)); }
-    void rowMessage(Message::Kind kind, int line, const QString &text)
-    {
-        building.messages.append(message(kind, line, text));
-    }
+    void rowMessage(Message::Kind kind, int line, const QString &text);
+    void handOutRowMessages();
 
     QString fileName;
     QByteArray csvText;
     QString summary;
     Messages messages;
+    // The row messages of the last import, which go after the first
+    // rowMessagesAt of messages.
+    std::vector<RowMessage> rowMessages;
+    int rowMessagesAt = 0;
     bool factor = false;
     TextEncoding encoding;
     Building building;

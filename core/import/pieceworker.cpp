@@ -6,7 +6,7 @@ namespace {
 
 // What the pieces may be ahead of the work: enough that a short wait of
 // either doesn't hold up the other.
-const qint64 maximumQueued = qint64(4) << 20;
+const qint64 maximumQueued = qint64(2) << 20;
 
 } // namespace
 
