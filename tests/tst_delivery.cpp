@@ -18,6 +18,7 @@ private slots:
     void deliversAsTheTableSays();
     void readsValuesAsTheMailSystem();
     void sameTargetsAsTheLists();
+    void usualValuesReadAsAnyOther();
     void importedFilesDeliverAlike();
 };
 
@@ -135,6 +136,24 @@ void TestDelivery::sameTargetsAsTheLists()
             QVERIFY2(sameDeliveryTargets(value, other) == (deliveryTargets(value) == deliveryTargets(other)),
                      qPrintable(value + " / " + other));
         }
+    }
+}
+
+// A value of plain words, blanks, commas and the operators that join
+// words is read at once; it must give the targets that the whole grammar
+// gives, which reads it when a comment at its end makes it unusual.
+void TestDelivery::usualValuesReadAsAnyOther()
+{
+    const QList<QByteArray> pieces{ "a", "bc", ".", "@", "|", "/", "%", "!", ",", " ", "  ", "-", "\xc3\xa9", ":" };
+    QRandomGenerator random(7);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray value;
+        const int length = random.bounded(12);
+        for (int k = 0; k < length; ++k)
+            value += pieces.at(random.bounded(pieces.size()));
+        const QByteArray unusual = value + ", (note)";
+        QVERIFY2(deliveryTargets(value) == deliveryTargets(unusual), value.constData());
+        QVERIFY2(sameDeliveryTargets(value, unusual), value.constData());
     }
 }
 

@@ -26,6 +26,69 @@ QString target(const char *s, size_t n)
     return QLatin1String("address:") + text;
 }
 
+// The usual value: words and the operators that only join them (|, %, !,
+// @ and .) between commas and blanks, without the quotes, comments,
+// brackets, escapes, groups and routes of the rest of the grammar, and
+// without control characters. Its addresses are read at once: each is the
+// text between commas with its blanks left out, where a blank between two
+// words starts another (two words are two addresses). Answers whether
+// value is such a one; nothing is taken when it is not.
+template<typename Take>
+bool forEachUsualAddress(const QByteArray &value, std::string &text, Take take)
+{
+    // What a usual value may hold: blanks, bytes past ASCII, and printable
+    // ASCII but the operators of the rest of the grammar.
+    static constexpr struct Usual
+    {
+        bool byte[256] = {};
+        constexpr Usual()
+        {
+            for (int c = 0x20; c < 0x7f; ++c)
+                byte[c] = true;
+            for (int c = 0x80; c < 0x100; ++c)
+                byte[c] = true;
+            for (const char *c = "()<>;:\\\"[]"; *c; ++c)
+                byte[uchar(*c)] = false;
+        }
+    } usual;
+    const char *const s = value.constData();
+    const char *const end = s + value.size();
+    for (const char *p = s; p < end; ++p) {
+        if (!usual.byte[uchar(*p)])
+            return false;
+    }
+    text.clear();
+    bool afterWord = false; // the last byte taken is a word's
+    for (const char *p = s; p < end;) {
+        if (*p == ',') {
+            if (!text.empty())
+                take(text);
+            text.clear();
+            afterWord = false;
+            ++p;
+            continue;
+        }
+        const bool blank = *p == ' ';
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end || *p == ',')
+            continue;
+        // A run up to the next blank or comma.
+        const char *run = p;
+        while (p < end && *p != ' ' && *p != ',')
+            ++p;
+        if (blank && afterWord && classes.of[uchar(*run)] == WordChar) {
+            take(text);
+            text.clear();
+        }
+        text.append(run, size_t(p - run));
+        afterWord = classes.of[uchar(p[-1])] == WordChar;
+    }
+    if (!text.empty())
+        take(text);
+    return true;
+}
+
 // Calls take(text) with the text of each address of value that is not
 // empty, in order.
 // Take must not call it again.
@@ -45,6 +108,8 @@ void forEachAddress(const QByteArray &value, Take take)
     static thread_local Scratch kept;
     Scratch own;
     Scratch &scratch = value.size() <= 4096 ? kept : own;
+    if (forEachUsualAddress(value, scratch.text, take))
+        return;
     Tokenizer &tokenizer = scratch.tokenizer;
     tokenizer.scan(value.constData(), size_t(value.size()));
     // Comments are set aside: they are no part of any address.

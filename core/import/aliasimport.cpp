@@ -124,16 +124,35 @@ QString writtenAs(const QString &field)
     return written.verdict == WrittenMember::Rewritten ? written.text : field;
 }
 
-// Fields that each give one of targets, in order; none when a table
-// can't carry one of them so.
-QStringList separateFields(const QStringList &targets)
+// The field that alone gives target, or an empty string when a table
+// can't carry it so.
+QString separateField(const QString &target)
 {
+    const QString field = targetAsMember(target);
+    if (!cantCarry(field).isEmpty() || deliveryTargets(writtenAs(field)) != QStringList{ target })
+        return QString();
+    return field;
+}
+
+// Fields that each give one of targets, in order; none when a table
+// can't carry one of them so. Targets repeat (a command read as several
+// targets is often the same program): their fields are remembered, in
+// known, up to a bound.
+QStringList separateFields(const QStringList &targets, QHash<QString, QString> &known)
+{
+    const int remembered = 1 << 16;
     QStringList fields;
     for (const QString &target : targets) {
-        const QString field = targetAsMember(target);
-        if (!cantCarry(field).isEmpty() || deliveryTargets(writtenAs(field)) != QStringList{ target })
+        auto it = known.constFind(target);
+        if (it == known.constEnd()) {
+            const QString field = separateField(target);
+            if (known.size() >= remembered)
+                known.clear();
+            it = known.insert(target, field);
+        }
+        if (it->isEmpty())
             return QStringList();
-        fields.append(field);
+        fields.append(*it);
     }
     return fields;
 }
@@ -491,7 +510,8 @@ void AliasImport::addRows(AliasesFile &file, bool last)
                 const bool same = why.isEmpty() && targets == again;
                 // What the mail system reads as several targets comes in as
                 // several fields, where each alone gives its target.
-                const QStringList parts = targets.size() > 1 ? separateFields(targets) : QStringList();
+                const QStringList parts = targets.size() > 1 ? separateFields(targets, b.separateFields)
+                                                             : QStringList();
                 if (!parts.isEmpty()) {
                     fields = parts;
                     QString text = tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as "

@@ -6,6 +6,7 @@
 #include "core/message.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QCoreApplication>
 #include <QSet>
 #include <QString>
@@ -96,6 +97,9 @@ private:
         // Members, not plain ASCII, that a table carries and a conversion
         // writes as they stand.
         QSet<QByteArray> standing;
+        // Targets of members read as several, and the field that alone
+        // gives each (empty for none).
+        QHash<QString, QString> separateFields;
         // The pieces of the table's text handed on last, whose room a
         // later piece takes again.
         std::array<QByteArray, 5> spares;
