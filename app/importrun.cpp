@@ -141,7 +141,9 @@ int runImport(const OptionStore &store)
     opened.open(QIODevice::ReadOnly);
     const QString reading = QStringLiteral("/proc/self/fd/%1").arg(opened.handle());
     const bool throughOpening = opened.isOpen() && QFileInfo::exists(reading);
-    AliasImport import;
+    // Left to the end of the process (see main): freeing what a large
+    // file gave piece by piece takes longer than writing its table.
+    AliasImport &import = *new AliasImport;
     import.setFactor(store.contains(QStringLiteral("--factor")));
     import.setEncoding(encodingArgument(store));
     // A table file is written while the import makes and checks it, and
@@ -152,16 +154,22 @@ int runImport(const OptionStore &store)
     if (!output.isEmpty() && !toWorkbook)
         import.setTablePieces([&table](const QByteArray &piece) { table.write(piece); });
     const bool imported = import.read(throughOpening ? reading : source, source);
-    // Printed at once: a large file may give thousands of warnings, and
-    // they are kept in the bytes printed, not in a string as well.
+    // Printed as they are made, a block at a time: a large file may give
+    // hundreds of thousands of warnings, none of them kept once printed.
+    const int block = 1 << 16;
     QByteArray report;
-    for (const Message &message : import.takeMessages()) {
+    report.reserve(block + 1024);
+    import.takeMessages([&report](const Message &message) {
         if (message.kind != Message::Error && message.kind != Message::Warning)
-            continue;
+            return;
         report += message.kind == Message::Error ? "quillet: " : "quillet: warning: ";
         report += printable(message.text).toLocal8Bit();
         report += '\n';
-    }
+        if (report.size() >= block) {
+            std::fwrite(report.constData(), 1, size_t(report.size()), stderr);
+            report.resize(0);
+        }
+    });
     std::fwrite(report.constData(), 1, size_t(report.size()), stderr);
     std::fflush(stderr);
     if (!imported)

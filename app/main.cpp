@@ -36,13 +36,10 @@ int main(int argc, char **argv)
         tuneHeapForOnePass(3 * QFileInfo(options.value(QStringLiteral("--import"), QString())).size(), Threads::OwnHeaps);
     else if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check")))
         tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
-    if (options.contains(QStringLiteral("--import"))) {
+    if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))
+        || options.contains(QStringLiteral("--import"))) {
         QCoreApplication app(argc, argv);
-        return runImport(options);
-    }
-    if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))) {
-        QCoreApplication app(argc, argv);
-        const int code = runBatch(options);
+        const int code = options.contains(QStringLiteral("--import")) ? runImport(options) : runBatch(options);
         // The table's memory goes with the process, at once.
         std::fflush(stdout);
         std::fflush(stderr);

@@ -127,6 +127,7 @@ private slots:
     void knownResults();
     void longMessagesCut_data();
     void longMessagesCut();
+    void messagesOfTwoImports();
     void generatedFile_data();
     void generatedFile();
     void readInPieces_data();
@@ -311,6 +312,30 @@ void TestAliasImport::longMessagesCut()
                                  .arg(name);
     QCOMPARE(shownMessages(import.takeMessages()),
              QStringList{ QStringLiteral("warning: aliases, line 1: ") + text.left(399) + QChar(0x2026) });
+}
+
+// Messages not taken between two imports keep their order and each its
+// own file's name; taken one at a time, they are the same.
+void TestAliasImport::messagesOfTwoImports()
+{
+    const QStringList expected{ "warning: one, line 1: \"#\" starts no comment within an alias: the mail system "
+                                "delivers mail for \"r\" to \"# s\" too; put a comment on a line of its own",
+                                "warning: two, line 2: \"a\" is already an alias on line 1; the mail system keeps "
+                                "that one and ignores this one",
+                                "warning: two, line 1: \"#\" starts no comment within an alias: the mail system "
+                                "delivers mail for \"a\" to \"# b\" too; put a comment on a line of its own" };
+    for (const bool oneAtATime : { false, true }) {
+        AliasImport import;
+        QVERIFY(import.import("r: x # s\n", QStringLiteral("one")));
+        QVERIFY(import.import("a: y # b\nA: z\n", QStringLiteral("two")));
+        Messages messages;
+        if (oneAtATime)
+            import.takeMessages([&messages](const Message &message) { messages.append(message); });
+        else
+            messages = import.takeMessages();
+        QCOMPARE(shownMessages(messages), expected);
+        QVERIFY(import.takeMessages().isEmpty());
+    }
 }
 
 // A large file of every shape, plain and factored, gives the very table

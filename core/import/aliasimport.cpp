@@ -325,9 +325,10 @@ bool AliasImport::read(const QString &path, const QString &name)
 {
     QElapsedTimer timer;
     timer.start();
-    AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
-    file.setKeepLayout(true);
     start(name.isEmpty() ? path : name);
+    fileRead.reset(new AliasesFile(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding));
+    AliasesFile &file = *fileRead;
+    file.setKeepLayout(true);
     // The rows are made while the file is read, so that the values of a
     // large file are not all held at once.
     file.setPieceRead([this, &file] { addRows(file, false); });
@@ -357,7 +358,9 @@ bool AliasImport::import(const QByteArray &text, const QString &name)
 
 void AliasImport::start(const QString &name)
 {
-    handOutRowMessages();
+    // The row messages of an import before are made with its file's name.
+    if (!rowMessages.empty())
+        messages = takeMessages();
     fileName = name;
     csvText.clear();
     summary.clear();
@@ -400,11 +403,9 @@ bool AliasImport::import(AliasesFile &file)
                 + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
-    factoring.reset();
     if (carried && tablePieces)
         tablePieces(QByteArray());
     const bool same = carried && sameMapAgain(file);
-    load.reset();
     if (!same) {
         csvText.clear();
         summary.clear();
@@ -795,10 +796,26 @@ TextTable AliasImport::rows() const
 
 Messages AliasImport::takeMessages()
 {
-    handOutRowMessages();
     Messages taken;
-    taken.swap(messages);
+    taken.reserve(messages.size() + int(rowMessages.size()));
+    takeMessages([&taken](const Message &message) { taken.append(message); });
     return taken;
+}
+
+void AliasImport::takeMessages(const std::function<void(const Message &)> &take)
+{
+    Messages kept;
+    kept.swap(messages);
+    std::vector<RowMessage> rows;
+    rows.swap(rowMessages);
+    const int rowsAt = qMin(rowMessagesAt, int(kept.size()));
+    rowMessagesAt = 0;
+    for (int i = 0; i < rowsAt; ++i)
+        take(kept.at(i));
+    for (const RowMessage &row : rows)
+        take(message(row.kind, row.line, QString::fromUtf8(row.text)));
+    for (int i = rowsAt; i < kept.size(); ++i)
+        take(kept.at(i));
 }
 
 void AliasImport::rowMessage(Message::Kind kind, int line, const QString &text)
@@ -807,22 +824,6 @@ void AliasImport::rowMessage(Message::Kind kind, int line, const QString &text)
     const QByteArray bytes = QStringView(text).left(maximumMessage + 1).toUtf8();
     // A copy of its own size: the conversion leaves room for the worst.
     building.messages.push_back(RowMessage{ kind, line, QByteArray(bytes.constData(), bytes.size()) });
-}
-
-// Makes the row messages of the last import messages, in their place.
-void AliasImport::handOutRowMessages()
-{
-    if (rowMessages.empty())
-        return;
-    Messages made;
-    made.reserve(messages.size() + int(rowMessages.size()));
-    made.append(messages.mid(0, rowMessagesAt));
-    for (const RowMessage &m : rowMessages)
-        made.append(message(m.kind, m.line, QString::fromUtf8(m.text)));
-    made.append(messages.mid(rowMessagesAt));
-    messages.swap(made);
-    std::vector<RowMessage>().swap(rowMessages);
-    rowMessagesAt = 0;
 }
 
 Message AliasImport::message(Message::Kind kind, int line, const QString &text) const

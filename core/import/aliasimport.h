@@ -71,6 +71,9 @@ public:
 
     // The warnings and errors since the last call, oldest first.
     Messages takeMessages();
+    // The same, handed to take one at a time as they are made: a large
+    // file may give hundreds of thousands.
+    void takeMessages(const std::function<void(const Message &)> &take);
 
 private:
     // A message about a row, kept as UTF-8 until it is handed out: a large
@@ -118,7 +121,6 @@ private:
     Message message(Message::Kind kind, int line, const QString &text) const;
     void report(Message::Kind kind, int line, const QString &text) { messages.append(message(kind, line, text)); }
     void rowMessage(Message::Kind kind, int line, const QString &text);
-    void handOutRowMessages();
 
     QString fileName;
     QByteArray csvText;
@@ -135,6 +137,12 @@ private:
     // the factoring, which reads the rows while they are made.
     std::unique_ptr<ConcurrentLoad> load;
     std::unique_ptr<AliasFactoring> factoring;
+    // The file read last. What an import read and converted is let go at
+    // the next import or with the import itself, not at the end of each:
+    // freeing a large file's entries and rows one by one takes about as
+    // long as converting them, which a caller that ends at once (the
+    // command line) leaves to the end of the process.
+    std::unique_ptr<AliasesFile> fileRead;
     // Reads the file again, values and all, for the messages of a round
     // trip that differs.
     std::function<void(AliasesFile &)> readAgain;
