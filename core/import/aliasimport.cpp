@@ -78,19 +78,13 @@ bool commentField(const QString &text, QString *field)
 // groups addresses or makes a command, file or include. Such a member
 // needs none of the checks below (they would find it so); nearly every
 // member is one.
-constexpr AliasTokens::PrintableExcept plainAddressByte("\"\\#,;()<>[]");
-
-bool startsPlainAddress(char c)
-{
-    return c != '|' && c != '/' && c != ':';
-}
-
 bool isPlainAddress(const char *member, size_t size)
 {
-    if (size == 0 || !startsPlainAddress(member[0]))
+    static constexpr AliasTokens::PrintableExcept plain("\"\\#,;()<>[]");
+    if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
         return false;
     for (size_t i = 0; i < size; ++i) {
-        if (!plainAddressByte.byte[uchar(member[i])])
+        if (!plain.byte[uchar(member[i])])
             return false;
     }
     return true;
@@ -253,45 +247,30 @@ public:
         separate();
         text.append(field, int(size));
     }
-    // The members of a value that are plainly its parts between ", ", as
-    // fields, when each is plainly one address: copied in one pass, which
-    // is how nearly every alias comes. Answers how many, or 0, adding
-    // nothing, when one is not such an address or empty.
+    // The members of a usual line's value (its parts between ", ") as
+    // fields, when each is plainly one address, which is how nearly every
+    // alias comes: without a call for each. Answers how many, or 0, adding
+    // nothing, when one is not.
     int addPlainAddresses(const QByteArray &value)
     {
-        const char *s = value.constData();
-        const int n = value.size();
-        const int at = text.size();
-        text.resize(at + 1 + n);
-        char *out = text.data() + at;
-        if (fields > 0)
-            *out++ = ',';
-        int members = 1;
-        bool memberStart = true;
-        for (int i = 0; i < n; ++i) {
-            const char c = s[i];
-            if (memberStart && !startsPlainAddress(c))
-                return giveBack(at);
-            memberStart = false;
-            if (c == ',') {
-                if (i + 1 < n && s[i + 1] == ' ')
-                    ++i;
-                if (i + 1 == n)
-                    return giveBack(at);
-                *out++ = ',';
-                ++members;
-                memberStart = true;
-            } else if (plainAddressByte.byte[uchar(c)]) {
-                *out++ = c;
-            } else {
-                return giveBack(at);
+        const int textAt = text.size(), fieldsAt = fields;
+        const char *member = value.constData();
+        const char *const end = member + value.size();
+        for (int members = 1;; ++members) {
+            const char *comma = static_cast<const char *>(std::memchr(member, ',', size_t(end - member)));
+            const char *const memberEnd = comma ? comma : end;
+            if (!isPlainAddress(member, size_t(memberEnd - member))) {
+                text.resize(textAt);
+                fields = fieldsAt;
+                return 0;
             }
+            addPlain(member, size_t(memberEnd - member));
+            if (!comma)
+                return members;
+            member = comma + 1;
+            if (member < end && *member == ' ')
+                ++member;
         }
-        if (n == 0)
-            return giveBack(at);
-        text.resize(int(out - text.constData()));
-        fields += members;
-        return members;
     }
     void end() { text += '\n'; }
 
@@ -300,11 +279,6 @@ private:
     {
         if (fields++ > 0)
             text += ',';
-    }
-    int giveBack(int size)
-    {
-        text.resize(size);
-        return 0;
     }
 
     QByteArray &text;
