@@ -141,7 +141,8 @@ void TestDelivery::sameTargetsAsTheLists()
 
 // A value of plain words, blanks, commas and the operators that join
 // words is read at once; it must give the targets that the whole grammar
-// gives, which reads it when a comment at its end makes it unusual.
+// gives, which reads it when a comment at its end makes it unusual. Two
+// such values that start alike are the same when their targets are.
 void TestDelivery::usualValuesReadAsAnyOther()
 {
     const QList<QByteArray> pieces{ "a", "bc", ".", "@", "|", "/", "%", "!", ",", " ", "  ", "-", "\xc3\xa9", ":" };
@@ -154,6 +155,11 @@ void TestDelivery::usualValuesReadAsAnyOther()
         const QByteArray unusual = value + ", (note)";
         QVERIFY2(deliveryTargets(value) == deliveryTargets(unusual), value.constData());
         QVERIFY2(sameDeliveryTargets(value, unusual), value.constData());
+        // Two values that start alike, compared by what follows.
+        QByteArray other = value;
+        other.insert(random.bounded(value.size() + 1), pieces.at(random.bounded(pieces.size())));
+        QVERIFY2(sameDeliveryTargets(value, other) == (deliveryTargets(value) == deliveryTargets(other)),
+                 (value + " | " + other).constData());
     }
 }
 

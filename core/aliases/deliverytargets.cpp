@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,14 +17,27 @@ QString target(const char *s, size_t n)
 {
     static const char include[] = ":include:";
     const size_t prefix = sizeof(include) - 1;
-    const QString text = QString::fromUtf8(s, int(n));
-    if (n > 0 && s[0] == '|')
-        return QLatin1String("command:") + text.mid(1);
-    if (n > 0 && s[0] == '/')
-        return QLatin1String("file:") + text;
-    if (n >= prefix && qstrnicmp(s, include, prefix) == 0)
-        return QLatin1String("include:") + text.mid(int(prefix));
-    return QLatin1String("address:") + text;
+    QLatin1String kind("address:");
+    size_t skip = 0;
+    if (n > 0 && s[0] == '|') {
+        kind = QLatin1String("command:");
+        skip = 1;
+    } else if (n > 0 && s[0] == '/') {
+        kind = QLatin1String("file:");
+    } else if (n >= prefix && qstrnicmp(s, include, prefix) == 0) {
+        kind = QLatin1String("include:");
+        skip = prefix;
+    }
+    // Nearly every target is ASCII, made here in one piece; any other is
+    // decoded whole, as a byte-order mark within it is kept only then.
+    if (std::all_of(s, s + n, [](char c) { return uchar(c) < 0x80; })) {
+        QString made;
+        made.reserve(kind.size() + int(n - skip));
+        made += kind;
+        made += QLatin1String(s + skip, int(n - skip));
+        return made;
+    }
+    return kind + QString::fromUtf8(s, int(n)).mid(int(skip));
 }
 
 // The usual value: words and the operators that only join them (|, %, !,
@@ -33,30 +47,34 @@ QString target(const char *s, size_t n)
 // text between commas with its blanks left out, where a blank between two
 // words starts another (two words are two addresses). Answers whether
 // value is such a one; nothing is taken when it is not.
+// What a usual value may hold: blanks, bytes past ASCII, and printable
+// ASCII but the operators of the rest of the grammar.
+constexpr struct Usual
+{
+    bool byte[256] = {};
+    constexpr Usual()
+    {
+        for (int c = 0x20; c < 0x7f; ++c)
+            byte[c] = true;
+        for (int c = 0x80; c < 0x100; ++c)
+            byte[c] = true;
+        for (const char *c = "()<>;:\\\"[]"; *c; ++c)
+            byte[uchar(*c)] = false;
+    }
+} usual;
+
+bool isUsual(const QByteArray &value)
+{
+    return std::all_of(value.cbegin(), value.cend(), [](char c) { return usual.byte[uchar(c)]; });
+}
+
 template<typename Take>
 bool forEachUsualAddress(const QByteArray &value, std::string &text, Take take)
 {
-    // What a usual value may hold: blanks, bytes past ASCII, and printable
-    // ASCII but the operators of the rest of the grammar.
-    static constexpr struct Usual
-    {
-        bool byte[256] = {};
-        constexpr Usual()
-        {
-            for (int c = 0x20; c < 0x7f; ++c)
-                byte[c] = true;
-            for (int c = 0x80; c < 0x100; ++c)
-                byte[c] = true;
-            for (const char *c = "()<>;:\\\"[]"; *c; ++c)
-                byte[uchar(*c)] = false;
-        }
-    } usual;
+    if (!isUsual(value))
+        return false;
     const char *const s = value.constData();
     const char *const end = s + value.size();
-    for (const char *p = s; p < end; ++p) {
-        if (!usual.byte[uchar(*p)])
-            return false;
-    }
     text.clear();
     bool afterWord = false; // the last byte taken is a word's
     for (const char *p = s; p < end;) {
@@ -244,17 +262,35 @@ bool sameDeliveryTargets(const QByteArray &bytes, const QByteArray &otherBytes)
     const auto plain = [](const QByteArray &b) { return !b.contains('\xef') && !b.contains('\0'); };
     if (!plain(bytes) || !plain(otherBytes))
         return deliveryTargets(bytes) == deliveryTargets(otherBytes);
+    // Usual values read a comma and what comes before it alike wherever they
+    // stand: only what follows the last comma of the text both start with
+    // is compared.
+    if (isUsual(bytes) && isUsual(otherBytes)) {
+        const auto differ = std::mismatch(bytes.cbegin(), bytes.cend(), otherBytes.cbegin(), otherBytes.cend());
+        const size_t comma = std::string_view(bytes.constData(), size_t(differ.first - bytes.cbegin())).rfind(',');
+        if (comma != std::string_view::npos) {
+            const int from = int(comma) + 1;
+            return targetBytes(QByteArray::fromRawData(bytes.constData() + from, bytes.size() - from))
+                    == targetBytes(QByteArray::fromRawData(otherBytes.constData() + from, otherBytes.size() - from));
+        }
+    }
     return targetBytes(bytes) == targetBytes(otherBytes);
+}
+
+void appendTargetAsMember(QString *to, QStringView target)
+{
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    const QStringView kind = target.left(colon);
+    if (kind == QLatin1String("command"))
+        *to += QLatin1Char('|');
+    else if (kind == QLatin1String("include"))
+        *to += QLatin1String(":include:");
+    to->append(target.mid(colon + 1));
 }
 
 QString targetAsMember(const QString &target)
 {
-    const int colon = target.indexOf(QLatin1Char(':'));
-    const QStringView kind = QStringView(target).left(colon);
-    const QString text = target.mid(colon + 1);
-    if (kind == QLatin1String("command"))
-        return QLatin1Char('|') + text;
-    if (kind == QLatin1String("include"))
-        return QLatin1String(":include:") + text;
-    return text;
+    QString member;
+    appendTargetAsMember(&member, target);
+    return member;
 }

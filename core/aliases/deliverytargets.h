@@ -29,5 +29,7 @@ bool sameDeliveryTargets(const QByteArray &value, const QByteArray &other);
 // A target as a member would name it, for messages: command:cmd gives
 // |cmd, include:/path gives :include:/path, address:bob gives bob.
 QString targetAsMember(const QString &target);
+// The same, added to the end of to.
+void appendTargetAsMember(QString *to, QStringView target);
 
 #endif // DELIVERYTARGETS_H

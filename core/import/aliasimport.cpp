@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,16 +79,27 @@ bool commentField(const QString &text, QString *field)
 // groups addresses or makes a command, file or include. Such a member
 // needs none of the checks below (they would find it so); nearly every
 // member is one.
+constexpr AliasTokens::PrintableExcept plainAddressBytes("\"\\#,;()<>[]");
+
 bool isPlainAddress(const char *member, size_t size)
 {
-    static constexpr AliasTokens::PrintableExcept plain("\"\\#,;()<>[]");
     if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
         return false;
     for (size_t i = 0; i < size; ++i) {
-        if (!plain.byte[uchar(member[i])])
+        if (!plainAddressBytes.byte[uchar(member[i])])
             return false;
     }
     return true;
+}
+
+// The same for a text.
+bool isPlainAddress(QStringView member)
+{
+    if (member.isEmpty() || member.front() == QLatin1Char('|') || member.front() == QLatin1Char('/')
+        || member.front() == QLatin1Char(':'))
+        return false;
+    return std::all_of(member.cbegin(), member.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && plainAddressBytes.byte[c.unicode()]; });
 }
 
 // Values are the same to the mail system when it delivers them alike: an
@@ -135,8 +147,16 @@ QString separateField(const QString &target)
 QStringList separateFields(const QStringList &targets, QHash<QString, QString> &known)
 {
     const int remembered = 1 << 16;
+    const QLatin1String address("address:");
     QStringList fields;
     for (const QString &target : targets) {
+        // An address that is plainly one is its own field (such as the
+        // arguments of a command, which seldom repeat).
+        const QStringView text = QStringView(target).mid(address.size());
+        if (target.startsWith(address) && isPlainAddress(text) && !text.contains(QLatin1Char(':'))) {
+            fields.append(text.toString());
+            continue;
+        }
         auto it = known.constFind(target);
         if (it == known.constEnd()) {
             const QString field = separateField(target);
@@ -153,10 +173,19 @@ QStringList separateFields(const QStringList &targets, QHash<QString, QString> &
 
 QString targetList(const QStringList &targets)
 {
-    QStringList shown;
-    for (const QString &target : targets)
-        shown.append(QLatin1Char('"') + targetAsMember(target) + QLatin1Char('"'));
-    return shown.isEmpty() ? AliasImport::tr("no one") : shown.join(QLatin1String(", "));
+    if (targets.isEmpty())
+        return AliasImport::tr("no one");
+    QString shown;
+    shown.reserve(std::accumulate(targets.cbegin(), targets.cend(), qsizetype(0),
+                                  [](qsizetype size, const QString &target) { return size + target.size() + 4; }));
+    for (const QString &target : targets) {
+        if (!shown.isEmpty())
+            shown += QLatin1String(", ");
+        shown += QLatin1Char('"');
+        appendTargetAsMember(&shown, target);
+        shown += QLatin1Char('"');
+    }
+    return shown;
 }
 
 // A member as the file spells it, for a message: in quotes unless it
