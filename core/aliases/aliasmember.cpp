@@ -46,11 +46,16 @@ QString quoted(QStringView text)
     QString q;
     q.reserve(text.size() + 4);
     q += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+    // The runs between the characters escaped are taken whole.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') || text[i] == QLatin1Char('"')) {
+            q.append(text.mid(run, i - run));
             q += QLatin1Char('\\');
-        q += c;
+            run = i;
+        }
     }
+    q.append(text.mid(run));
     q += QLatin1Char('"');
     return q;
 }

@@ -194,8 +194,18 @@ QString shownMember(const QString &member)
 {
     // A message stays readable however long the member.
     const int most = 200;
-    const QString text = member.size() > most ? member.left(most - 1) + QChar(0x2026) : member;
-    return member.startsWith(QLatin1Char('"')) ? text : QLatin1Char('"') + text + QLatin1Char('"');
+    const bool quote = !member.startsWith(QLatin1Char('"'));
+    QString shown;
+    shown.reserve(qMin(member.size(), most) + 2);
+    if (quote)
+        shown += QLatin1Char('"');
+    if (member.size() > most)
+        shown.append(QStringView(member).left(most - 1)).append(QChar(0x2026));
+    else
+        shown += member;
+    if (quote)
+        shown += QLatin1Char('"');
+    return shown;
 }
 
 // Where a member holds "#" as a word of its own, which starts no comment
