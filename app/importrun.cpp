@@ -153,13 +153,13 @@ int runImport(const OptionStore &store)
     TableFile table(output, modeLimitFor(opened));
     if (!output.isEmpty() && !toWorkbook)
         import.setTablePieces([&table](const QByteArray &piece) { table.write(piece); });
-    const bool imported = import.read(throughOpening ? reading : source, source);
-    // Printed as they are made, a block at a time: a large file may give
-    // hundreds of thousands of warnings, none of them kept once printed.
+    // Printed a block at a time, most while the import checks its table:
+    // a large file may give hundreds of thousands of warnings, none of
+    // them kept once printed.
     const int block = 1 << 16;
     QByteArray report;
     report.reserve(block + 1024);
-    import.takeMessages([&report](const Message &message) {
+    const auto show = [&report](const Message &message) {
         if (message.kind != Message::Error && message.kind != Message::Warning)
             return;
         report += message.kind == Message::Error ? "quillet: " : "quillet: warning: ";
@@ -169,7 +169,10 @@ int runImport(const OptionStore &store)
             std::fwrite(report.constData(), 1, size_t(report.size()), stderr);
             report.resize(0);
         }
-    });
+    };
+    import.setMessagesTaken(show);
+    const bool imported = import.read(throughOpening ? reading : source, source);
+    import.takeMessages(show);
     std::fwrite(report.constData(), 1, size_t(report.size()), stderr);
     std::fflush(stderr);
     if (!imported)

@@ -653,6 +653,8 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
 {
     QElapsedTimer timer;
     timer.start();
+    if (messagesTaken)
+        takeMessages(messagesTaken);
     const bool loaded = load->finish();
     Conversion &conversion = load->conversion();
     if (!loaded) {

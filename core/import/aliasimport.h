@@ -74,6 +74,10 @@ public:
     // The same, handed to take one at a time as they are made: a large
     // file may give hundreds of thousands.
     void takeMessages(const std::function<void(const Message &)> &take);
+    // Has an import hand the messages it made so far to take while it
+    // waits for its table's conversion, so that a caller shows them
+    // meanwhile; the later ones stay for takeMessages().
+    void setMessagesTaken(const std::function<void(const Message &)> &take) { messagesTaken = take; }
 
 private:
     // A message about a row, kept as UTF-8 until it is handed out: a large
@@ -147,6 +151,7 @@ private:
     // trip that differs.
     std::function<void(AliasesFile &)> readAgain;
     std::function<void(const QByteArray &)> tablePieces;
+    std::function<void(const Message &)> messagesTaken;
 };
 
 #endif // ALIASIMPORT_H
