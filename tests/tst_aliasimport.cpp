@@ -128,6 +128,8 @@ private slots:
     void longMessagesCut_data();
     void longMessagesCut();
     void messagesOfTwoImports();
+    void messagesWhileChecking_data();
+    void messagesWhileChecking();
     void generatedFile_data();
     void generatedFile();
     void readInPieces_data();
@@ -336,6 +338,41 @@ void TestAliasImport::messagesOfTwoImports()
         QCOMPARE(shownMessages(messages), expected);
         QVERIFY(import.takeMessages().isEmpty());
     }
+}
+
+void TestAliasImport::messagesWhileChecking_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<bool>("factor");
+    QTest::addColumn<bool>("imported");
+
+    const QByteArray warned = "no colon\na: |/bin/log a\nA: b\nc: d # e\n";
+    QTest::newRow("imported") << warned << false << true;
+    QTest::newRow("imported, factored") << warned << true << true;
+    QTest::newRow("refused") << QByteArray(warned + "f: \"g\\\"h\"\n") << false << false;
+}
+
+// The messages handed out while an import checks its table, and those
+// taken after, are the messages of an import that hands out none before.
+void TestAliasImport::messagesWhileChecking()
+{
+    QFETCH(QByteArray, aliases);
+    QFETCH(bool, factor);
+    QFETCH(bool, imported);
+    AliasImport quiet;
+    quiet.setFactor(factor);
+    QCOMPARE(quiet.import(aliases, QStringLiteral("aliases")), imported);
+    const QStringList expected = shownMessages(quiet.takeMessages());
+
+    AliasImport import;
+    import.setFactor(factor);
+    Messages early;
+    import.setMessagesTaken([&early](const Message &message) { early.append(message); });
+    QCOMPARE(import.import(aliases, QStringLiteral("aliases")), imported);
+    // A table refused is never checked.
+    QCOMPARE(early.isEmpty(), !imported);
+    QCOMPARE(shownMessages(early + import.takeMessages()), expected);
+    QVERIFY(expected.size() >= 4);
 }
 
 // A large file of every shape, plain and factored, gives the very table
