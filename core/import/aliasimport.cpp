@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString aliasKind = QStringLiteral("A");
-const QString commentKind = QStringLiteral("C");
+const char aliasKind[] = "A";
+const char commentKind[] = "C";
 
 bool isControl(QChar c)
 {
@@ -283,8 +283,9 @@ public:
     // A field of ASCII without a comma.
     void addPlain(const char *field, size_t size)
     {
-        separate();
-        text.append(field, int(size));
+        const int at = text.size();
+        text.resize(at + (fields > 0 ? 1 : 0) + int(size));
+        std::memcpy(separated(text.data() + at), field, size);
     }
     // The members of a usual line's value (its parts between ", ") as
     // fields, when each is plainly one address, which is how nearly every
@@ -293,19 +294,28 @@ public:
     int addPlainAddresses(const QByteArray &value)
     {
         const int textAt = text.size(), fieldsAt = fields;
+        // The value's own size is room enough: a field's comma takes the
+        // place of the ", " before its member.
+        text.resize(textAt + 1 + value.size());
+        char *out = text.data() + textAt;
         const char *member = value.constData();
         const char *const end = member + value.size();
         for (int members = 1;; ++members) {
             const char *comma = static_cast<const char *>(std::memchr(member, ',', size_t(end - member)));
             const char *const memberEnd = comma ? comma : end;
-            if (!isPlainAddress(member, size_t(memberEnd - member))) {
+            const size_t size = size_t(memberEnd - member);
+            if (!isPlainAddress(member, size)) {
                 text.resize(textAt);
                 fields = fieldsAt;
                 return 0;
             }
-            addPlain(member, size_t(memberEnd - member));
-            if (!comma)
+            out = separated(out);
+            std::memcpy(out, member, size);
+            out += size;
+            if (!comma) {
+                text.resize(int(out - text.constData()));
                 return members;
+            }
             member = comma + 1;
             if (member < end && *member == ' ')
                 ++member;
@@ -318,6 +328,14 @@ private:
     {
         if (fields++ > 0)
             text += ',';
+    }
+    // Writes the comma before a field but the first at out; answers where
+    // the field goes.
+    char *separated(char *out)
+    {
+        if (fields++ > 0)
+            *out++ = ',';
+        return out;
     }
 
     QByteArray &text;
@@ -468,7 +486,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
                 continue;
             }
             CsvRow row(text);
-            row.add(commentKind);
+            row.addPlain(commentKind, 1);
             QString text;
             if (commentField(remark.text, &text))
                 b.changedComments.append(remark.line);
@@ -486,7 +504,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         const AliasEntry &entry = entries.at(index);
         const QByteArray &spelled = entry.spellingBytes.isEmpty() ? entry.key : entry.spellingBytes;
         CsvRow row(text);
-        row.add(aliasKind);
+        row.addPlain(aliasKind, 1);
         ++b.aliasRows;
         // One refusal an alias: the first thing in it that a table can't carry.
         int refusedLine = 0;
