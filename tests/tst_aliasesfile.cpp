@@ -1,5 +1,6 @@
 #include "core/aliases/aliasesfile.h"
 #include "core/aliases/aliasnamefold.h"
+#include "core/aliases/aliastokenizer.h"
 #include "postalias.h"
 
 #include <QRegularExpression>
@@ -76,6 +77,7 @@ private slots:
     void bytesMatchPostalias();
     void readAndFind();
     void readInPiecesAsWhole();
+    void usualLinesReadAsAnyOther();
 
 private:
     void oddFiles();
@@ -311,4 +313,35 @@ void TestAliasesFile::readInPiecesAsWhole()
 }
 
 QTEST_GUILESS_MAIN(TestAliasesFile)
+// A usual line is read at once; it must give the entry that its tokens
+// give, which a file read in an encoding of its own always takes (ASCII
+// reads alike in any).
+void TestAliasesFile::usualLinesReadAsAnyOther()
+{
+    const QList<QByteArray> pieces{ "a", "bc", "D", ".", "@", "|", "/", "%", "!", ":", "-", ",", ", ", " ", "  ", "\t" };
+    QRandomGenerator random(11);
+    QByteArray text;
+    int usual = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray line = "Name" + QByteArray::number(i) + ": ";
+        const int length = 1 + random.bounded(10);
+        for (int k = 0; k < length; ++k)
+            line += pieces.at(random.bounded(pieces.size()));
+        size_t colon = 0, value = 0;
+        usual += AliasTokens::isUsualLine(line.constData(), size_t(line.size()), &colon, &value) ? 1 : 0;
+        text += line + '\n';
+    }
+    QVERIFY(usual > 2000);
+    AliasesFile atOnce;
+    atOnce.parse(text);
+    AliasesFile byTokens(AliasesFile::Charset::Bytes, TextEncoding::named("ISO-8859-1"));
+    byTokens.parse(text);
+    QCOMPARE(contentOf(atOnce), contentOf(byTokens));
+    QCOMPARE(atOnce.entries().size(), byTokens.entries().size());
+    for (int i = 0; i < atOnce.entries().size(); ++i) {
+        QCOMPARE(atOnce.entries().at(i).key, byTokens.entries().at(i).key);
+        QCOMPARE(atOnce.entries().at(i).members(), byTokens.entries().at(i).members());
+    }
+}
+
 #include "tst_aliasesfile.moc"

@@ -49,9 +49,10 @@ struct PrintableExcept
 };
 
 // The usual line: a name of ASCII word characters, a colon, blanks, and
-// members of printable ASCII that the mail system spells as they stand,
-// each followed by ", " but the last. Its value is the text after the
-// blanks, as the mail system spells it; colon is where the name ends.
+// members of printable ASCII that the mail system spells as they stand
+// (a blank too, one between two words), each followed by ", " but the
+// last. Its value is the text after the blanks, as the mail system
+// spells it; colon is where the name ends.
 // Given nonAscii, the members may also hold bytes past ASCII (words to
 // the mail system, as letters are), and it tells whether they do: the
 // caller then checks that they are UTF-8.
@@ -74,6 +75,9 @@ inline bool isUsualLine(const char *s, size_t n, size_t *colon, size_t *value, b
             const uchar c = uchar(s[at]);
             if (c >= 0x80 && nonAscii)
                 high = true;
+            else if (c == ' ' && at > member && at + 1 < n && classes.of[uchar(s[at - 1])] == WordChar
+                     && classes.of[uchar(s[at + 1])] == WordChar)
+                continue; // one blank between two words, as the mail system spells it
             else if (!plain.byte[c])
                 break;
         }
