@@ -72,14 +72,15 @@ inline bool isUsualLine(const char *s, size_t n, size_t *colon, size_t *value, b
     for (;;) {
         const size_t member = at;
         for (; at < n; ++at) {
+            // Nearly every byte is plain: it is asked first.
             const uchar c = uchar(s[at]);
+            if (plain.byte[c])
+                continue;
             if (c >= 0x80 && nonAscii)
                 high = true;
-            else if (c == ' ' && at > member && at + 1 < n && classes.of[uchar(s[at - 1])] == WordChar
-                     && classes.of[uchar(s[at + 1])] == WordChar)
-                continue; // one blank between two words, as the mail system spells it
-            else if (!plain.byte[c])
-                break;
+            else if (c != ' ' || at == member || at + 1 == n || classes.of[uchar(s[at - 1])] != WordChar
+                     || classes.of[uchar(s[at + 1])] != WordChar)
+                break; // else one blank between two words, as the mail system spells it
         }
         if (at == member)
             return false;
