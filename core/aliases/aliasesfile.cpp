@@ -320,9 +320,9 @@ private:
             problem(AliasProblem::NoMembers, firstLine,
                     tr("\"%1\" lists no member").arg(entry.name()));
         }
-        const auto taken = file.m_index.constFind(entry.key);
-        if (taken != file.m_index.constEnd()) {
-            const int keptLine = file.m_entries.at(*taken).line;
+        const int key = file.m_keys.intern(entry.key);
+        if (size_t(key) < file.m_entryOfKey.size()) {
+            const int keptLine = file.m_entries.at(file.m_entryOfKey[size_t(key)]).line;
             entry.duplicate = true;
             problem(AliasProblem::Duplicate, firstLine,
                     tr("\"%1\" is already an alias on line %2; the mail system keeps that one and ignores this one")
@@ -330,7 +330,7 @@ private:
                             .arg(keptLine),
                     keptLine);
         } else {
-            file.m_index.insert(entry.key, file.m_entries.size());
+            file.m_entryOfKey.push_back(file.m_entries.size());
         }
         file.m_entries.append(std::move(entry));
     }
@@ -508,7 +508,9 @@ void AliasesFile::reserve(size_t lines)
     // costs more than reading them.
     const int aliases = int(std::min<size_t>(lines, 1 << 24));
     m_entries.reserve(aliases);
-    m_index.reserve(aliases);
+    m_entryOfKey.reserve(size_t(aliases));
+    // Names are seldom longer.
+    m_keys.reserve(qint64(aliases) * 16);
 }
 
 void AliasesFile::clear()
@@ -516,21 +518,21 @@ void AliasesFile::clear()
     m_entries.clear();
     m_problems.clear();
     m_remarks.clear();
-    m_index.clear();
+    m_keys.clear();
+    std::vector<int>().swap(m_entryOfKey);
     m_errorString.clear();
     m_openLine = 0;
 }
 
 const AliasEntry *AliasesFile::find(const QString &name) const
 {
-    const auto it = m_index.constFind(foldedName(name).toUtf8());
-    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
+    return stored(foldedName(name).toUtf8());
 }
 
 const AliasEntry *AliasesFile::stored(const QByteArray &key) const
 {
-    const auto it = m_index.constFind(key);
-    return it == m_index.constEnd() ? nullptr : &m_entries.at(*it);
+    const int id = m_keys.find(key.constData(), key.size());
+    return id < 0 ? nullptr : &m_entries.at(m_entryOfKey[size_t(id)]);
 }
 
 QMap<QString, QString> AliasesFile::map() const

@@ -2,16 +2,17 @@
 #define ALIASESFILE_H
 
 #include <QByteArray>
+#include "core/table/fieldpool.h"
 #include "core/textencoding.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 // One alias line that the mail system takes. Its texts are kept as UTF-8
 // bytes: a file of a million aliases is read without a string made for
@@ -185,7 +186,11 @@ private:
     std::function<void()> m_pieceRead;
     int m_openLine = 0;
     qint64 m_sizeToRead = 0;
-    QHash<QByteArray, int> m_index;
+    // Each key under a number, and by number the entry that holds it
+    // first: a key is looked up with about one cache miss, however large
+    // the file.
+    FieldPool m_keys;
+    std::vector<int> m_entryOfKey;
     QString m_errorString;
 };
 
