@@ -201,12 +201,10 @@ private:
                 keyed.push_back(Keyed{ place, key, size, hashBytes(key, sizeof(int) * size_t(size)) });
             }
         }
+        // By hash alone: keys that differ and hash alike (once in 2^64)
+        // may then split a group, which only shares less.
         std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-            if (a.hash != b.hash)
-                return a.hash < b.hash;
-            if (a.size != b.size)
-                return a.size < b.size;
-            return std::memcmp(a.key, b.key, sizeof(int) * size_t(a.size)) < 0;
+            return a.hash != b.hash ? a.hash < b.hash : a.size < b.size;
         });
         const auto same = [](const Keyed &a, const Keyed &b) {
             return a.size == b.size && std::memcmp(a.key, b.key, sizeof(int) * size_t(a.size)) == 0;
