@@ -31,10 +31,9 @@ QString target(const char *s, size_t n)
     // Nearly every target is ASCII, made here in one piece; any other is
     // decoded whole, as a byte-order mark within it is kept only then.
     if (std::all_of(s, s + n, [](char c) { return uchar(c) < 0x80; })) {
-        QString made;
-        made.reserve(kind.size() + int(n - skip));
-        made += kind;
-        made += QLatin1String(s + skip, int(n - skip));
+        QString made(kind.size() + int(n - skip), Qt::Uninitialized);
+        QChar *to = std::copy(kind.begin(), kind.end(), made.data());
+        std::copy(s + skip, s + n, to);
         return made;
     }
     return kind + QString::fromUtf8(s, int(n)).mid(int(skip));
@@ -241,6 +240,8 @@ std::string targetBytes(const QByteArray &value)
 QStringList deliveryTargets(const QByteArray &value)
 {
     QStringList targets;
+    // Room for a few: a list grown one by one is taken anew for each.
+    targets.reserve(4);
     forEachAddress(value, [&targets](const std::string &text) { targets.append(target(text.data(), text.size())); });
     return targets;
 }
