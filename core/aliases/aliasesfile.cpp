@@ -509,6 +509,7 @@ void AliasesFile::reserve(size_t lines)
     const int aliases = int(std::min<size_t>(lines, 1 << 24));
     m_entries.reserve(aliases);
     m_entryOfKey.reserve(size_t(aliases));
+    m_keys.reserveTexts(aliases);
     // Names are seldom longer.
     m_keys.reserve(qint64(aliases) * 16);
 }

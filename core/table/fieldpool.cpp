@@ -125,14 +125,29 @@ void FieldPool::reserve(qint64 bytes)
     block.reserve(size_t(qBound(qint64(0), bytes, qint64(std::numeric_limits<quint32>::max()))));
 }
 
-// Fields such as "alias-0001", "alias-0002"... can hash to neighbouring
-// values; the top bits of a multiplied hash spread them over the array.
 void FieldPool::grow()
 {
-    std::vector<Cell> old(cells.empty() ? size_t(1) << 12 : cells.size() * 2);
+    rehash(cells.empty() ? size_t(1) << 12 : cells.size() * 2);
+}
+
+void FieldPool::reserveTexts(int count)
+{
+    size_t size = 16;
+    while (size * 3 < size_t(qMax(count, 0)) * 4)
+        size *= 2;
+    if (size > cells.size())
+        rehash(size);
+}
+
+// Takes size cells, a power of two, and places the texts in them anew.
+// Fields such as "alias-0001", "alias-0002"... can hash to neighbouring
+// values; the top bits of a multiplied hash spread them over the array.
+void FieldPool::rehash(size_t size)
+{
+    std::vector<Cell> old(size);
     old.swap(cells);
     shift = 32;
-    for (size_t size = cells.size(); size > 1; size /= 2)
+    for (size_t n = cells.size(); n > 1; n /= 2)
         --shift;
     const int mask = int(cells.size()) - 1;
     for (const Cell &cell : old) {

@@ -48,6 +48,9 @@ public:
     // Room for texts of about this many bytes in all. Room not taken costs
     // address space only, where growing past it would copy every text.
     void reserve(qint64 bytes);
+    // Room for about count texts: their numbers are found without the
+    // pool growing, and a pool for a few stays small.
+    void reserveTexts(int count);
 
 private:
     struct Cell
@@ -61,6 +64,7 @@ private:
     // Makes room for more texts without growing the cells.
     void makeRoom(int more);
     void grow();
+    void rehash(size_t size);
 
     std::vector<char> block;
     std::vector<quint32> starts{ 0 }; // text n is from starts[n] to starts[n + 1]
