@@ -39,13 +39,6 @@ QString target(const char *s, size_t n)
     return kind + QString::fromUtf8(s, int(n)).mid(int(skip));
 }
 
-// The usual value: words and the operators that only join them (|, %, !,
-// @ and .) between commas and blanks, without the quotes, comments,
-// brackets, escapes, groups and routes of the rest of the grammar, and
-// without control characters. Its addresses are read at once: each is the
-// text between commas with its blanks left out, where a blank between two
-// words starts another (two words are two addresses). Answers whether
-// value is such a one; nothing is taken when it is not.
 // What a usual value may hold: blanks, bytes past ASCII, and printable
 // ASCII but the operators of the rest of the grammar.
 constexpr struct Usual
@@ -67,6 +60,13 @@ bool isUsual(const QByteArray &value)
     return std::all_of(value.cbegin(), value.cend(), [](char c) { return usual.byte[uchar(c)]; });
 }
 
+// The usual value: words and the operators that only join them (|, %, !,
+// @ and .) between commas and blanks, without the quotes, comments,
+// brackets, escapes, groups and routes of the rest of the grammar, and
+// without control characters. Its addresses are read at once: each is the
+// text between commas with its blanks left out, where a blank between two
+// words starts another (two words are two addresses). Answers whether
+// value is such a one; nothing is taken when it is not.
 template<typename Take>
 bool forEachUsualAddress(const QByteArray &value, std::string &text, Take take)
 {

@@ -73,14 +73,15 @@ bool commentField(const QString &text, QString *field)
     return *field != text.trimmed();
 }
 
+// What a plain address is made of.
+constexpr AliasTokens::PrintableExcept plainAddressBytes("\"\\#,;()<>[]");
+
 // Whether a member, as the mail system spells it, is plainly one address
 // that a table carries and a conversion writes as it is: printable ASCII
 // without blanks, quotes, escapes, "#", or anything that separates or
 // groups addresses or makes a command, file or include. Such a member
 // needs none of the checks below (they would find it so); nearly every
 // member is one.
-constexpr AliasTokens::PrintableExcept plainAddressBytes("\"\\#,;()<>[]");
-
 bool isPlainAddress(const char *member, size_t size)
 {
     if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
