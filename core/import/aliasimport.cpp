@@ -76,31 +76,29 @@ bool commentField(const QString &text, QString *field)
 // What a plain address is made of.
 constexpr AliasTokens::PrintableExcept plainAddressBytes("\"\\#,;()<>[]");
 
+// The number of a UTF-8 byte or of a text's character.
+inline uint codeOf(char c)
+{
+    return uchar(c);
+}
+inline uint codeOf(QChar c)
+{
+    return c.unicode();
+}
+
 // Whether a member, as the mail system spells it, is plainly one address
 // that a table carries and a conversion writes as it is: printable ASCII
 // without blanks, quotes, escapes, "#", or anything that separates or
 // groups addresses or makes a command, file or include. Such a member
 // needs none of the checks below (they would find it so); nearly every
 // member is one.
-bool isPlainAddress(const char *member, size_t size)
+template<typename Char>
+bool isPlainAddress(const Char *member, size_t size)
 {
-    if (size == 0 || member[0] == '|' || member[0] == '/' || member[0] == ':')
+    if (size == 0 || codeOf(member[0]) == '|' || codeOf(member[0]) == '/' || codeOf(member[0]) == ':')
         return false;
-    for (size_t i = 0; i < size; ++i) {
-        if (!plainAddressBytes.byte[uchar(member[i])])
-            return false;
-    }
-    return true;
-}
-
-// The same for a text.
-bool isPlainAddress(QStringView member)
-{
-    if (member.isEmpty() || member.front() == QLatin1Char('|') || member.front() == QLatin1Char('/')
-        || member.front() == QLatin1Char(':'))
-        return false;
-    return std::all_of(member.cbegin(), member.cend(),
-                       [](QChar c) { return c.unicode() < 0x80 && plainAddressBytes.byte[c.unicode()]; });
+    return std::all_of(member, member + size,
+                       [](Char c) { return codeOf(c) < 0x100 && plainAddressBytes.byte[codeOf(c)]; });
 }
 
 // Values are the same to the mail system when it delivers them alike: an
@@ -152,9 +150,11 @@ QStringList separateFields(const QStringList &targets, QHash<QString, QString> &
     QStringList fields;
     for (const QString &target : targets) {
         // An address that is plainly one is its own field (such as the
-        // arguments of a command, which seldom repeat).
+        // arguments of a command, which seldom repeat); a colon would have
+        // the mail system read it through the whole grammar.
         const QStringView text = QStringView(target).mid(address.size());
-        if (target.startsWith(address) && isPlainAddress(text) && !text.contains(QLatin1Char(':'))) {
+        if (target.startsWith(address) && isPlainAddress(text.data(), size_t(text.size()))
+            && !text.contains(QLatin1Char(':'))) {
             fields.append(text.toString());
             continue;
         }
