@@ -65,6 +65,7 @@ void Conversion::readTable(QIODevice *device)
     reader.setSeparator(separator);
     reader.setLimits(limits);
     reader.setSheet(sheet);
+    reader.setExpectedSize(expectedSize);
     reader.setProgress(progressOf(Stage::Reading));
     if (!(device ? reader.read(device, csvFileName, table) : reader.read(csvFileName, table))) {
         failLoad(reader.error());

@@ -46,6 +46,9 @@ public:
     // The sheet a workbook is read from (the first when empty); a load of
     // a CSV table then fails, as it has none.
     void setSheet(const QString &name) { sheet = name; }
+    // About how many bytes a table loaded from a pipe will have, where the
+    // caller knows: its room is then taken at once.
+    void setExpectedSize(qint64 bytes) { expectedSize = bytes; }
 
     // Reads fname, expands its rules and builds the lines; each load
     // starts afresh. False when the load failed (no lines then).
@@ -144,6 +147,7 @@ private:
     TextEncoding encoding;
     QChar separator = QLatin1Char(',');
     QString sheet;
+    qint64 expectedSize = -1;
     Limits limits;
     RemovalGuard removalGuard;
     QString lastRemovalRefusal;

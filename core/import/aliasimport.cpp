@@ -13,6 +13,7 @@
 #include "core/timing.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -357,7 +358,7 @@ bool AliasImport::read(const QString &path, const QString &name)
 {
     QElapsedTimer timer;
     timer.start();
-    start(name.isEmpty() ? path : name);
+    start(name.isEmpty() ? path : name, QFileInfo(path).size());
     fileRead.reset(new AliasesFile(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding));
     AliasesFile &file = *fileRead;
     file.setKeepLayout(true);
@@ -382,13 +383,13 @@ bool AliasImport::import(const QByteArray &text, const QString &name)
 {
     AliasesFile file(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding);
     file.setKeepLayout(true);
-    start(name);
+    start(name, text.size());
     file.parse(text);
     readAgain = [text](AliasesFile &again) { again.parse(text); };
     return import(file);
 }
 
-void AliasImport::start(const QString &name)
+void AliasImport::start(const QString &name, qint64 size)
 {
     // The row messages of an import before are made with its file's name.
     if (!rowMessages.empty())
@@ -398,7 +399,8 @@ void AliasImport::start(const QString &name)
     summary.clear();
     building = Building();
     // A factored table is converted as it is written, once factored.
-    load.reset(factor ? nullptr : new ConcurrentLoad(name));
+    // Its table is about as large as the file.
+    load.reset(factor ? nullptr : new ConcurrentLoad(name, size));
     factoring.reset(factor ? new AliasFactoring : nullptr);
 }
 

@@ -113,7 +113,7 @@ private:
         int nextSpare = 0;
     };
 
-    void start(const QString &name);
+    void start(const QString &name, qint64 size);
     bool import(AliasesFile &file);
     void addRows(AliasesFile &file, bool last);
     bool sameMapAgain(const AliasesFile &file);

@@ -31,9 +31,10 @@ private:
     int at = 0;
 };
 
-ConcurrentLoad::ConcurrentLoad(const QString &name)
-    : worker([this, name](const PieceWorker::Next &next) {
+ConcurrentLoad::ConcurrentLoad(const QString &name, qint64 expectedSize)
+    : worker([this, name, expectedSize](const PieceWorker::Next &next) {
           converted.setEncoding(TextEncoding::utf8());
+          converted.setExpectedSize(expectedSize);
           converted.setLineMessages(0);
           Pipe pipe(next);
           loaded = converted.load(&pipe, name);

@@ -17,8 +17,9 @@
 class ConcurrentLoad
 {
 public:
-    // name is the table's, for the conversion's messages.
-    explicit ConcurrentLoad(const QString &name);
+    // name is the table's, for the conversion's messages; expectedSize,
+    // where known, about the bytes its text will have.
+    explicit ConcurrentLoad(const QString &name, qint64 expectedSize = -1);
 
     // The next bytes of the text.
     void take(const QByteArray &piece) { worker.take(piece); }

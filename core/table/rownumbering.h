@@ -48,9 +48,17 @@ public:
         spans.push_back(Span{ start, int(text.size()) });
     }
     void endRow() { rowEnds.push_back(int(spans.size())); }
+    // About how many rows the whole table has: room for them, and for at
+    // least as many texts, is taken when this batch goes in.
+    void expectRows(int rows) { expectedRows = rows; }
 
     void flushInto(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
     {
+        if (expectedRows > 0) {
+            table.reserve(expectedRows + expectedRows / 16);
+            pool.reserveTexts(expectedRows);
+            expectedRows = 0;
+        }
         texts.clear();
         for (const Span &span : spans)
             texts.push_back(FieldPool::Text{ bytes.data() + span.start, span.size });
@@ -77,6 +85,7 @@ private:
     std::vector<int> rowEnds; // where each row's fields end in spans
     std::vector<FieldPool::Text> texts;
     std::vector<int> ids;
+    int expectedRows = 0;
 };
 
 // Numbers the fields of batches of rows on a thread of its own while the

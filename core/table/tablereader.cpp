@@ -326,8 +326,11 @@ struct RowsRead
 // Reads the rows of lines into table, their fields numbered in pool, until
 // the end, a problem of the lines, or a limit; rows with a blank in a field
 // after the second go to blankRows.
+// tableBytes, when known (else -1), is about the bytes of all lines: the rows
+// of the first batch tell how many rows that makes.
 RowsRead readRows(LineSource &lines, QChar separator, const TableLimits &limits, FieldPool &pool,
-                  FieldTable &table, QVector<int> &blankRows, const std::function<void()> &progressed)
+                  FieldTable &table, QVector<int> &blankRows, qint64 tableBytes,
+                  const std::function<void()> &progressed)
 {
     const FieldRow blankRow{ BlankKind, EmptyField, EmptyField };
     CsvSplitter split(separator);
@@ -337,6 +340,8 @@ RowsRead readRows(LineSource &lines, QChar separator, const TableLimits &limits,
     Numbering numbering(pool, table, blankRow);
     RowsRead read;
     qint64 fieldCount = 0;
+    qint64 firstBytes = 0;
+    bool first = true;
     for (int row = 0; lines.next(line, size); ++row) {
         if ((row & 0xfff) == 0)
             progressed();
@@ -369,8 +374,16 @@ RowsRead readRows(LineSource &lines, QChar separator, const TableLimits &limits,
         }
         if (blanks)
             blankRows.append(row);
-        if (batch.full())
+        if (first)
+            firstBytes += size + 1;
+        if (batch.full()) {
+            if (first && tableBytes > 0) {
+                batch.expectRows(int(qMin(qint64(row + 1) * tableBytes / qMax(firstBytes, qint64(1)),
+                                          qint64(limits.rows))));
+            }
+            first = false;
             numbering.hand(batch);
+        }
     }
     numbering.hand(batch);
     numbering.finish();
@@ -415,10 +428,11 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
     QFileDevice *file = qobject_cast<QFileDevice *>(device);
     const qint64 sizeAtOpen = device->isSequential() ? -1 : device->size();
     const QDateTime modifiedAtOpen = file ? file->fileTime(QFileDevice::FileModificationTime) : QDateTime();
-    if (sizeAtOpen >= 0)
-        table.pool.reserve(sizeAtOpen);
+    const qint64 expected = sizeAtOpen >= 0 ? sizeAtOpen : expectedSize;
+    if (expected > 0)
+        table.pool.reserve(expected);
     LineSource lines(device, encoding.isValid() ? encoding : TextEncoding::locale(), limits);
-    const RowsRead read = readRows(lines, separator, limits, table.pool, table.rows, blankRows, [&] {
+    const RowsRead read = readRows(lines, separator, limits, table.pool, table.rows, blankRows, expected, [&] {
         if (progress)
             progress(device->pos(), device->isSequential() ? 0 : device->size());
     });

@@ -36,6 +36,10 @@ public:
     // The sheet a workbook is read from (the first when empty); a CSV
     // table then fails, as it has none.
     void setSheet(const QString &name) { sheet = name; }
+    // About how many bytes a table read from a pipe will have: room for its
+    // rows is taken once, not grown step by step. A file's own size counts
+    // instead.
+    void setExpectedSize(qint64 bytes) { expectedSize = bytes; }
     // Called now and then with the bytes read and their total (0 when not
     // known, as for a pipe). It must be quick.
     void setProgress(std::function<void(qint64 done, qint64 total)> report) { progress = std::move(report); }
@@ -65,6 +69,7 @@ private:
     QChar separator = QLatin1Char(',');
     TableLimits limits;
     QString sheet;
+    qint64 expectedSize = -1;
     std::function<void(qint64, qint64)> progress;
     QVector<int> blankRows;
     Messages found;
