@@ -144,9 +144,10 @@ public:
             }
             p = newline ? newline + 1 : end;
         }
-        if (last) {
+        if (last)
             closeLine();
-        } else if (open && !joined) {
+        finishEntry();
+        if (!last && open && !joined) {
             // The caller reuses the buffer.
             line.assign(start, length);
             joined = true;
@@ -310,21 +311,36 @@ private:
         return lines;
     }
 
+    // The entry is taken in once the next line is read: the memory its key's
+    // lookup reads is fetched meanwhile, where a large file's lookups
+    // would each wait for it.
     void addEntry(AliasEntry &&entry, bool hasMember)
     {
         entry.line = firstLine;
+        file.m_keys.prefetch(entry.key.constData(), entry.key.size());
+        finishEntry();
+        waiting = std::move(entry);
+        waitingHasMember = hasMember;
+        hasWaiting = true;
+    }
 
+    void finishEntry()
+    {
+        if (!hasWaiting)
+            return;
+        hasWaiting = false;
+        AliasEntry entry = std::move(waiting);
         if (entry.key.isEmpty())
-            problem(AliasProblem::EmptyName, firstLine, tr("the name is empty (\"\"); no address can name this alias"));
-        if (!hasMember) {
-            problem(AliasProblem::NoMembers, firstLine,
+            problem(AliasProblem::EmptyName, entry.line, tr("the name is empty (\"\"); no address can name this alias"));
+        if (!waitingHasMember) {
+            problem(AliasProblem::NoMembers, entry.line,
                     tr("\"%1\" lists no member").arg(entry.name()));
         }
         const int key = file.m_keys.intern(entry.key);
         if (size_t(key) < file.m_entryOfKey.size()) {
             const int keptLine = file.m_entries.at(file.m_entryOfKey[size_t(key)]).line;
             entry.duplicate = true;
-            problem(AliasProblem::Duplicate, firstLine,
+            problem(AliasProblem::Duplicate, entry.line,
                     tr("\"%1\" is already an alias on line %2; the mail system keeps that one and ignores this one")
                             .arg(entry.name())
                             .arg(keptLine),
@@ -360,6 +376,8 @@ private:
 
     void problem(AliasProblem::Kind kind, int lineNumber, const QString &message, int otherLine = 0)
     {
+        // Problems stay in the order of their lines.
+        finishEntry();
         AliasProblem p;
         p.kind = kind;
         p.line = lineNumber;
@@ -383,6 +401,10 @@ private:
     // continuation starts, and its line number.
     std::vector<std::pair<size_t, int>> pieces;
     bool inBlankRun = false;
+    // The alias read last, until the next one comes.
+    AliasEntry waiting;
+    bool waitingHasMember = false;
+    bool hasWaiting = false;
     Tokenizer tokenizer;
 };
 

@@ -32,7 +32,7 @@ uint hashOf(const char *text, size_t size)
 }
 
 // A hint that p is read soon.
-inline void prefetch(const void *p)
+inline void prefetchMemory(const void *p)
 {
 #if defined(__GNUC__)
     __builtin_prefetch(p);
@@ -60,12 +60,12 @@ void FieldPool::intern(const Text *texts, int count, int *ids)
         // The cells, then the texts they point to, then the comparisons.
         for (int i = 0; i < n; ++i) {
             hashes[i] = hashOf(text[i].data, size_t(text[i].size));
-            prefetch(&cells[size_t(home(hashes[i]))]);
+            prefetchMemory(&cells[size_t(home(hashes[i]))]);
         }
         for (int i = 0; i < n; ++i) {
             const Cell &cell = cells[size_t(home(hashes[i]))];
             if (cell.id >= 0 && cell.hash == hashes[i])
-                prefetch(block.data() + starts[size_t(cell.id)]);
+                prefetchMemory(block.data() + starts[size_t(cell.id)]);
         }
         for (int i = 0; i < n; ++i)
             ids[first + i] = intern(text[i].data, text[i].size, hashes[i]);
@@ -105,6 +105,12 @@ int FieldPool::intern(const char *text, int length, uint hash)
     return cell.id;
 }
 
+void FieldPool::prefetch(const char *text, int length) const
+{
+    if (!cells.empty())
+        prefetchMemory(&cells[size_t(home(hashOf(text, size_t(length))))]);
+}
+
 int FieldPool::find(const char *text, int length) const
 {
     if (cells.empty())
@@ -137,6 +143,7 @@ void FieldPool::reserveTexts(int count)
         size *= 2;
     if (size > cells.size())
         rehash(size);
+    starts.reserve(size_t(qMax(count, 0)) + 1);
 }
 
 // Takes size cells, a power of two, and places the texts in them anew.

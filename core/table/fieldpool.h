@@ -36,6 +36,9 @@ public:
 
     // The number of a text the pool holds, or -1.
     int find(const char *data, int size) const;
+    // Starts to fetch the memory that a lookup of the text reads: an
+    // intern() of it a little later waits less on a large pool.
+    void prefetch(const char *data, int size) const;
 
     const char *data(int id) const { return block.data() + starts[id]; }
     int size(int id) const { return int(starts[id + 1] - starts[id]); }
