@@ -119,6 +119,9 @@ void TestAliasesFile::oddFiles()
     QTest::newRow("case-different duplicates")
             << bytes("Dup: 1\nother: x\ndup: 2\nDUP: 3\n\"dUp\": 4\n")
             << QStringList{ "3:Duplicate:1", "4:Duplicate:1", "5:Duplicate:1" };
+    QTest::newRow("duplicates between rejected lines")
+            << bytes("Dup: 1\ndup: 2\nnocolon\n\"\": x\nDUP:\n")
+            << QStringList{ "2:Duplicate:1", "3:NoColon", "4:EmptyName", "5:NoValue" };
     QTest::newRow("lines the mail system rejects")
             << bytes("nocolon\n more\n: novalue\nnoname:\nx, y: z\nuser@host: a\nper%cent: b\nok: 1\n")
             << QStringList{ "1:NoColon", "3:NoName", "4:NoValue", "5:CommaInName", "6:NonLocalName",

@@ -49,14 +49,17 @@ public:
     }
     void endRow() { rowEnds.push_back(int(spans.size())); }
     // About how many rows the whole table has: room for them, and for at
-    // least as many texts, is taken when this batch goes in.
+    // least as many texts, is taken when this batch goes in. The guess
+    // comes from the first rows, which may be shorter than the rest: room
+    // for rows not taken costs address space only, but the pool's cells are
+    // all touched, so at most a few million are taken ahead.
     void expectRows(int rows) { expectedRows = rows; }
 
     void flushInto(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
     {
         if (expectedRows > 0) {
             table.reserve(expectedRows + expectedRows / 16);
-            pool.reserveTexts(expectedRows);
+            pool.reserveTexts(qMin(expectedRows, 1 << 21));
             expectedRows = 0;
         }
         texts.clear();
