@@ -325,9 +325,9 @@ struct RowsRead
 
 // Reads the rows of lines into table, their fields numbered in pool, until
 // the end, a problem of the lines, or a limit; rows with a blank in a field
-// after the second go to blankRows.
-// tableBytes, when known (else -1), is about the bytes of all lines: the rows
-// of the first batch tell how many rows that makes.
+// after the second go to blankRows. tableBytes, where known (else -1), is
+// about the bytes of all lines: with the first rows' bytes it tells about
+// how many rows the table has.
 RowsRead readRows(LineSource &lines, QChar separator, const TableLimits &limits, FieldPool &pool,
                   FieldTable &table, QVector<int> &blankRows, qint64 tableBytes,
                   const std::function<void()> &progressed)
