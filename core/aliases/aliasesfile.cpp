@@ -472,9 +472,10 @@ bool AliasesFile::read(const QString &path)
         return false;
     }
     // Read in pieces: a whole large file in memory costs more than parsing
-    // it.
+    // it, and a caller that takes each piece's aliases on to other threads
+    // has them start early.
     Parser parser(*this);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QByteArray buffer(1 << 17, Qt::Uninitialized);
     size_t kept = 0;
     bool first = true;
     m_sizeToRead = file.size();
