@@ -205,7 +205,7 @@ private:
             AliasEntry entry;
             entry.key = QByteArray(s, int(nameEnd));
             if (lowerAscii(entry.key.data(), nameEnd) && file.m_keepLayout)
-                entry.spellingBytes = QByteArray(s, int(nameEnd));
+                entry.setSpellingBytes(QByteArray(s, int(nameEnd)));
             entry.valueBytes = QByteArray(s + valueStart, int(n - valueStart));
             entry.plainMembers = true;
             addEntry(std::move(entry), true);
@@ -272,16 +272,16 @@ private:
         if (file.m_charset == Charset::Bytes || isAscii(spelling.constData(), size_t(spelling.size()))) {
             entry.key = spelling;
             if (lowerAscii(entry.key.data(), size_t(entry.key.size())) && file.m_keepLayout)
-                entry.spellingBytes = spelling;
+                entry.setSpellingBytes(spelling);
         } else {
             entry.key = foldAliasName(aliasText(spelling)).toUtf8();
             if (entry.key != spelling && file.m_keepLayout)
-                entry.spellingBytes = spelling;
+                entry.setSpellingBytes(spelling);
         }
         const auto value = tokenizer.externalize(colon + 1, count);
         entry.valueBytes = utf8(value.first, value.second);
         if (!pieces.empty())
-            entry.memberLines = memberLines(colon + 1);
+            entry.setMemberLines(memberLines(colon + 1));
         addEntry(std::move(entry), hasMember);
     }
 
@@ -420,7 +420,7 @@ QString AliasEntry::value() const
 
 QString AliasEntry::spelling() const
 {
-    return spellingBytes.isEmpty() ? name() : aliasText(spellingBytes);
+    return layout && !layout->spelling.isEmpty() ? aliasText(layout->spelling) : name();
 }
 
 void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -33,15 +34,20 @@ struct AliasEntry
     bool duplicate = false;
     // Its members are plainly the parts of the value between ", ".
     bool plainMembers = false;
+
     // With the layout kept: the name as the file spells it (quotes and
-    // backslashes resolved, letter case as written); empty when that is
-    // the key.
-    QByteArray spellingBytes;
+    // backslashes resolved, letter case as written); the key when the file
+    // spells it so.
+    const QByteArray &spellingBytes() const { return layout && !layout->spelling.isEmpty() ? layout->spelling : key; }
+    void setSpellingBytes(const QByteArray &spelling) { changeLayout()->spelling = spelling; }
     // With the layout kept, for an alias continued over several lines:
     // the line each of members() starts on.
-    QVector<int> memberLines;
+    void setMemberLines(const QVector<int> &lines) { changeLayout()->memberLines = lines; }
     // The line members().at(i) starts on.
-    int memberLine(int i) const { return i < memberLines.size() ? memberLines.at(i) : line; }
+    int memberLine(int i) const
+    {
+        return layout && i < layout->memberLines.size() ? layout->memberLines.at(i) : line;
+    }
 
     QString name() const;
     QString value() const;
@@ -57,6 +63,21 @@ struct AliasEntry
     // The same members as UTF-8 bytes, each given to take in turn, without
     // a string made for any.
     void forEachMember(const std::function<void(const char *member, size_t size)> &take) const;
+
+private:
+    // What few aliases need, apart: a million entries take less memory.
+    struct Layout : QSharedData
+    {
+        QByteArray spelling;
+        QVector<int> memberLines;
+    };
+    Layout *changeLayout()
+    {
+        if (!layout)
+            layout = new Layout;
+        return layout.data();
+    }
+    QSharedDataPointer<Layout> layout;
 };
 Q_DECLARE_TYPEINFO(AliasEntry, Q_MOVABLE_TYPE);
 

@@ -505,7 +505,7 @@ void AliasImport::addRows(AliasesFile &file, bool last)
         }
         const int index = e++;
         const AliasEntry &entry = entries.at(index);
-        const QByteArray &spelled = entry.spellingBytes.isEmpty() ? entry.key : entry.spellingBytes;
+        const QByteArray &spelled = entry.spellingBytes();
         CsvRow row(text);
         row.addPlain(aliasKind, 1);
         ++b.aliasRows;
