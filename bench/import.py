@@ -11,7 +11,7 @@ holds it; "hand-made", N aliases whose member lists come from N/100 shared
 lists, a third with a member of their own in front and a fifth with an
 unquoted command with an argument at the end (each warned about), some
 continuation lines, comments and blank lines, a few case-different
-duplicates. Runs one of each in turn, three times (--runs); prints the
+duplicates. Runs one of each in turn, five times (--runs); prints the
 median wall time, the largest peak memory, the median of the rounds'
 ratios to the write, and the factoring summary; exits 1 when a run fails
 or the round trip (the table converted with -w -x, read back member by
@@ -20,7 +20,7 @@ file.
 Several sizes run one after the other.
 
     bench/import.py --quillet build/quillet [--aliases 10000,100000,1000000]
-        [--files written,hand-made] [--runs 3]
+        [--files written,hand-made] [--runs 5]
 """
 import argparse
 import hashlib
@@ -201,7 +201,8 @@ def main():
     parser.add_argument("--quillet", required=True)
     parser.add_argument("--aliases", default="100000", help="sizes, separated by commas")
     parser.add_argument("--files", default="written,hand-made", help="which files, separated by commas")
-    parser.add_argument("--runs", type=int, default=3, help="runs of each, the median counts")
+    # Single runs on a busy or virtual machine differ by a fifth and more.
+    parser.add_argument("--runs", type=int, default=5, help="runs of each, the median counts")
     parser.add_argument("--seed", type=int, default=1)
     options = parser.parse_args()
     quillet = os.path.abspath(options.quillet)
