@@ -376,7 +376,7 @@ private:
 
     void problem(AliasProblem::Kind kind, int lineNumber, const QString &message, int otherLine = 0)
     {
-        // Problems stay in the order of their lines.
+        // The waiting alias's problems come before any later one.
         finishEntry();
         AliasProblem p;
         p.kind = kind;
@@ -420,7 +420,7 @@ QString AliasEntry::value() const
 
 QString AliasEntry::spelling() const
 {
-    return layout && !layout->spelling.isEmpty() ? aliasText(layout->spelling) : name();
+    return aliasText(spellingBytes());
 }
 
 void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const
@@ -532,7 +532,10 @@ void AliasesFile::reserve(size_t lines)
     const int aliases = int(std::min<size_t>(lines, 1 << 24));
     m_entries.reserve(aliases);
     m_entryOfKey.reserve(size_t(aliases));
-    m_keys.reserveTexts(aliases);
+    // The index's cells are all touched at once, and the guess may be far
+    // too high (a file of short lines at its top): a few million at most
+    // are taken ahead.
+    m_keys.reserveTexts(std::min(aliases, 1 << 21));
     // Names are seldom longer.
     m_keys.reserve(qint64(aliases) * 16);
 }

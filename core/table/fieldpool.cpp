@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#if !defined(__GNUC__) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -36,6 +39,8 @@ inline void prefetchMemory(const void *p)
 {
 #if defined(__GNUC__)
     __builtin_prefetch(p);
+#elif defined(_M_X64) || defined(_M_IX86)
+    _mm_prefetch(static_cast<const char *>(p), _MM_HINT_T0);
 #else
     Q_UNUSED(p);
 #endif
@@ -121,7 +126,7 @@ int FieldPool::find(const char *text, int length) const
 void FieldPool::clear()
 {
     std::vector<char>().swap(block);
-    starts.assign(1, 0);
+    std::vector<quint32>(1, 0).swap(starts);
     std::vector<Cell>().swap(cells);
     shift = 32;
 }

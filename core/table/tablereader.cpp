@@ -428,7 +428,8 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
     QFileDevice *file = qobject_cast<QFileDevice *>(device);
     const qint64 sizeAtOpen = device->isSequential() ? -1 : device->size();
     const QDateTime modifiedAtOpen = file ? file->fileTime(QFileDevice::FileModificationTime) : QDateTime();
-    const qint64 expected = sizeAtOpen >= 0 ? sizeAtOpen : expectedSize;
+    // A pipe's expected size is a guess: room beyond the limit is never taken.
+    const qint64 expected = qMin(sizeAtOpen >= 0 ? sizeAtOpen : expectedSize, limits.tableBytes);
     if (expected > 0)
         table.pool.reserve(expected);
     LineSource lines(device, encoding.isValid() ? encoding : TextEncoding::locale(), limits);
