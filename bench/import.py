@@ -137,7 +137,9 @@ def run(quillet, kind, count, seed, runs):
         print("| run | wall s | peak MB | table bytes | × write | goal | note |")
         print("|---|---|---|---|---|---|---|")
         # The write of the same aliases: the plain table converted into a
-        # file that is not there yet, as the import's table is new.
+        # file that is not there yet, as the import's table is new. Each
+        # run's own output is removed before it: replacing a file costs the
+        # system the old one's pages, which only some runs would pay.
         written = os.path.join(work, "aliases.write")
         tables = {"--import": os.path.join(work, "table0.csv"), "--import --factor": os.path.join(work, "table1.csv")}
         commands = {
@@ -152,8 +154,9 @@ def run(quillet, kind, count, seed, runs):
         last = {}
         for _ in range(runs):
             for label, args in commands.items():
-                if label == "write" and os.path.exists(written):
-                    os.remove(written)
+                output = written if label == "write" else tables[label]
+                if os.path.exists(output):
+                    os.remove(output)
                 done, seconds, peak = timed(args, work)
                 times[label].append(seconds)
                 peaks[label] = max(peaks[label], peak)
