@@ -315,7 +315,6 @@ void TestAliasesFile::readInPiecesAsWhole()
     QCOMPARE(contentOf(pieces), contentOf(whole));
 }
 
-QTEST_GUILESS_MAIN(TestAliasesFile)
 // A usual line is read at once; it must give the entry that its tokens
 // give, which a file read in an encoding of its own always takes (ASCII
 // reads alike in any).
@@ -347,4 +346,5 @@ void TestAliasesFile::usualLinesReadAsAnyOther()
     }
 }
 
+QTEST_GUILESS_MAIN(TestAliasesFile)
 #include "tst_aliasesfile.moc"

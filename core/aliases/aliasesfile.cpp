@@ -532,10 +532,7 @@ void AliasesFile::reserve(size_t lines)
     const int aliases = int(std::min<size_t>(lines, 1 << 24));
     m_entries.reserve(aliases);
     m_entryOfKey.reserve(size_t(aliases));
-    // The index's cells are all touched at once, and the guess may be far
-    // too high (a file of short lines at its top): a few million at most
-    // are taken ahead.
-    m_keys.reserveTexts(std::min(aliases, 1 << 21));
+    m_keys.reserveTexts(aliases);
     // Names are seldom longer.
     m_keys.reserve(qint64(aliases) * 16);
 }

@@ -143,12 +143,15 @@ void FieldPool::grow()
 
 void FieldPool::reserveTexts(int count)
 {
+    // Every cell is touched when taken, and a count guessed ahead may be
+    // far too high: room for a few million at most, the pool grows past it.
+    count = qBound(0, count, 1 << 21);
     size_t size = 16;
-    while (size * 3 < size_t(qMax(count, 0)) * 4)
+    while (size * 3 < size_t(count) * 4)
         size *= 2;
     if (size > cells.size())
         rehash(size);
-    starts.reserve(size_t(qMax(count, 0)) + 1);
+    starts.reserve(size_t(count) + 1);
 }
 
 // Takes size cells, a power of two, and places the texts in them anew.

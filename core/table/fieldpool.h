@@ -51,8 +51,8 @@ public:
     // Room for texts of about this many bytes in all. Room not taken costs
     // address space only, where growing past it would copy every text.
     void reserve(qint64 bytes);
-    // Room for about count texts: their numbers are found without the
-    // pool growing, and a pool for a few stays small.
+    // Room for about count texts (a few million at most): their numbers
+    // are found without the pool growing, and a pool for a few stays small.
     void reserveTexts(int count);
 
 private:

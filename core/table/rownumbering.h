@@ -51,16 +51,15 @@ public:
     // About how many rows the whole table has: room for them, and for at
     // least as many texts, is taken when this batch goes in. The guess
     // comes from the first rows, which may be shorter than the rest (or
-    // the table's bytes in another encoding), so room for a few million at
-    // most is taken ahead (the pool's cells are all touched at once); a
-    // larger table grows from there.
+    // the table's bytes in another encoding), so room for a few million
+    // rows at most is taken ahead; a larger table grows from there.
     void expectRows(int rows) { expectedRows = rows; }
 
     void flushInto(FieldPool &pool, FieldTable &table, const FieldRow &blankRow)
     {
         if (expectedRows > 0) {
             table.reserve(int(qMin(qint64(expectedRows) + expectedRows / 16, qint64(1) << 22)));
-            pool.reserveTexts(qMin(expectedRows, 1 << 21));
+            pool.reserveTexts(expectedRows);
             expectedRows = 0;
         }
         texts.clear();
