@@ -1,6 +1,8 @@
 #ifndef POSTFIXDELIVERY_H
 #define POSTFIXDELIVERY_H
 
+#include "core/aliases/deliverytarget.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -31,6 +33,9 @@ QString postfixDeliveryUnavailable();
 // the alias as for real mail but runs no command, writes no file and
 // reads no include, and logs each target it found.
 DeliveryResult postfixDeliveries(const QByteArray &aliases, const QStringList &names);
+
+// Targets in the words of DeliveryResult: "command:/usr/bin/x a", ...
+QStringList targetTexts(const DeliveryTargets &targets);
 
 #define SKIP_WITHOUT_POSTFIX_DELIVERY()                                                    \
     do {                                                                                   \

@@ -16,9 +16,9 @@ namespace {
 
 // A map's values as their members: empty members name no one.
 // What the mail system delivers each alias of map to.
-QMap<QString, QStringList> deliveries(const QMap<QString, QString> &map)
+QMap<QString, DeliveryTargets> deliveries(const QMap<QString, QString> &map)
 {
-    QMap<QString, QStringList> targets;
+    QMap<QString, DeliveryTargets> targets;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
         targets.insert(it.key(), deliveryTargets(*it));
     return targets;

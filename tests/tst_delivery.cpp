@@ -113,7 +113,7 @@ void TestDelivery::readsValuesAsTheMailSystem()
     const DeliveryResult delivered = postfixDeliveries(aliases, names);
     QVERIFY2(delivered.ok, qPrintable(delivered.error));
     for (int i = 0; i < values.size(); ++i) {
-        QStringList ours = deliveryTargets(values.at(i));
+        QStringList ours = targetTexts(deliveryTargets(values.at(i)));
         ours.removeDuplicates();
         QStringList theirs = unquotedAddresses(delivered.targets.value(names.at(i)));
         theirs.removeDuplicates();

@@ -1,6 +1,7 @@
 // The mail system judges: postalias reads the aliases file that a table
 // gives, and the map it stores must be the alias map the table means.
 #include "core/aliases/aliasnamefold.h"
+#include "core/aliases/mailsystem.h"
 #include "core/conversion.h"
 #include "postalias.h"
 #include "testsupport.h"
@@ -15,6 +16,7 @@ private slots:
     void storedAsMeant_data();
     void storedAsMeant();
     void foldsAsPostalias();
+    void firstLookAgreesWithWrittenForm();
 };
 
 void TestMailSystem::storedAsMeant_data()
@@ -129,6 +131,29 @@ void TestMailSystem::foldsAsPostalias()
         QVERIFY2(folded.value(it.key()) == it.value(),
                  qPrintable(QStringLiteral("U+%1: the mail system stores %2").arg(it.value().toUpper(), it.key())));
     QCOMPARE(judged.map.size(), folded.size());
+}
+
+// Every text of a table gets a first look; a member it passes must be one
+// that the full look writes as it is.
+void TestMailSystem::firstLookAgreesWithWrittenForm()
+{
+    const MailSystem &system = MailSystem::standard();
+    const QList<QByteArray> pieces{ "a", "B", ".", "@", "|", "/", ":include:", "%", ",", ";", " ", "\t", "\"",
+                                    "\\", "(", ")", "<", ">", "[", "]", "-", "\xc3\xa9" };
+    QRandomGenerator random(11);
+    int passed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray member;
+        const int length = 1 + random.bounded(8);
+        for (int k = 0; k < length; ++k)
+            member += pieces.at(random.bounded(pieces.size()));
+        if (system.mayNeedWrittenForm(member.constData(), member.size()))
+            continue;
+        ++passed;
+        QVERIFY2(system.writtenMember(QString::fromUtf8(member)).verdict == WrittenMember::AsIs, member.constData());
+    }
+    // The first look must let plenty through, or it tests nothing.
+    QVERIFY(passed > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestMailSystem)

@@ -1,6 +1,6 @@
 #include "core/aliases/aliasdiff.h"
 #include "core/aliases/aliasrecords.h"
-#include "core/aliases/deliverytargets.h"
+#include "core/aliases/mailsystem.h"
 #include "core/timing.h"
 
 #include <QElapsedTimer>
@@ -290,7 +290,7 @@ private:
             return;
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
-        if (was.valueBytes != entry.valueBytes && deliveryTargets(was.valueBytes) != deliveryTargets(entry.valueBytes))
+        if (was.valueBytes != entry.valueBytes && !MailSystem::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes))
             note(changed, tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
     }
 

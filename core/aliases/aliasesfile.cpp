@@ -1,5 +1,5 @@
 #include "core/aliases/aliasesfile.h"
-#include "core/aliases/aliasnamefold.h"
+#include "core/aliases/mailsystem.h"
 #include "core/aliases/aliastokenizer.h"
 #include "core/aliases/validutf8.h"
 
@@ -274,7 +274,7 @@ private:
             if (lowerAscii(entry.key.data(), size_t(entry.key.size())) && file.m_keepLayout)
                 entry.setSpellingBytes(spelling);
         } else {
-            entry.key = foldAliasName(aliasText(spelling)).toUtf8();
+            entry.key = MailSystem::standard().foldName(aliasText(spelling)).toUtf8();
             if (entry.key != spelling && file.m_keepLayout)
                 entry.setSpellingBytes(spelling);
         }
@@ -416,11 +416,6 @@ QString AliasEntry::name() const
 QString AliasEntry::value() const
 {
     return aliasText(valueBytes);
-}
-
-QString AliasEntry::spelling() const
-{
-    return aliasText(spellingBytes());
 }
 
 void AliasEntry::forEachMember(const std::function<void(const char *, size_t)> &take) const
@@ -572,7 +567,7 @@ QMap<QString, QString> AliasesFile::map() const
 QString AliasesFile::foldedName(const QString &name) const
 {
     if (m_charset == Charset::Utf8)
-        return foldAliasName(name);
+        return MailSystem::standard().foldName(name);
     QString folded = name;
     for (QChar &c : folded) {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))

@@ -51,7 +51,6 @@ struct AliasEntry
 
     QString name() const;
     QString value() const;
-    QString spelling() const;
 
     // The comma-separated parts of value as the mail system reads value
     // back, spelled as there. A member in double quotes keeps them (it may

@@ -1,6 +1,5 @@
 #include "core/aliases/aliaslines.h"
 #include "core/aliases/aliasesfile.h"
-#include "core/aliases/aliasname.h"
 #include "core/table/tablechecks.h"
 
 #include <vector>
@@ -43,7 +42,7 @@ void AliasLines::build()
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
                 continue;
             }
-            const unsigned traits = aliasNameTraits(pool.data(name), pool.size(name));
+            const unsigned traits = system.nameTraits(pool.data(name), pool.size(name));
             if (traits & HoldsAt)
                 warn(r + 1, tr("%1: the alias name %2 holds \"@\", but the mail system takes local "
                                "names only (an empty name cell moves the first member into the name). The "
@@ -58,7 +57,7 @@ void AliasLines::build()
                 warn(r + 1, tr("%1: the alias name %2 holds a tab, which the mail system reads as a space.")
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
             // Equal keys are equal texts, so the pool numbers them alike.
-            const int key = traits & NeedsFolding ? pool.intern(aliasNameKey(pool.string(name)).toUtf8()) : name;
+            const int key = traits & NeedsFolding ? pool.intern(system.nameKey(pool.string(name)).toUtf8()) : name;
             if (size_t(key) >= rowOfKey.size())
                 rowOfKey.resize(size_t(pool.count()), -1);
             if (rowOfKey[size_t(key)] >= 0)
@@ -68,7 +67,7 @@ void AliasLines::build()
                                          rowNames.within(rowOfKey[size_t(key)] + 1)));
             else
                 rowOfKey[size_t(key)] = r;
-            const int written = traits & NeedsQuotes ? pool.intern(quotedAliasName(pool.string(name)).toUtf8()) : name;
+            const int written = traits & NeedsQuotes ? pool.intern(system.writtenName(pool.string(name)).toUtf8()) : name;
             output.append(OutputLine{ r, written });
             ++aliasLineCount;
             blank = false;

@@ -38,7 +38,7 @@ public:
     // every row expanded. The table and forms must outlive the lines.
     AliasLines(Table &table, const QVector<int> &keyRows, const MemberForms &forms, Warnings &warnings)
         : pool(table.pool), table(table.rows), rowNames(table.rowNames), keyRows(keyRows), forms(forms),
-          warnings(warnings)
+          system(forms.mailSystem()), warnings(warnings)
     {
     }
 
@@ -91,6 +91,8 @@ private:
     RowNames rowNames;
     const QVector<int> &keyRows;
     const MemberForms &forms;
+    // The mail system the forms were found for, whose names the lines spell.
+    const MailSystem &system;
     Warnings &warnings;
     QChar separator = QLatin1Char(',');
     QChar separatorGuessed;

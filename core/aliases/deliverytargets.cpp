@@ -13,30 +13,28 @@ using namespace AliasTokens;
 namespace {
 
 // What a target is, from the text its address stands for.
-QString target(const char *s, size_t n)
+DeliveryTarget target(const char *s, size_t n)
 {
     static const char include[] = ":include:";
     const size_t prefix = sizeof(include) - 1;
-    QLatin1String kind("address:");
+    DeliveryTarget made;
     size_t skip = 0;
     if (n > 0 && s[0] == '|') {
-        kind = QLatin1String("command:");
+        made.kind = DeliveryTarget::Command;
         skip = 1;
     } else if (n > 0 && s[0] == '/') {
-        kind = QLatin1String("file:");
+        made.kind = DeliveryTarget::File;
     } else if (n >= prefix && qstrnicmp(s, include, prefix) == 0) {
-        kind = QLatin1String("include:");
+        made.kind = DeliveryTarget::Include;
         skip = prefix;
     }
     // Nearly every target is ASCII, made here in one piece; any other is
     // decoded whole, as a byte-order mark within it is kept only then.
-    if (std::all_of(s, s + n, [](char c) { return uchar(c) < 0x80; })) {
-        QString made(kind.size() + int(n - skip), Qt::Uninitialized);
-        QChar *to = std::copy(kind.begin(), kind.end(), made.data());
-        std::copy(s + skip, s + n, to);
-        return made;
-    }
-    return kind + QString::fromUtf8(s, int(n)).mid(int(skip));
+    if (std::all_of(s, s + n, [](char c) { return uchar(c) < 0x80; }))
+        made.text = QLatin1String(s + skip, int(n - skip));
+    else
+        made.text = QString::fromUtf8(s, int(n)).mid(int(skip));
+    return made;
 }
 
 // What a usual value may hold: blanks, bytes past ASCII, and printable
@@ -237,16 +235,16 @@ std::string targetBytes(const QByteArray &value)
 
 } // namespace
 
-QStringList deliveryTargets(const QByteArray &value)
+DeliveryTargets deliveryTargets(const QByteArray &value)
 {
-    QStringList targets;
+    DeliveryTargets targets;
     // Room for a few: a list grown one by one is taken anew for each.
     targets.reserve(4);
     forEachAddress(value, [&targets](const std::string &text) { targets.append(target(text.data(), text.size())); });
     return targets;
 }
 
-QStringList deliveryTargets(const QString &value)
+DeliveryTargets deliveryTargets(const QString &value)
 {
     return deliveryTargets(value.toUtf8());
 }
@@ -276,22 +274,4 @@ bool sameDeliveryTargets(const QByteArray &bytes, const QByteArray &otherBytes)
         }
     }
     return targetBytes(bytes) == targetBytes(otherBytes);
-}
-
-void appendTargetAsMember(QString *to, QStringView target)
-{
-    const qsizetype colon = target.indexOf(QLatin1Char(':'));
-    const QStringView kind = target.left(colon);
-    if (kind == QLatin1String("command"))
-        *to += QLatin1Char('|');
-    else if (kind == QLatin1String("include"))
-        *to += QLatin1String(":include:");
-    to->append(target.mid(colon + 1));
-}
-
-QString targetAsMember(const QString &target)
-{
-    QString member;
-    appendTargetAsMember(&member, target);
-    return member;
 }

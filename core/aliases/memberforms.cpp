@@ -1,22 +1,16 @@
 #include "core/aliases/memberforms.h"
-#include "core/aliases/aliasmember.h"
-#include "core/aliases/deliverytargets.h"
 #include "core/table/tablechecks.h"
 
 #include <QStringList>
 
-namespace {
-
 // What the mail system reads member as, for a message: "a", "b".
-QString readAs(const QString &member)
+QString MemberForms::readAs(const QString &member) const
 {
     QStringList shown;
-    for (const QString &target : deliveryTargets(member))
-        shown.append(fieldForMessage(targetAsMember(target)));
-    return shown.isEmpty() ? MemberForms::tr("nothing") : shown.join(QLatin1String(", "));
+    for (const DeliveryTarget &target : system->deliveryTargets(member))
+        shown.append(fieldForMessage(target.asMember()));
+    return shown.isEmpty() ? tr("nothing") : shown.join(QLatin1String(", "));
 }
-
-} // namespace
 
 void MemberForms::find(Table &table)
 {
@@ -24,9 +18,9 @@ void MemberForms::find(Table &table)
     FieldPool &pool = table.pool;
     const int count = pool.count();
     for (int field = EmptyField + 1; field < count; ++field) {
-        if (!mayNeedWrittenForm(pool.data(field), pool.size(field)))
+        if (!system->mayNeedWrittenForm(pool.data(field), pool.size(field)))
             continue;
-        const WrittenMember member = writtenMember(pool.string(field));
+        const WrittenMember member = system->writtenMember(pool.string(field));
         if (member.verdict == WrittenMember::AsIs)
             continue;
         if (forms.empty())

@@ -1,6 +1,7 @@
 #ifndef MEMBERFORMS_H
 #define MEMBERFORMS_H
 
+#include "core/aliases/mailsystem.h"
 #include "core/message.h"
 #include "core/table/table.h"
 
@@ -8,9 +9,9 @@
 
 #include <vector>
 
-// The members of a table that are written otherwise than the table has
-// them (a command with blanks in quotes, see writtenMember), and those the
-// mail system reads otherwise anyway. Every text of the table is looked at
+// The members of a table that the mail system needs written otherwise
+// than the table has them (a command with blanks in quotes, say), and those
+// it reads otherwise anyway. Every text of the table is looked at
 // once, whatever number of rows hold it; most need no closer look.
 //
 //     MemberForms forms;
@@ -22,6 +23,10 @@ class MemberForms
     Q_DECLARE_TR_FUNCTIONS(MemberForms)
 
 public:
+    // The mail system the members are written for (by default the
+    // standard one); the lines made with these forms are written for it too.
+    void setMailSystem(const MailSystem &s) { system = &s; }
+    const MailSystem &mailSystem() const { return *system; }
     // Looks at the texts of table; the written forms join its pool.
     void find(Table &table);
     // Warns about each member, and each field of a rule, that the mail
@@ -36,12 +41,14 @@ public:
     void clear();
 
 private:
+    QString readAs(const QString &member) const;
     bool misread(int field) const { return size_t(field) < forms.size() && forms[size_t(field)] == Misread; }
 
     // By field: the field its written form is, or -1 when it is written as
     // it is, or Misread; empty when every member is written as it is.
     enum : int { Misread = -2 };
     std::vector<int> forms;
+    const MailSystem *system = &MailSystem::standard();
     bool misreadFound = false;
 };
 

@@ -6,10 +6,8 @@
 #include "core/import/aliasreadback.h"
 #include "core/import/concurrentload.h"
 #include "core/import/pieceworker.h"
-#include "core/aliases/aliasmember.h"
-#include "core/aliases/aliasnamefold.h"
 #include "core/aliases/aliastokenizer.h"
-#include "core/aliases/deliverytargets.h"
+#include "core/aliases/mailsystem.h"
 #include "core/timing.h"
 
 #include <QElapsedTimer>
@@ -106,7 +104,7 @@ bool isPlainAddress(const Char *member, size_t size)
 // empty member names no one, and quotes may stand elsewhere.
 bool sameDeliveries(const QByteArray &value, const QByteArray &other)
 {
-    return value == other || sameDeliveryTargets(value, other);
+    return value == other || MailSystem::standard().sameDeliveryTargets(value, other);
 }
 
 // The text a member of the file stands for, as a table holds it: its
@@ -126,16 +124,16 @@ QString fieldOf(const QString &member)
 // How a conversion writes field.
 QString writtenAs(const QString &field)
 {
-    const WrittenMember written = writtenMember(field);
+    const WrittenMember written = MailSystem::standard().writtenMember(field);
     return written.verdict == WrittenMember::Rewritten ? written.text : field;
 }
 
 // The field that alone gives target, or an empty string when a table
 // can't carry it so.
-QString separateField(const QString &target)
+QString separateField(const DeliveryTarget &target)
 {
-    const QString field = targetAsMember(target);
-    if (!cantCarry(field).isEmpty() || deliveryTargets(writtenAs(field)) != QStringList{ target })
+    const QString field = target.asMember();
+    if (!cantCarry(field).isEmpty() || MailSystem::standard().deliveryTargets(writtenAs(field)) != DeliveryTargets{ target })
         return QString();
     return field;
 }
@@ -144,19 +142,18 @@ QString separateField(const QString &target)
 // can't carry one of them so. Targets repeat (a command read as several
 // targets is often the same program): their fields are remembered, in
 // known, up to a bound.
-QStringList separateFields(const QStringList &targets, QHash<QString, QString> &known)
+QStringList separateFields(const DeliveryTargets &targets, QHash<DeliveryTarget, QString> &known)
 {
     const int remembered = 1 << 16;
-    const QLatin1String address("address:");
     QStringList fields;
-    for (const QString &target : targets) {
+    for (const DeliveryTarget &target : targets) {
         // An address that is plainly one is its own field (such as the
         // arguments of a command, which seldom repeat); a colon would have
         // the mail system read it through the whole grammar.
-        const QStringView text = QStringView(target).mid(address.size());
-        if (target.startsWith(address) && isPlainAddress(text.data(), size_t(text.size()))
+        const QString &text = target.text;
+        if (target.kind == DeliveryTarget::Address && isPlainAddress(text.data(), size_t(text.size()))
             && !text.contains(QLatin1Char(':'))) {
-            fields.append(text.toString());
+            fields.append(text);
             continue;
         }
         auto it = known.constFind(target);
@@ -173,18 +170,18 @@ QStringList separateFields(const QStringList &targets, QHash<QString, QString> &
     return fields;
 }
 
-QString targetList(const QStringList &targets)
+QString targetList(const DeliveryTargets &targets)
 {
     if (targets.isEmpty())
         return AliasImport::tr("no one");
     QString shown;
     shown.reserve(std::accumulate(targets.cbegin(), targets.cend(), qsizetype(0),
-                                  [](qsizetype size, const QString &target) { return size + target.size() + 4; }));
-    for (const QString &target : targets) {
+                                  [](qsizetype size, const DeliveryTarget &target) { return size + target.text.size() + 14; }));
+    for (const DeliveryTarget &target : targets) {
         if (!shown.isEmpty())
             shown += QLatin1String(", ");
         shown += QLatin1Char('"');
-        appendTargetAsMember(&shown, target);
+        target.appendAsMember(&shown);
         shown += QLatin1Char('"');
     }
     return shown;
@@ -540,8 +537,9 @@ void AliasImport::addRows(AliasesFile &file, bool last)
             const QString written = why.isEmpty() ? writtenAs(field) : QString();
             // Most members are one plain address, written as they came.
             if (written != member || member.contains(QLatin1Char(' '))) {
-                const QStringList targets = deliveryTargets(member);
-                const QStringList again = why.isEmpty() ? deliveryTargets(written) : QStringList();
+                const DeliveryTargets targets = MailSystem::standard().deliveryTargets(member);
+                const DeliveryTargets again = why.isEmpty() ? MailSystem::standard().deliveryTargets(written)
+                                                            : DeliveryTargets();
                 const bool same = why.isEmpty() && targets == again;
                 // What the mail system reads as several targets comes in as
                 // several fields, where each alone gives its target.
@@ -694,7 +692,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     if (encoding.isValid()) {
         const QMap<QString, QString> stored = file.map();
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-            before.insert(foldAliasName(it.key()), *it);
+            before.insert(MailSystem::standard().foldName(it.key()), *it);
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
             recoded.insert(it.key().toUtf8(), recodedValues.size());
             recodedValues.append(it->toUtf8());
@@ -775,7 +773,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         if (entry.duplicate)
             continue;
         const QString name = entry.name();
-        const auto it = after.constFind(encoding.isValid() ? foldAliasName(name) : name);
+        const auto it = after.constFind(encoding.isValid() ? MailSystem::standard().foldName(name) : name);
         if (it == after.constEnd()) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(name));

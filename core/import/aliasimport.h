@@ -1,6 +1,7 @@
 #ifndef ALIASIMPORT_H
 #define ALIASIMPORT_H
 
+#include "core/aliases/deliverytarget.h"
 #include "core/table/table.h"
 #include "core/textencoding.h"
 #include "core/message.h"
@@ -106,7 +107,7 @@ private:
         QSet<QByteArray> standing;
         // Targets of members read as several, and the field that alone
         // gives each (empty for none).
-        QHash<QString, QString> separateFields;
+        QHash<DeliveryTarget, QString> separateFields;
         // The pieces of the table's text handed on last, whose room a
         // later piece takes again.
         std::array<QByteArray, 5> spares;

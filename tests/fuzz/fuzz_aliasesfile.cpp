@@ -26,9 +26,9 @@ void check(bool condition, const char *what)
 
 // What mail to each name reaches: the targets the mail system delivers it
 // to (an empty member names no one, quotes may stand elsewhere).
-QMap<QString, QStringList> targetsOf(const AliasesFile &file)
+QMap<QString, DeliveryTargets> targetsOf(const AliasesFile &file)
 {
-    QMap<QString, QStringList> targets;
+    QMap<QString, DeliveryTargets> targets;
     for (const AliasEntry &entry : file.entries()) {
         if (!entry.duplicate)
             targets.insert(entry.name(), deliveryTargets(entry.value()));
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(conversion.load(&buffer, QStringLiteral("fuzz.csv")), "the imported table does not load");
     AliasesFile again;
     again.parse(conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n');
-    const QMap<QString, QStringList> before = targetsOf(file);
-    const QMap<QString, QStringList> after = targetsOf(again);
+    const QMap<QString, DeliveryTargets> before = targetsOf(file);
+    const QMap<QString, DeliveryTargets> after = targetsOf(again);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (after.value(it.key()) != it.value())
             std::fprintf(stderr, "%s: %s -> %s\n", qPrintable(it.key()), qPrintable(it.value().join(u'|')),

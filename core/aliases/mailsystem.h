@@ -1,0 +1,54 @@
+#ifndef MAILSYSTEM_H
+#define MAILSYSTEM_H
+
+#include "core/aliases/aliasmember.h" // WrittenMember
+#include "core/aliases/aliasname.h"   // AliasNameTrait
+#include "core/aliases/deliverytarget.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// What one mail system decides about an aliases file: how it folds and
+// spells a name, how it reads a
+// value into delivery targets and how a member must be written so that it
+// reads it as meant. The readers and writers of aliases files ask it, so
+// that a mail system with other rules is one more implementation.
+class MailSystem
+{
+public:
+    virtual ~MailSystem() = default;
+
+    // The name the command line and the settings know it by.
+    virtual QString id() const = 0;
+
+    // What a name holds that matters to this mail system (AliasNameTrait
+    // flags), for size bytes of UTF-8 at name.
+    virtual unsigned nameTraits(const char *name, int size) const = 0;
+    // A name's letters folded as this mail system folds a name it reads
+    // from a file.
+    virtual QString foldName(const QString &name) const = 0;
+    // The key it looks a name up by: two names with the same key are one
+    // alias.
+    virtual QString nameKey(const QString &name) const = 0;
+    // The name as written before the colon of an alias line.
+    virtual QString writtenName(const QString &name) const = 0;
+
+    // How a member of a table is written so that this mail system
+    // delivers to what it says.
+    virtual WrittenMember writtenMember(QStringView member) const = 0;
+    // A first look at a member as size bytes of UTF-8: false when it is
+    // surely written as it is. Asked of every text of a table.
+    virtual bool mayNeedWrittenForm(const char *member, int size) const = 0;
+
+    // What local delivery does with a stored value, in order.
+    virtual DeliveryTargets deliveryTargets(const QByteArray &value) const = 0;
+    DeliveryTargets deliveryTargets(const QString &value) const { return deliveryTargets(value.toUtf8()); }
+    // Whether two values give the same targets.
+    virtual bool sameDeliveryTargets(const QByteArray &value, const QByteArray &other) const = 0;
+
+    // The one every reader and writer uses unless told otherwise.
+    static const MailSystem &standard();
+};
+
+#endif // MAILSYSTEM_H
