@@ -2,7 +2,7 @@
 #include "core/printable.h"
 #include "core/aliases/aliaswriter.h"
 #include "core/rules/ruleexpansion.h"
-#include "core/table/tablechecks.h"
+#include "core/aliases/tablechecks.h"
 #include "core/timing.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/table/tablechecks.h"
+#include "core/aliases/tablechecks.h"
 // The checks of a load: what the mail system would read otherwise than the
 // table means is warned about, with the CSV line, and the load goes on.
 #include "core/conversion.h"

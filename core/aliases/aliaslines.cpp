@@ -1,6 +1,6 @@
 #include "core/aliases/aliaslines.h"
 #include "core/aliases/aliasesfile.h"
-#include "core/table/tablechecks.h"
+#include "core/aliases/tablechecks.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 #include "core/aliases/memberforms.h"
-#include "core/table/tablechecks.h"
+#include "core/aliases/tablechecks.h"
 
 #include <QStringList>
 

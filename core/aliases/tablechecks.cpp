@@ -1,4 +1,4 @@
-#include "core/table/tablechecks.h"
+#include "core/aliases/tablechecks.h"
 
 #include <vector>
 
