@@ -63,6 +63,8 @@ private slots:
     void linkSwapLoop();
     void oldFileSwapLoop_data();
     void oldFileSwapLoop();
+    void oldFileSwappedIn_data();
+    void oldFileSwappedIn();
     void importOutput_data();
     void importOutput();
     void shortTables_data();
@@ -1353,6 +1355,53 @@ void TestQuillet::oldFileSwapLoop()
     QCOMPARE(readFile(secret), QByteArray("mallory: secret\n"));
 #else
     QSKIP("links, pipes and owners as on Linux");
+#endif
+}
+
+// The race of the loop above made certain: the link is swapped in right
+// before the old file, its path checked, is opened to be read. The run
+// ends, reads nothing of what the link names, and refuses a write it
+// can't count.
+void TestQuillet::oldFileSwappedIn_data()
+{
+    QTest::addColumn<QString>("linkTo"); // "pipe" or "secret"
+    QTest::addColumn<bool>("check");     // --check, else -w -x
+
+    for (const char *linkTo : { "pipe", "secret" }) {
+        for (const bool check : { true, false })
+            QTest::addRow("a link to a %s, %s", linkTo, check ? "--check" : "-w") << linkTo << check;
+    }
+}
+
+void TestQuillet::oldFileSwappedIn()
+{
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
+#if defined(QUILLET_FAILREAD_LIBRARY) && defined(Q_OS_LINUX)
+    QFETCH(QString, linkTo);
+    QFETCH(bool, check);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("secret")), "mallory: secret\n"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    const QString swapIn = dir->filePath(QStringLiteral("swap-in"));
+    QVERIFY(QFile::link(dir->filePath(linkTo), swapIn));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILREAD_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_SWAP_IN"), swapIn);
+    const Run result = run(check ? QStringList{ "--check", "-r", "table.csv" } : QStringList{ "-r", "table.csv", "-w", "-x" },
+                           env);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("the aliases of the old file could not be counted (it was replaced while it was "
+                                 "checked)"),
+             result.err.constData());
+    QVERIFY2(!result.out.contains("mallory") && !result.err.contains("mallory"), result.out.constData());
+    QCOMPARE(QFileInfo(aliases).symLinkTarget(), dir->filePath(linkTo));
+#else
+    QSKIP("needs a preloadable library and links as on Linux");
 #endif
 }
 
