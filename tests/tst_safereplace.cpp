@@ -340,8 +340,12 @@ void TestSafeReplace::signalCleanupSlots()
             SignalCleanup::remove(slot);
         return taken;
     };
+    // No write is going on: every slot is free, also those of the writes
+    // before.
     const QVector<int> first = takeAll();
     QVERIFY(!first.isEmpty());
+    for (int i = 0; i < first.size(); ++i)
+        QCOMPARE(first.at(i), i);
     QCOMPARE(takeAll(), first);
     ::close(folder);
 #else
