@@ -1,6 +1,8 @@
 #include "core/aliases/removalguard.h"
 #include "core/aliases/aliasdiff.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 bool RemovalGuard::Limit::fromText(const QString &text, Limit *limit)
