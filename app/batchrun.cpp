@@ -59,26 +59,28 @@ QString summary(const Conversion &conversion)
             .arg(conversion.warningCount());
 }
 
-QString removalHint()
+// allowance: the options that would allow a refused write.
+QString removalHint(const QString &allowance)
 {
-    return QCoreApplication::translate("main", "quillet: if the table is whole, allow that with --max-removed N "
-                                               "(a number, a share like 60%, or all)\n");
+    return QCoreApplication::translate("main", "quillet: if the table is whole, allow that with %1\n").arg(allowance);
 }
 
 // What a write would change in output, name by name; nothing when there
-// is no such file yet.
+// is no such file yet. The names and members are the old file's, which
+// someone else may have written: no escape sequence of theirs reaches the
+// terminal.
 QString changes(const QString &output, const AliasDiff &diff)
 {
     QString text;
     if (!diff.skipReason().isEmpty()) {
         text = QCoreApplication::translate("main", "%1: the comparison was skipped: %2\n")
-                       .arg(printable(output), diff.skipReason());
+                       .arg(printable(output), printable(diff.skipReason()));
     }
     if (!diff.compared())
         return text;
     text = printable(output) + QLatin1String(": ") + diff.summary() + QLatin1Char('\n');
     for (const QString &change : diff.details())
-        text += change + QLatin1Char('\n');
+        text += printable(change) + QLatin1Char('\n');
     return text;
 }
 
@@ -115,13 +117,14 @@ int check(const OptionStore &store)
                               .arg(printable(output), printable(folder.filePath())));
         return 1;
     }
-    const AliasDiff diff = conversion.changesTo(replacement.oldFile());
+    const AliasDiff diff = conversion.changesTo(replacement);
     print(stdout, changes(output, diff));
-    const QString removals = removalGuardArgument(store).refusal(diff);
+    const RemovalGuard guard = removalGuardArgument(store);
+    const QString removals = guard.refusal(diff);
     if (!removals.isEmpty()) {
         print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
-                              .arg(printable(output), removals));
-        print(stderr, removalHint());
+                              .arg(printable(output), printable(removals)));
+        print(stderr, removalHint(guard.allowance(diff)));
         return 1;
     }
     return conversion.warningCount() > 0 ? 2 : 0;
@@ -145,7 +148,7 @@ int runBatch(const OptionStore &store)
         ok = conversion.makeAliases(outputArgument(store)) && ok;
         printProblems(conversion.takeMessages());
         if (!conversion.removalRefusal().isEmpty())
-            print(stderr, removalHint());
+            print(stderr, removalHint(conversion.removalAllowance()));
     }
     return ok ? 0 : 1;
 }

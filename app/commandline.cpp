@@ -28,6 +28,7 @@ const KnownOption knownOptions[] = {
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
     { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
+    { "--max-changed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
     { "--help", false },
     { "--version", false },
 };
@@ -47,6 +48,9 @@ QString tr(const char *text)
 }
 
 const QString standardInput = QStringLiteral("-");
+
+// The options that limit what a write may do to the old file's aliases.
+const char *const limitOptions[] = { "--max-removed", "--max-changed" };
 
 // The store takes the "-" of "-r -" for an option of its own, right after
 // a "-r" without a value.
@@ -75,7 +79,8 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed" }) {
+        for (const char *other :
+             { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed", "--max-changed" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -92,9 +97,11 @@ QString combinationError(const OptionStore &store)
     }
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
         return tr("-o needs -w or --check");
-    if (store.contains(QStringLiteral("--max-removed")) && !store.contains(QStringLiteral("-w"))
-        && !store.contains(QStringLiteral("--check")))
-        return tr("--max-removed needs -w or --check");
+    for (const char *limit : limitOptions) {
+        if (store.contains(QLatin1String(limit)) && !store.contains(QStringLiteral("-w"))
+            && !store.contains(QStringLiteral("--check")))
+            return tr("%1 needs -w or --check").arg(QLatin1String(limit));
+    }
     // The window writes "aliases" in the current directory and reads no pipe.
     if (output && !batch)
         return tr("-o works only with -x or --check");
@@ -114,7 +121,7 @@ QString usage()
         "  -o, --output FILE  write FILE instead (with --check: compare with it)\n"
         "  --check            check the table and print what a write would change\n"
         "  -x                 exit when done instead of opening the window\n"
-        "  --max-removed N    let a write remove N (or N%, or all) of the old aliases\n"
+        "  --max-removed N, --max-changed N  let a write remove, change N (or N%, all)\n"
         "  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)\n"
         "  --factor           with --import: shared member lists become rules\n"
         "  --encoding NAME    the encoding of a table (or an imported file)\n"
@@ -198,10 +205,13 @@ QString usageError(const OptionStore &store, int argc, char **argv)
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
     if (!separatorName.isEmpty() && !separatorFromName(separatorName, &separator))
         return tr("--separator takes one character or \"tab\", not \"%1\"").arg(separatorName);
-    RemovalGuard guard;
-    const QString maxRemoved = store.value(QStringLiteral("--max-removed"), QString());
-    if (!maxRemoved.isEmpty() && !RemovalGuard::fromText(maxRemoved, &guard))
-        return tr("--max-removed takes a number of aliases, a share (5%) or \"all\", not \"%1\"").arg(maxRemoved);
+    for (const char *limit : limitOptions) {
+        RemovalGuard::Limit parsed;
+        const QString text = store.value(QLatin1String(limit), QString());
+        if (!text.isEmpty() && !RemovalGuard::Limit::fromText(text, &parsed))
+            return tr("%1 takes a number of aliases, a share (5%) or \"all\", not \"%2\"")
+                    .arg(QLatin1String(limit), text);
+    }
     return combinationError(store);
 }
 
@@ -242,7 +252,8 @@ QString sheetArgument(const OptionStore &store)
 RemovalGuard removalGuardArgument(const OptionStore &store)
 {
     RemovalGuard guard;
-    RemovalGuard::fromText(store.value(QStringLiteral("--max-removed"), QString()), &guard);
+    RemovalGuard::Limit::fromText(store.value(QStringLiteral("--max-removed"), QString()), &guard.removed);
+    RemovalGuard::Limit::fromText(store.value(QStringLiteral("--max-changed"), QString()), &guard.changed);
     return guard;
 }
 

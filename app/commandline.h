@@ -36,8 +36,8 @@ QChar separatorArgument(const OptionStore &store);
 // The sheet "--sheet" names, or empty for a workbook's first.
 QString sheetArgument(const OptionStore &store);
 
-// How many aliases a write may remove: what "--max-removed" says, or the
-// default. The command line must have passed usageError.
+// How many aliases a write may remove and change: what "--max-removed"
+// and "--max-changed" say, or the defaults. The command line must have passed usageError.
 RemovalGuard removalGuardArgument(const OptionStore &store);
 
 // The table that "--import" writes: the value of "-o" or "--output", or

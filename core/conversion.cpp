@@ -1,6 +1,7 @@
 #include "core/conversion.h"
 #include "core/printable.h"
 #include "core/aliases/aliaswriter.h"
+#include "core/files/safereplace.h"
 #include "core/rules/ruleexpansion.h"
 #include "core/aliases/tablechecks.h"
 #include "core/timing.h"
@@ -114,6 +115,7 @@ bool Conversion::makeAliases(const QString &path)
     report(Message::Info, 0, QStringLiteral("** aliases"));
 
     lastRemovalRefusal.clear();
+    lastRemovalAllowance.clear();
     QString error = refusalReason();
     AliasDiff changes;
     QString note;
@@ -130,6 +132,7 @@ bool Conversion::makeAliases(const QString &path)
         else
             error = writer.errorString();
         lastRemovalRefusal = writer.removalRefusal();
+        lastRemovalAllowance = writer.allowance();
         note = writer.note();
         replaced = writer.replaced();
         lastWriteLeft = writer.leftAsItWas();
@@ -156,15 +159,18 @@ bool Conversion::makeAliases(const QString &path)
     return !lastWriteFailed;
 }
 
-AliasDiff Conversion::changesTo(const QString &path, qint64 size) const
+AliasDiff Conversion::changesTo(const SafeReplace &target) const
 {
+    const QString old = target.oldFile();
+    if (old.isEmpty())
+        return target.oldFileProblem().isEmpty() ? AliasDiff() : AliasDiff::skipped(target.oldFileProblem());
     if (!output)
-        return AliasDiff::compare(path, QStringList());
+        return AliasDiff::compare(old, QStringList());
     AliasWriter writer(*output, csvFileName, sheet);
     writer.setProgress([this](AliasWriter::Step, qint64 done, qint64 total) {
         progressed(Stage::Comparing, done, total);
     });
-    return writer.changesTo(path, size);
+    return writer.changesTo(old);
 }
 
 bool Conversion::canWrite() const

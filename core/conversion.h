@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class SafeReplace;
+
 // One conversion of a CSV table into the lines of an "aliases" file. It
 // runs the stages in order, each on what the one before gave: the reader
 // (a file into a table), the checks, the rule expansion, the lines, and
@@ -60,15 +62,19 @@ public:
     // not at all. Refuses when there is nothing a load made to write.
     bool makeAliases(const QString &path = QStringLiteral("aliases"));
 
-    // What writing the lines to the aliases file at path would change;
-    // size, when known, is theirs.
-    AliasDiff changesTo(const QString &path, qint64 size = -1) const;
+    // What writing the lines over the aliases file that target found (it
+    // is checked) would change; the old file is read only as held open
+    // then.
+    AliasDiff changesTo(const SafeReplace &target) const;
 
-    // How many of the old file's aliases a write may remove (by default
-    // 10%, and never fewer than 10); a write that would remove more is
-    // refused, and removalRefusal() says why until the next write.
+    // How many of the old file's aliases a write may remove or change (by
+    // default 10%, and never fewer than 10, each); a write that would
+    // remove or change more, or whose old file can't be counted, is
+    // refused, and removalRefusal() says why until the next write, and
+    // removalAllowance() which options would allow it.
     void setRemovalGuard(const RemovalGuard &guard) { removalGuard = guard; }
     const QString &removalRefusal() const { return lastRemovalRefusal; }
+    const QString &removalAllowance() const { return lastRemovalAllowance; }
 
     // Whether a write would be refused before it starts.
     bool canWrite() const;
@@ -151,6 +157,7 @@ private:
     Limits limits;
     RemovalGuard removalGuard;
     QString lastRemovalRefusal;
+    QString lastRemovalAllowance;
     Messages messages;
     bool loaded = false;
     bool lastLoadFailed = false;

@@ -5,6 +5,8 @@
  *   close      closing a regular file open for writing fails with EIO
  *              (the file is closed all the same, as on NFS);
  *   fsync      fsync of a folder fails with EIO;
+ *   syncrenamed  fsync of a folder fails with EIO once a file was renamed
+ *              (the sync that makes the rename last);
  *   tmpfile    the file system has no unnamed temporary files (O_TMPFILE);
  *   wait       fdatasync makes the file QUILLET_WAIT_MARKER and waits for
  *              a signal forever. */
@@ -43,13 +45,28 @@ int fdatasync(int fd)
     return real(fd);
 }
 
+static int renamed;
+
+int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath)
+{
+    static int (*real)(int, const char *, int, const char *);
+    int result;
+    if (!real)
+        real = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
+    result = real(olddirfd, oldpath, newdirfd, newpath);
+    if (result == 0)
+        renamed = 1;
+    return result;
+}
+
 int fsync(int fd)
 {
     static int (*real)(int);
     struct stat info;
     if (!real)
         real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
-    if (failing("fsync") && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if ((failing("fsync") || (failing("syncrenamed") && renamed)) && fstat(fd, &info) == 0
+        && S_ISDIR(info.st_mode)) {
         errno = EIO;
         return -1;
     }

@@ -80,6 +80,14 @@ void TestAliasDiff::compare_data()
             << "+0 added, -1 removed, ~0 changed" << QStringList{ "- gone: a" };
     QTest::newRow("a file without aliases") << QByteArray("# nothing yet\n") << QStringList{ "a:\tb" }
                                             << "+1 added, -0 removed, ~0 changed" << QStringList{ "+ a: b" };
+    // A line whose first non-blank is "#" is a comment to the mail system,
+    // also indented inside an alias: bob gets no mail from it.
+    QTest::newRow("an indented comment line inside an alias")
+            << QByteArray("postmaster: root\nstaff: ann,\n  # bob left\n  carl\n") << QStringList{ "postmaster:\troot", "staff:\tann, carl" }
+            << "+0 added, -0 removed, ~0 changed" << QStringList();
+    // ";" ends a group to the mail system, so "a;b" delivers to a and b.
+    QTest::newRow("a semicolon between members, the same")
+            << QByteArray("x: a;b\n") << QStringList{ "x:\ta, b" } << "+0 added, -0 removed, ~0 changed" << QStringList();
 }
 
 void TestAliasDiff::compare()
@@ -147,7 +155,8 @@ void TestAliasDiff::writeReportsChanges()
                                                info + "** Finished" }));
 }
 
-// An old file that can't be read is no reason not to write.
+// An old file that can't be read is not compared with, and the reason is
+// told.
 void TestAliasDiff::unreadableOldFile()
 {
     const QString path = dir->filePath(QStringLiteral("aliases"));
@@ -262,7 +271,8 @@ void TestAliasDiff::asTheFullReading()
     const QVector<QByteArray> names{ "a%1", "A%1", "b\xc3\xbcro%1", "B\xc3\x9cRO%1", "\"q %1\"", "x.y%1", "Mixed%1" };
     const QVector<QByteArray> colons{ ":", " :", ":\t", ": " };
     const QVector<QByteArray> values{ "m1, m2", "m2, m1", "m1,,m2", "m1,m2", "(team) m1, m2", "\"|cmd %1\"", "|cmd %1",
-                                      "m%1", "j\xc3\xbcrgen", "m1,\n\tm2", "m1,\n# between\n\n  m2", "", "(none)" };
+                                      "m%1", "j\xc3\xbcrgen", "m1,\n\tm2", "m1,\n# between\n\n  m2", "m1,\n  # m3 left\n\tm2",
+                                      "", "(none)" };
     const QVector<QByteArray> others{ "# a comment", "", "nocolon", "bad\xff%1: x", "\tstray", "c,d: x", "e@f: x" };
     const auto line = [&](int lines) {
         const QByteArray n = QByteArray::number(random.bounded(lines));

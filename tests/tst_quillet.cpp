@@ -8,6 +8,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#endif
 
 class TestQuillet : public QObject
 {
@@ -36,6 +42,7 @@ private slots:
     void check_data();
     void check();
     void changeSummary();
+    void unreadableOldFile_data();
     void unreadableOldFile();
     void outputFile();
     void tableFromPipe();
@@ -54,6 +61,10 @@ private slots:
     void writeErrorsKeepOldFile();
     void temporaryFileRemovedOnSignal();
     void linkSwapLoop();
+    void oldFileSwapLoop_data();
+    void oldFileSwapLoop();
+    void oldFileSwappedIn_data();
+    void oldFileSwappedIn();
     void importOutput_data();
     void importOutput();
     void shortTables_data();
@@ -297,7 +308,7 @@ void TestQuillet::helpFitsOneScreen()
     screenLines += help.count(QStringLiteral("\n\n"));
     QVERIFY2(screenLines <= 23, qPrintable(help)); // and the prompt after it
     for (const char *option : { "-r", "-w", "-o", "--output", "--check", "-x", "--import", "--factor", "--encoding",
-                                "--separator", "--help", "--version" })
+                                "--separator", "--max-removed", "--max-changed", "--help", "--version" })
         QVERIFY2(help.contains(QLatin1String(option)), option);
     QVERIFY(help.contains(QLatin1String("see quillet(1)")));
 }
@@ -331,6 +342,10 @@ void TestQuillet::usageErrors_data()
                                              << "--max-removed takes a number of aliases, a share (5%) or \"all\", not \"150%\"";
     QTest::newRow("--max-removed without a write") << QStringList{ "-r", "table.csv", "-x", "--max-removed", "5" }
                                                    << "--max-removed needs -w or --check";
+    QTest::newRow("--max-changed over 100%") << QStringList{ "-r", "table.csv", "-w", "-x", "--max-changed", "101%" }
+                                             << "--max-changed takes a number of aliases, a share (5%) or \"all\", not \"101%\"";
+    QTest::newRow("--max-changed without a write") << QStringList{ "-r", "table.csv", "-x", "--max-changed", "all" }
+                                                   << "--max-changed needs -w or --check";
     QTest::newRow("word after -r -") << QStringList{ "-r", "-", "table.csv", "-w", "-x" }
                                      << "stray argument \"table.csv\" after -r -";
     QTest::newRow("--check and -w") << QStringList{ "--check", "-r", "table.csv", "-w" }
@@ -677,34 +692,92 @@ void TestQuillet::changeSummary()
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
                                    "aliases: +0 added, -0 removed, ~0 changed\n"));
+
+    // The old file's names and members, which someone else may have
+    // written, reach the terminal with ESC, BEL and C1 controls escaped.
+    QVERIFY(writeFile(aliases, "postmaster: root\nsales: ann, bob\nstaff: ann, carl\nnew: erin\n"
+                               "bell\x07: bob\nesc: \"\x1b]0;owned\x07\"\nc1: x\xc2\x9b" "2J\n"));
+    const Run escaped = run({ "--check", "-r", "table.csv" }, environment(false));
+    QCOMPARE(escaped.exitCode, 0);
+    QVERIFY2(escaped.out.contains("aliases: +0 added, -3 removed, ~0 changed\n- bell\\x07: bob\n")
+                     && escaped.out.contains("\\x1b]0;owned\\x07") && escaped.out.contains("x\\x9b2J"),
+             escaped.out.constData());
+    for (const QByteArray &raw : { QByteArray("\x1b"), QByteArray("\x07"), QByteArray("\xc2\x9b") })
+        QVERIFY(!escaped.out.contains(raw) && !escaped.err.contains(raw));
 }
 
-// An old file that can't be read is still replaced; the comparison is
-// skipped, and --check says so.
+// An old file that can't be read, or not to its end, leaves the guard
+// nothing to count: the write is refused unless every limit is lifted,
+// and --check says why.
+void TestQuillet::unreadableOldFile_data()
+{
+    QTest::addColumn<QString>("fault"); // "permission": a file of mode 0200; "read error": one, part-way
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no permission") << "permission" << "Permission denied";
+    QTest::newRow("a read error part-way") << "read error" << "Input/output error";
+}
+
 void TestQuillet::unreadableOldFile()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
     const bool root = geteuid() == 0;
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
-    QVERIFY(writeFile(aliases, oldAliases));
-    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
-    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0200), 0);
-    if (root) {
-        // Nobody's directory and file, which root reads anyway.
-        for (const QString &path : { dir->path(), aliases, dir->filePath(QStringLiteral("table.csv")) })
-            QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+    QProcessEnvironment env = environment(false);
+    QString runner;
+    if (fault == QLatin1String("permission")) {
+        QVERIFY(writeFile(aliases, oldAliases));
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+        QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0200), 0);
+        if (root) {
+            // Nobody's directory and file, which root reads anyway.
+            for (const QString &path : { dir->path(), aliases, dir->filePath(QStringLiteral("table.csv")) })
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+            runner = asNobody;
+        }
+    } else {
+#if defined(QUILLET_FAILREAD_LIBRARY) && !defined(QUILLET_SANITIZED)
+        // Half the old aliases gone, as by a table cut at a line end; the
+        // disk fails one read of the old file past its first lines.
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("old.csv")), tableOfSize(2000)));
+        QCOMPARE(run({ "-r", "old.csv", "-w", "-x" }, env).exitCode, 0);
+        QVERIFY(QFileInfo(aliases).size() > 40000);
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), tableOfSize(1000)));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILREAD_LIBRARY));
+        env.insert(QStringLiteral("QUILLET_FAIL_READ_FILE"), aliases);
+        env.insert(QStringLiteral("QUILLET_FAIL_READ_AFTER"), QStringLiteral("40000"));
+        env.insert(QStringLiteral("QUILLET_FAIL_READ_ONCE"), QStringLiteral("1"));
+#else
+        QSKIP("needs a preloadable library, which the sanitizers' runtime does not allow");
+#endif
     }
-    const QString runner = root ? asNobody : QString();
+    const QByteArray old = root || fault != QLatin1String("permission") ? readFile(aliases) : QByteArray();
+    const QByteArray why = "the aliases of the old file could not be counted (" + reason.toUtf8()
+            + "), so what the write would remove or change is not known";
+    const QByteArray hint = "quillet: if the table is whole, allow that with --max-removed all --max-changed all\n";
 
-    const Run checked = run({ "--check", "-r", "table.csv" }, environment(false), runner);
-    QCOMPARE(checked.exitCode, 0);
-    QVERIFY2(checked.out.endsWith("\naliases: the comparison was skipped: Permission denied\n"), checked.out.constData());
-    const Run written = run({ "-r", "table.csv", "-w", "-x" }, environment(false), runner);
+    const Run checked = run({ "--check", "-r", "table.csv" }, env, runner);
+    QCOMPARE(checked.exitCode, 1);
+    QVERIFY2(checked.out.endsWith("\naliases: the comparison was skipped: " + reason.toUtf8() + "\n"),
+             checked.out.constData());
+    QCOMPARE(checked.err, "quillet: -w would not write \"aliases\": " + why + "\n" + hint);
+    const Run refused = run({ "-r", "table.csv", "-w", "-x" }, env, runner);
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err, "quillet: \"aliases\" was not written: " + why + ". The old file is unchanged.\n" + hint);
+    if (!old.isEmpty())
+        QCOMPARE(readFile(aliases), old);
+
+    const Run written = run({ "-r", "table.csv", "-w", "-x", "--max-removed", "all", "--max-changed", "all" }, env, runner);
     QCOMPARE(written.exitCode, 0);
     QCOMPARE(written.out + written.err, QByteArray());
-    QCOMPARE(modeOf(aliases), mode_t(0200));
-    QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0600), 0);
-    QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
+    if (fault == QLatin1String("permission")) {
+        QCOMPARE(modeOf(aliases), mode_t(0200));
+        QCOMPARE(::chmod(QFile::encodeName(aliases).constData(), 0600), 0);
+    }
+    QVERIFY(readFile(aliases).endsWith(fault == QLatin1String("permission") ? QByteArray("\n#\nall:\tann\n")
+                                                                           : "\nlist999:\tmember999@example.org\n"));
 #else
     QSKIP("permissions as on POSIX systems");
 #endif
@@ -801,25 +874,29 @@ void TestQuillet::readErrorKeepsOldFile()
 }
 
 // A link in place of the output file is followed only when it is the
-// user's or root's and leads to a regular file, or to no file in a
-// directory the user may write. The links stand in a sticky directory that
-// everyone may write, like /tmp.
+// user's or root's, stands in a folder no other user may write (its own
+// owner's), and leads to a regular file, or to no file in a directory the
+// user may write. Other links stand in a sticky directory that everyone
+// may write, like /tmp.
 void TestQuillet::symbolicLinks_data()
 {
     QTest::addColumn<QString>("leadsTo");  // "file", "missing", "device" or "locked": a missing file in a read-only directory
     QTest::addColumn<bool>("nobodysLink"); // the link is nobody's
     QTest::addColumn<bool>("nobodyRuns");  // the program runs as nobody
+    QTest::addColumn<QString>("folder");   // where the link stands: "shared", or "mine", the link owner's
     QTest::addColumn<QString>("refusal");  // empty: written through the link
 
-    QTest::newRow("own link to a file") << "file" << false << false << QString();
-    QTest::newRow("own link to a missing file") << "missing" << false << false << QString();
+    QTest::newRow("own link to a file") << "file" << false << false << "mine" << QString();
+    QTest::newRow("own link to a missing file") << "missing" << false << false << "mine" << QString();
     QTest::newRow("another user's link to a file")
-            << "file" << true << false << "it is a symbolic link owned by another user (uid 65534)";
+            << "file" << true << false << "shared" << "it is a symbolic link owned by another user (uid 65534)";
     QTest::newRow("another user's link to a missing file")
-            << "missing" << true << false << "it is a symbolic link owned by another user (uid 65534)";
-    QTest::newRow("link to a device") << "device" << false << false << "which is not a regular file";
+            << "missing" << true << false << "shared" << "it is a symbolic link owned by another user (uid 65534)";
+    QTest::newRow("own link in a folder everyone may write")
+            << "file" << false << false << "shared" << "is a symbolic link in a folder that another user may write";
+    QTest::newRow("link to a device") << "device" << false << false << "mine" << "which is not a regular file";
     QTest::newRow("link to a missing file in a read-only directory")
-            << "locked" << true << true << "a missing file in a directory you may not write";
+            << "locked" << true << true << "mine" << "a missing file in a directory you may not write";
 }
 
 void TestQuillet::symbolicLinks()
@@ -828,6 +905,7 @@ void TestQuillet::symbolicLinks()
     QFETCH(QString, leadsTo);
     QFETCH(bool, nobodysLink);
     QFETCH(bool, nobodyRuns);
+    QFETCH(QString, folder);
     QFETCH(QString, refusal);
     const bool root = geteuid() == 0;
     if (!root && (nobodysLink != nobodyRuns || leadsTo == QLatin1String("device")))
@@ -837,9 +915,11 @@ void TestQuillet::symbolicLinks()
             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(dir->path(), open));
     QDir top(dir->path());
-    for (const char *name : { "shared", "private", "locked" })
+    for (const char *name : { "shared", "private", "locked", "mine" })
         QVERIFY(top.mkdir(QLatin1String(name)));
     QCOMPARE(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("shared"))).constData(), 01777), 0);
+    if (nobodysLink && root)
+        QCOMPARE(::chown(QFile::encodeName(dir->filePath(QStringLiteral("mine"))).constData(), nobody, nobody), 0);
     QVERIFY(QFile::setPermissions(dir->filePath(QStringLiteral("locked")), open & ~QFile::WriteOwner));
     QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
 
@@ -851,7 +931,8 @@ void TestQuillet::symbolicLinks()
     else if (leadsTo == QLatin1String("locked"))
         target = dir->filePath(QStringLiteral("locked/aliases"));
 
-    const QString link = dir->filePath(QStringLiteral("shared/aliases"));
+    const QString output = folder + QStringLiteral("/aliases");
+    const QString link = dir->filePath(output);
     if (nobodysLink && root) {
         QCOMPARE(QProcess::execute(QStringLiteral("setpriv"), { "--reuid=65534", "--regid=65534", "--clear-groups",
                                                                 "ln", "-s", target, link }),
@@ -863,12 +944,12 @@ void TestQuillet::symbolicLinks()
 
     // --check tells beforehand.
     const QString runner = nobodyRuns && root ? asNobody : QString();
-    const Run checked = run({ "--check", "-r", "table.csv", "-o", "shared/aliases" }, environment(false), runner);
+    const Run checked = run({ "--check", "-r", "table.csv", "-o", output }, environment(false), runner);
     QCOMPARE(checked.exitCode, refusal.isEmpty() ? 0 : 1);
     QVERIFY2(checked.err.contains(refusal.toUtf8()), checked.err.constData());
     QCOMPARE(snapshot(), before);
 
-    const Run result = run({ "-r", "table.csv", "-o", "shared/aliases", "-w", "-x" }, environment(false), runner);
+    const Run result = run({ "-r", "table.csv", "-o", output, "-w", "-x" }, environment(false), runner);
     QCOMPARE(QFile::symLinkTarget(link), target);
     if (refusal.isEmpty()) {
         QVERIFY2(result.exitCode == 0, result.err.constData());
@@ -876,7 +957,7 @@ void TestQuillet::symbolicLinks()
         QCOMPARE(QDir(dir->filePath(QStringLiteral("private"))).entryList(QDir::Files | QDir::Hidden), QStringList{ "aliases" });
     } else {
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.startsWith("quillet: \"shared/aliases\" was not written: ")
+        QVERIFY2(result.err.startsWith("quillet: \"" + output.toUtf8() + "\" was not written: ")
                          && result.err.contains(refusal.toUtf8()),
                  result.err.constData());
         QCOMPARE(snapshot(), before);
@@ -907,9 +988,12 @@ void TestQuillet::fileNameWithLineBreak()
 // The old file's owner, group and mode are kept when the owner is root or
 // the running user. A file that another user made in a folder everyone
 // may write is replaced by root's own, which that user can't change
-// before the mail system reads it; the run says so.
+// before the mail system reads it; the run says so. Another user who
+// replaces a file of root's in their own folder keeps its mode (and the
+// group, where they belong to it): root's file is no stranger's.
 void TestQuillet::ownerRule_data()
 {
+    QTest::addColumn<bool>("byNobody"); // nobody runs the program, in a folder of theirs
     QTest::addColumn<uint>("owner");
     QTest::addColumn<uint>("mode");
     QTest::addColumn<uint>("newOwner");
@@ -918,8 +1002,10 @@ void TestQuillet::ownerRule_data()
     QTest::addColumn<QByteArray>("warning");
 
     const uint mail = 8;
-    QTest::newRow("root's file with the group mail") << 0u << 0640u << 0u << mail << 0640u << QByteArray();
-    QTest::newRow("another user's file") << uint(nobody) << 0666u << 0u << 0u << 0644u
+    QTest::newRow("root's file with the group mail") << false << 0u << 0640u << 0u << mail << 0640u << QByteArray();
+    QTest::newRow("root's file replaced by another user")
+            << true << 0u << 0664u << uint(nobody) << uint(nobody) << 0664u << QByteArray();
+    QTest::newRow("another user's file") << false << uint(nobody) << 0666u << 0u << 0u << 0644u
                                          << QByteArray("quillet: warning: <dir>/aliases belonged to another user "
                                                        "(uid 65534); the new file is yours, with mode 0644\n");
 }
@@ -927,6 +1013,7 @@ void TestQuillet::ownerRule_data()
 void TestQuillet::ownerRule()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(bool, byNobody);
     QFETCH(uint, owner);
     QFETCH(uint, mode);
     QFETCH(uint, newOwner);
@@ -935,7 +1022,9 @@ void TestQuillet::ownerRule()
     QFETCH(QByteArray, warning);
     if (geteuid() != 0)
         QSKIP("only root may give a file to another user");
-    QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), byNobody ? 0755 : 01777), 0);
+    if (byNobody)
+        QCOMPARE(::chown(QFile::encodeName(dir->path()).constData(), nobody, nobody), 0);
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
     QVERIFY(writeFile(aliases, oldAliases));
     QCOMPARE(::chown(QFile::encodeName(aliases).constData(), owner, 8), 0);
@@ -943,7 +1032,7 @@ void TestQuillet::ownerRule()
     QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
 
     const Run result = run({ "-r", "table.csv", "-o", dir->filePath(QStringLiteral("aliases")), "-w", "-x" },
-                           environment(false));
+                           environment(false), byNobody ? asNobody : QString());
     QVERIFY2(result.exitCode == 0, result.err.constData());
     QCOMPARE(result.err, warning.replace("<dir>", dir->path().toUtf8()));
     QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
@@ -1064,18 +1153,26 @@ void TestQuillet::importsIntoWorkbook()
 
 // A failed sync or close (a full network file system, a dying disk) fails
 // the write and keeps the old file, with or without unnamed temporary files.
+// The sync of the folder once the new file is in place can't keep it: that
+// failure is told all the same, since a crash may bring the old file back.
 void TestQuillet::writeErrorsKeepOldFile_data()
 {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("reason"); // empty: written
+    QTest::addColumn<bool>("replaced");  // the new file is in place all the same
 
-    QTest::newRow("file sync") << "fdatasync" << "syncing it to the disk failed (Input/output error)";
-    QTest::newRow("close") << "close" << "closing it failed (Input/output error)";
-    QTest::newRow("folder sync") << "fsync" << "syncing its folder to the disk failed (Input/output error)";
+    QTest::newRow("file sync") << "fdatasync" << "syncing it to the disk failed (Input/output error)" << false;
+    QTest::newRow("close") << "close" << "closing it failed (Input/output error)" << false;
+    QTest::newRow("folder sync") << "fsync" << "syncing its folder to the disk failed (Input/output error)" << false;
     QTest::newRow("file sync, named temporary file") << "tmpfile,fdatasync"
-                                                     << "syncing it to the disk failed (Input/output error)";
-    QTest::newRow("close, named temporary file") << "tmpfile,close" << "closing it failed (Input/output error)";
-    QTest::newRow("named temporary file") << "tmpfile" << QString();
+                                                     << "syncing it to the disk failed (Input/output error)" << false;
+    QTest::newRow("close, named temporary file") << "tmpfile,close" << "closing it failed (Input/output error)" << false;
+    QTest::newRow("named temporary file") << "tmpfile" << QString() << false;
+    QTest::newRow("folder sync after the rename")
+            << "syncrenamed"
+            << "syncing its folder to the disk failed once the new file was in place (Input/output error); after a "
+               "crash the old file may be back"
+            << true;
 }
 
 void TestQuillet::writeErrorsKeepOldFile()
@@ -1086,6 +1183,7 @@ void TestQuillet::writeErrorsKeepOldFile()
 #ifdef QUILLET_FAILWRITE_LIBRARY
     QFETCH(QString, failing);
     QFETCH(QString, reason);
+    QFETCH(bool, replaced);
     const QString aliases = dir->filePath(QStringLiteral("aliases"));
     QVERIFY(writeFile(aliases, oldAliases));
     QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
@@ -1096,6 +1194,10 @@ void TestQuillet::writeErrorsKeepOldFile()
     const Run result = run({ "-r", "table.csv", "-w", "-x" }, env);
     if (reason.isEmpty()) {
         QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
+    } else if (replaced) {
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(result.err), "quillet: \"aliases\" was written, but " + reason + ".\n");
         QVERIFY(readFile(aliases).endsWith("\n#\nall:\tann\n"));
     } else {
         QCOMPARE(result.exitCode, 1);
@@ -1184,6 +1286,122 @@ void TestQuillet::linkSwapLoop()
     swapper.waitForFinished();
 #else
     QSKIP("links and owners as on POSIX systems");
+#endif
+}
+
+// Another user swaps the aliases file in a folder of theirs, as fast as
+// the system lets them, between a file of theirs and a link to a pipe
+// (opened to be read, it would wait for good) or to a file of root's that
+// they can't read. Root's runs each end, and never read what the link
+// names: no change summary shows it.
+void TestQuillet::oldFileSwapLoop_data()
+{
+    QTest::addColumn<QString>("linkTo"); // "pipe" or "secret"
+
+    QTest::newRow("a link to a pipe") << "pipe";
+    QTest::newRow("a link to a file of root's") << "secret";
+}
+
+void TestQuillet::oldFileSwapLoop()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, linkTo);
+    if (geteuid() != 0)
+        QSKIP("needs root and another user");
+    QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QByteArray theirs = QFile::encodeName(dir->filePath(QStringLiteral("theirs")));
+    QCOMPARE(::mkdir(theirs.constData(), 0755), 0);
+    QCOMPARE(::chown(theirs.constData(), nobody, nobody), 0);
+    const QString secret = dir->filePath(QStringLiteral("secret"));
+    QVERIFY(writeFile(secret, "mallory: secret\n"));
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QByteArray pipe = QFile::encodeName(dir->filePath(QStringLiteral("pipe")));
+    QCOMPARE(::mkfifo(pipe.constData(), 0666), 0);
+    const QByteArray target = linkTo == QLatin1String("pipe") ? pipe : QFile::encodeName(secret);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    const pid_t swapper = ::fork();
+    QVERIFY(swapper >= 0);
+    if (swapper == 0) {
+        // Nothing here but system calls: the test's threads are not in
+        // this process.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0 || ::chdir(theirs.constData()) != 0)
+            ::_exit(1);
+        static const char text[] = "all: bob\n";
+        for (;;) {
+            if (::symlink(target.constData(), "link") == 0)
+                ::rename("link", "aliases");
+            const int fd = ::open("file", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                if (::write(fd, text, sizeof text - 1) < 0) { }
+                ::close(fd);
+                ::rename("file", "aliases");
+            }
+        }
+    }
+    const auto stopSwapper = qScopeGuard([swapper] {
+        ::kill(swapper, SIGKILL);
+        ::waitpid(swapper, nullptr, 0);
+    });
+    const QStringList write{ "-r", "table.csv", "-o", "theirs/aliases", "-w", "-x" };
+    const QStringList check{ "--check", "-r", "table.csv", "-o", "theirs/aliases" };
+    for (int i = 0; i < 100; ++i) {
+        const Run result = run(i % 2 ? write : check, environment(false));
+        QVERIFY2(result.exitCode == 0 || result.exitCode == 1, "a run did not end");
+        QVERIFY2(!result.out.contains("mallory") && !result.err.contains("mallory"), result.out.constData());
+    }
+    QCOMPARE(readFile(secret), QByteArray("mallory: secret\n"));
+#else
+    QSKIP("links, pipes and owners as on Linux");
+#endif
+}
+
+// The race of the loop above made certain: the link is swapped in right
+// before the old file, its path checked, is opened to be read. The run
+// ends, reads nothing of what the link names, and refuses a write it
+// can't count.
+void TestQuillet::oldFileSwappedIn_data()
+{
+    QTest::addColumn<QString>("linkTo"); // "pipe" or "secret"
+    QTest::addColumn<bool>("check");     // --check, else -w -x
+
+    for (const char *linkTo : { "pipe", "secret" }) {
+        for (const bool check : { true, false })
+            QTest::addRow("a link to a %s, %s", linkTo, check ? "--check" : "-w") << linkTo << check;
+    }
+}
+
+void TestQuillet::oldFileSwappedIn()
+{
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
+#if defined(QUILLET_FAILREAD_LIBRARY) && defined(Q_OS_LINUX)
+    QFETCH(QString, linkTo);
+    QFETCH(bool, check);
+    const QString aliases = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(aliases, oldAliases));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("secret")), "mallory: secret\n"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    const QString swapIn = dir->filePath(QStringLiteral("swap-in"));
+    QVERIFY(QFile::link(dir->filePath(linkTo), swapIn));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\n"));
+
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILREAD_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_SWAP_IN"), swapIn);
+    const Run result = run(check ? QStringList{ "--check", "-r", "table.csv" } : QStringList{ "-r", "table.csv", "-w", "-x" },
+                           env);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("the aliases of the old file could not be counted (it was replaced while it was "
+                                 "checked)"),
+             result.err.constData());
+    QVERIFY2(!result.out.contains("mallory") && !result.err.contains("mallory"), result.out.constData());
+    QCOMPARE(QFileInfo(aliases).symLinkTarget(), dir->filePath(linkTo));
+#else
+    QSKIP("needs a preloadable library and links as on Linux");
 #endif
 }
 
@@ -1338,37 +1556,75 @@ void TestQuillet::fileNameBytes()
     QVERIFY(!escaped.err.contains('\033') && !escaped.err.contains('\007'));
 }
 
-// A write that removes more of the old file's aliases than allowed (by
-// default 10%, but at least 10) is refused, and told by --check.
+// A table of 100 aliases whose members are rules kept at the end of the
+// sheet, as many keep them, with only the first of these rules.
+static QByteArray tableWithRules(int rules)
+{
+    QByteArray csv;
+    for (int i = 0; i < 100; ++i)
+        csv += "A,list" + QByteArray::number(i) + ",team" + QByteArray::number(i) + "\n";
+    for (int i = 0; i < rules; ++i)
+        csv += "R,team" + QByteArray::number(i) + ",member" + QByteArray::number(i) + "@example.org\n";
+    return csv;
+}
+
+// A write that removes or changes more of the old file's aliases than
+// allowed (by default 10%, but at least 10, each) is refused, and told by
+// --check. A table cut short removes the aliases after the cut; cut inside
+// its rule rows, it changes the aliases that use the rules after the cut
+// to the bare keys, which no one receives.
 void TestQuillet::removalGuard_data()
 {
-    QTest::addColumn<int>("oldCount");
-    QTest::addColumn<int>("newCount");
+    QTest::addColumn<QByteArray>("oldTable");
+    QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("option");
-    QTest::addColumn<QString>("refusal"); // empty: written
+    QTest::addColumn<QByteArray>("lastLine"); // of the file written
+    QTest::addColumn<QString>("refusal");     // empty: written
 
-    QTest::newRow("10 of 100") << 100 << 90 << QString() << QString();
-    QTest::newRow("11 of 100") << 100 << 89 << QString()
+    const auto last = [](int n) { return "list" + QByteArray::number(n - 1) + ":\tmember" + QByteArray::number(n - 1) + "@example.org"; };
+    QTest::newRow("10 of 100") << tableOfSize(100) << tableOfSize(90) << QString() << last(90) << QString();
+    QTest::newRow("11 of 100") << tableOfSize(100) << tableOfSize(89) << QString() << QByteArray()
                                << "it would remove 11 of the 100 aliases of the old file, more than the 10 allowed";
-    QTest::newRow("10 of 20, the default's floor") << 20 << 10 << QString() << QString();
-    QTest::newRow("11 of 20") << 20 << 9 << QString()
+    QTest::newRow("10 of 20, the default's floor") << tableOfSize(20) << tableOfSize(10) << QString() << last(10) << QString();
+    QTest::newRow("11 of 20") << tableOfSize(20) << tableOfSize(9) << QString() << QByteArray()
                               << "it would remove 11 of the 20 aliases of the old file, more than the 10 allowed";
-    QTest::newRow("11 of 100 allowed") << 100 << 89 << "--max-removed 11" << QString();
-    QTest::newRow("6 of 100 over 5%") << 100 << 94 << "--max-removed 5%"
+    // A share is rounded down: 10% of 105 allows 10, not 11.
+    QTest::newRow("11 of 105") << tableOfSize(105) << tableOfSize(94) << QString() << QByteArray()
+                               << "it would remove 11 of the 105 aliases of the old file, more than the 10 allowed";
+    QTest::newRow("11 of 100 allowed") << tableOfSize(100) << tableOfSize(89) << "--max-removed 11" << last(89) << QString();
+    QTest::newRow("6 of 100 over 5%") << tableOfSize(100) << tableOfSize(94) << "--max-removed 5%" << QByteArray()
                                       << "it would remove 6 of the 100 aliases of the old file, more than the 5 allowed";
-    QTest::newRow("all but one allowed") << 100 << 1 << "--max-removed all" << QString();
+    QTest::newRow("all but one allowed") << tableOfSize(100) << tableOfSize(1) << "--max-removed all" << last(1) << QString();
+    QTest::newRow("all but one allowed as 100%") << tableOfSize(100) << tableOfSize(1) << "--max-removed 100%" << last(1)
+                                                 << QString();
+
+    const QByteArray cutInRules = "list99:\tteam99";
+    QTest::newRow("10 of 100 changed") << tableWithRules(100) << tableWithRules(90) << QString() << cutInRules << QString();
+    QTest::newRow("cut inside the rules") << tableWithRules(100) << tableWithRules(40) << QString() << QByteArray()
+                                          << "it would change 60 of the 100 aliases of the old file, more than the 10 allowed";
+    QTest::newRow("60 of 100 changed allowed") << tableWithRules(100) << tableWithRules(40) << "--max-changed 60"
+                                               << cutInRules << QString();
+    QTest::newRow("60 of 100 changed over 50%") << tableWithRules(100) << tableWithRules(40) << "--max-changed 50%"
+                                                << QByteArray()
+                                                << "it would change 60 of the 100 aliases of the old file, more than the 50 allowed";
+    QTest::newRow("all changed allowed") << tableWithRules(100) << tableWithRules(0) << "--max-changed all" << cutInRules
+                                         << QString();
+    QTest::newRow("removals allowed, changes not") << tableWithRules(100) << tableWithRules(40) << "--max-removed all"
+                                                   << QByteArray()
+                                                   << "it would change 60 of the 100 aliases of the old file, more than the 10 allowed";
 }
 
 void TestQuillet::removalGuard()
 {
-    QFETCH(int, oldCount);
-    QFETCH(int, newCount);
+    QFETCH(QByteArray, oldTable);
+    QFETCH(QByteArray, table);
     QFETCH(QString, option);
+    QFETCH(QByteArray, lastLine);
     QFETCH(QString, refusal);
-    QVERIFY(writeFile(dir->filePath(QStringLiteral("old.csv")), tableOfSize(oldCount)));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("old.csv")), oldTable));
     QCOMPARE(run({ "-r", "old.csv", "-w", "-x" }, environment(false)).exitCode, 0);
     const QByteArray old = readFile(dir->filePath(QStringLiteral("aliases")));
-    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), tableOfSize(newCount)));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), table));
     const QStringList extra = option.isEmpty() ? QStringList() : option.split(QLatin1Char(' '));
 
     const Run checked = run(QStringList{ "--check", "-r", "table.csv" } + extra, environment(false));
@@ -1377,14 +1633,15 @@ void TestQuillet::removalGuard()
     QCOMPARE(written.exitCode, refusal.isEmpty() ? 0 : 1);
     if (refusal.isEmpty()) {
         QVERIFY2(checked.err.isEmpty() && written.err.isEmpty(), written.err.constData());
-        QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).endsWith(
-                "list" + QByteArray::number(newCount - 1) + ":\tmember" + QByteArray::number(newCount - 1) + "@example.org\n"));
+        QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).endsWith(lastLine + '\n'));
     } else {
         QVERIFY2(checked.err.startsWith("quillet: -w would not write \"aliases\": " + refusal.toUtf8()),
                  checked.err.constData());
         QVERIFY2(written.err.startsWith("quillet: \"aliases\" was not written: " + refusal.toUtf8()),
                  written.err.constData());
-        QVERIFY(written.err.contains("allow that with --max-removed N"));
+        const QByteArray hint = refusal.startsWith(QLatin1String("it would remove")) ? "allow that with --max-removed N"
+                                                                                      : "allow that with --max-changed N";
+        QVERIFY2(checked.err.contains(hint) && written.err.contains(hint), written.err.constData());
         QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), old);
     }
 }

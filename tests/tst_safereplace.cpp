@@ -1,9 +1,11 @@
 #include "core/files/safereplace.h"
+#include "core/files/signalcleanup.h"
 #include "testsupport.h"
 
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,6 +28,7 @@ private slots:
     void foreignFile();
     void foreignLinks_data();
     void foreignLinks();
+    void signalCleanupSlots();
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -228,7 +231,8 @@ void TestSafeReplace::foreignFile()
 }
 
 // A link of another user's is never followed, wherever it stands in the
-// path; the user's own and root's are.
+// path; the user's own and root's are, but only in a folder no other user
+// may write: there anyone could have put a hard link to a link of root's.
 void TestSafeReplace::foreignLinks_data()
 {
     QTest::addColumn<QString>("path");
@@ -240,6 +244,12 @@ void TestSafeReplace::foreignLinks_data()
     QTest::newRow("further down a chain") << "root-to-theirs"
                                           << "it leads to <dir>/theirs-file, a symbolic link owned by another user";
     QTest::newRow("root's links") << "root-folder/aliases" << QString();
+    QTest::newRow("a hard link to root's link, in another user's folder")
+            << "theirs/aliases" << "<dir>/theirs/aliases is a symbolic link in a folder that another user may write";
+    QTest::newRow("root's link to a folder, in another user's folder")
+            << "theirs/mail/aliases" << "<dir>/theirs/mail is a symbolic link in a folder that another user may write";
+    QTest::newRow("root's link in a folder everyone may write")
+            << "open/aliases" << "<dir>/open/aliases is a symbolic link in a folder that another user may write";
 }
 
 void TestSafeReplace::foreignLinks()
@@ -261,6 +271,20 @@ void TestSafeReplace::foreignLinks()
     QVERIFY(link(dir->filePath(QStringLiteral("real")), QStringLiteral("theirs-folder"), true));
     QVERIFY(link(dir->filePath(QStringLiteral("theirs-file")), QStringLiteral("root-to-theirs"), false));
     QVERIFY(link(QStringLiteral("real"), QStringLiteral("root-folder"), false));
+    // Another user's folder, with a hard link to root's link to the file
+    // (what the user could make where the kernel lets anyone link any
+    // file), and a link of root's to the folder; a sticky folder that
+    // everyone may write, with a link of root's.
+    QVERIFY(top.mkdir(QStringLiteral("theirs")) && top.mkdir(QStringLiteral("open")));
+    QCOMPARE(::chown(QFile::encodeName(dir->filePath(QStringLiteral("theirs"))).constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("open"))).constData(), 01777), 0);
+    QVERIFY(link(victim, QStringLiteral("root-file"), false));
+    QCOMPARE(::linkat(AT_FDCWD, QFile::encodeName(dir->filePath(QStringLiteral("root-file"))).constData(), AT_FDCWD,
+                      QFile::encodeName(dir->filePath(QStringLiteral("theirs/aliases"))).constData(), 0),
+             0);
+    QVERIFY(QFileInfo(dir->filePath(QStringLiteral("theirs/aliases"))).isSymLink());
+    QVERIFY(link(dir->filePath(QStringLiteral("real")), QStringLiteral("theirs/mail"), false));
+    QVERIFY(link(victim, QStringLiteral("open/aliases"), false));
 
     SafeReplace out(dir->filePath(path));
     const QString why = out.open();
@@ -298,6 +322,34 @@ void TestSafeReplace::groupKept()
     QCOMPARE(info.st_gid, gid_t(65534));
 #else
     QSKIP("owners and groups as on POSIX systems");
+#endif
+}
+
+// Every slot given back is taken again: the writes of a long-running
+// window each have their temporary file removed on a signal.
+void TestSafeReplace::signalCleanupSlots()
+{
+#ifdef Q_OS_LINUX
+    const int folder = ::open(QFile::encodeName(dir->path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const auto takeAll = [folder] {
+        QVector<int> taken;
+        for (int slot = SignalCleanup::add(folder, "never-made"); slot >= 0; slot = SignalCleanup::add(folder, "never-made"))
+            taken.append(slot);
+        for (const int slot : taken)
+            SignalCleanup::remove(slot);
+        return taken;
+    };
+    // No write is going on: every slot is free, also those of the writes
+    // before.
+    const QVector<int> first = takeAll();
+    QVERIFY(!first.isEmpty());
+    for (int i = 0; i < first.size(); ++i)
+        QCOMPARE(first.at(i), i);
+    QCOMPARE(takeAll(), first);
+    ::close(folder);
+#else
+    QSKIP("signal cleanup as on Linux");
 #endif
 }
 

@@ -181,7 +181,8 @@ void Body::setUpProgress()
             close();
     });
     // The window asks before a write that removes or changes aliases, so
-    // the command line's limit on removals would only ask twice.
+    // the command line's limits on removals and changes would only ask
+    // twice.
     core.setRemovalGuard(RemovalGuard::off());
     core.setProgress([this](Conversion::Stage stage, qint64 done, qint64 total) {
         progressStage = int(stage);

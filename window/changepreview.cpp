@@ -35,7 +35,7 @@ ChangePreview ChangePreview::of(const Conversion &conversion, const QString &pat
     preview.size = old.size();
     preview.modified = old.lastModified();
     if (preview.existed)
-        preview.changes = conversion.changesTo(preview.target);
+        preview.changes = conversion.changesTo(replacement);
     return preview;
 }
 

@@ -482,6 +482,13 @@ AliasDiff AliasDiff::unchanged()
     return diff;
 }
 
+AliasDiff AliasDiff::skipped(const QString &why)
+{
+    AliasDiff diff;
+    diff.whySkipped = why;
+    return diff;
+}
+
 QString AliasDiff::summary() const
 {
     return tr("+%1 added, -%2 removed, ~%3 changed").arg(addedCount).arg(removedCount).arg(changedCount);

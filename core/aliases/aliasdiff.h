@@ -40,6 +40,8 @@ public:
     static AliasDiff compare(const QString &path, const QStringList &lines);
     // The comparison of a file with the very same lines.
     static AliasDiff unchanged();
+    // No comparison with an old file that is there but can't be read, and why.
+    static AliasDiff skipped(const QString &why);
 
     // Whether there was an old file to compare with, and it was read.
     bool compared() const { return wasCompared; }

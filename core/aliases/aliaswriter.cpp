@@ -31,10 +31,12 @@ public:
     // Every byte written is compared with the old file at oldPath (when
     // there is one) as well; from the first difference on, the lines go to
     // the comparison of aliases as they are written.
-    CheckedWriter(QFileDevice *file, const QString &oldPath)
+    // oldProblem: why an old file that is there can't be read.
+    CheckedWriter(QFileDevice *file, const QString &oldPath, const QString &oldProblem)
         : file(file),
           encoding(TextEncoding::locale()),
           oldPath(oldPath),
+          oldProblem(oldProblem),
           sameLines(oldPath)
     {
         if (!encoding.isUtf8()) {
@@ -80,7 +82,7 @@ public:
     AliasDiff changes(const std::function<void(qint64, qint64)> &progress)
     {
         if (oldPath.isEmpty())
-            return AliasDiff();
+            return oldProblem.isEmpty() ? AliasDiff() : AliasDiff::skipped(oldProblem);
         // The old file is longer: all lines written were its own.
         if (!comparison)
             comparison.reset(new ConcurrentDiff(oldPath, sameLines.sameFrom(), sameLines.sameTo()));
@@ -170,6 +172,7 @@ private:
     QByteArray encoded;
     QByteArray text;
     QString oldPath;
+    QString oldProblem;
     SameLines sameLines;
     QScopedPointer<ConcurrentDiff> comparison;
     int differsAt = 0; // where in the text the lines compared start
@@ -208,12 +211,13 @@ bool AliasWriter::write(const QString &path)
 {
     SafeReplace replacement(path);
     removalRefused.clear();
+    removalAllowance.clear();
     diff = AliasDiff();
     wasLeft = false;
     error = replacement.open(QIODevice::WriteOnly | QIODevice::Text);
     if (error.isEmpty()) {
         try {
-            CheckedWriter out(&replacement.file(), replacement.oldFile());
+            CheckedWriter out(&replacement.file(), replacement.oldFile(), replacement.oldFileProblem());
             out.writeLine(QStringLiteral("#"));
             out.writeLine(QStringLiteral("#aliases made by quillet"));
             // A file name may hold a line break; none may start a line here.
@@ -249,6 +253,8 @@ bool AliasWriter::write(const QString &path)
                 });
                 qCDebug(lcTiming, "compare with the old file: %lld ms", comparing.elapsed());
                 error = removalRefused = removalGuard.refusal(diff);
+                if (!error.isEmpty())
+                    removalAllowance = removalGuard.allowance(diff);
                 if (error.isEmpty())
                     error = replacement.commit();
             }

@@ -34,7 +34,7 @@ public:
     // Called now and then with the lines done of a step and their total.
     void setProgress(std::function<void(Step step, qint64 done, qint64 total)> report) { progress = std::move(report); }
 
-    // How many of the old file's aliases a write may remove.
+    // How many of the old file's aliases a write may remove or change.
     void setRemovalGuard(const RemovalGuard &guard) { removalGuard = guard; }
 
     bool write(const QString &path);
@@ -47,6 +47,8 @@ public:
     bool leftAsItWas() const { return wasLeft; }
     // Why the last write was refused by the removal guard, or empty.
     const QString &removalRefusal() const { return removalRefused; }
+    // Then the options that would allow the write.
+    const QString &allowance() const { return removalAllowance; }
     // What the replacement had to do otherwise than asked (a file of
     // another owner made the writer's), or empty.
     const QString &note() const { return replacementNote; }
@@ -66,6 +68,7 @@ private:
     RemovalGuard removalGuard;
     QString error;
     QString removalRefused;
+    QString removalAllowance;
     QString replacementNote;
     bool wasReplaced = false;
     bool wasLeft = false;

@@ -1,12 +1,14 @@
 #include "core/aliases/removalguard.h"
 #include "core/aliases/aliasdiff.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
-bool RemovalGuard::fromText(const QString &text, RemovalGuard *guard)
+bool RemovalGuard::Limit::fromText(const QString &text, Limit *limit)
 {
     if (text == QLatin1String("all")) {
-        *guard = off();
+        *limit = off();
         return true;
     }
     const bool share = text.endsWith(QLatin1Char('%'));
@@ -18,25 +20,26 @@ bool RemovalGuard::fromText(const QString &text, RemovalGuard *guard)
     const qint64 value = digits.toLongLong(&ok);
     if (!ok || (share && value > 100))
         return false;
-    guard->kind = share ? Share : Count;
-    guard->value = value;
-    guard->minimum = 0;
+    limit->kind = share ? Share : Count;
+    limit->value = value;
+    limit->minimum = 0;
     return true;
 }
 
-RemovalGuard RemovalGuard::off()
+RemovalGuard::Limit RemovalGuard::Limit::off()
 {
-    RemovalGuard guard;
-    guard.kind = Off;
-    return guard;
+    Limit limit;
+    limit.kind = Off;
+    return limit;
 }
 
-qint64 RemovalGuard::allowed(int oldCount) const
+qint64 RemovalGuard::Limit::allowed(int oldCount) const
 {
     switch (kind) {
     case Count:
         return value;
     case Share:
+        // Rounded down: a share never allows a whole alias more.
         return std::max(minimum, oldCount * value / 100);
     case Off:
         break;
@@ -44,13 +47,57 @@ qint64 RemovalGuard::allowed(int oldCount) const
     return oldCount;
 }
 
+RemovalGuard RemovalGuard::off()
+{
+    RemovalGuard guard;
+    guard.removed = Limit::off();
+    guard.changed = Limit::off();
+    return guard;
+}
+
 QString RemovalGuard::refusal(const AliasDiff &changes) const
 {
-    if (kind == Off || !changes.compared() || changes.removed() <= allowed(changes.oldCount()))
+    if (removed.isOff() && changed.isOff())
         return QString();
-    return tr("it would remove %1 of the %2 aliases of the old file, more than the %3 allowed (was the table "
-              "cut short?)")
-            .arg(changes.removed())
-            .arg(changes.oldCount())
-            .arg(allowed(changes.oldCount()));
+    if (!changes.compared()) {
+        // An old file that was there but not read to its end: the guard
+        // can't count, and a table cut short would pass unseen.
+        if (changes.skipReason().isEmpty())
+            return QString();
+        return tr("the aliases of the old file could not be counted (%1), so what the write would remove or "
+                  "change is not known")
+                .arg(changes.skipReason());
+    }
+    const int oldCount = changes.oldCount();
+    if (changes.removed() > removed.allowed(oldCount)) {
+        return tr("it would remove %1 of the %2 aliases of the old file, more than the %3 allowed (was the table "
+                  "cut short?)")
+                .arg(changes.removed())
+                .arg(oldCount)
+                .arg(removed.allowed(oldCount));
+    }
+    if (changes.changed() > changed.allowed(oldCount)) {
+        return tr("it would change %1 of the %2 aliases of the old file, more than the %3 allowed (was the table "
+                  "cut short?)")
+                .arg(changes.changed())
+                .arg(oldCount)
+                .arg(changed.allowed(oldCount));
+    }
+    return QString();
+}
+
+QString RemovalGuard::allowance(const AliasDiff &changes) const
+{
+    const QString count = tr("%1 N (a number, a share like 60%, or all)");
+    if (!changes.compared()) {
+        QStringList options;
+        if (!removed.isOff())
+            options.append(QStringLiteral("--max-removed all"));
+        if (!changed.isOff())
+            options.append(QStringLiteral("--max-changed all"));
+        return options.join(QLatin1Char(' '));
+    }
+    if (changes.removed() > removed.allowed(changes.oldCount()))
+        return count.arg(QLatin1String("--max-removed"));
+    return count.arg(QLatin1String("--max-changed"));
 }

@@ -33,6 +33,17 @@ bool mayFollow(const struct stat &link)
     return link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
+// Whether no one but the running user and root may add a name to the
+// folder. Where another user may, a link of root's there proves nothing:
+// a hard link to any link of root's (where the kernel allows them, as
+// with fs.protected_hardlinks=0) is root's too.
+bool onlyOursToWrite(int folder)
+{
+    struct stat st;
+    return ::fstat(folder, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0)
+            && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // The parts of a path; one that names a folder ("x/", "x/.") ends in ".".
 std::deque<QByteArray> partsOf(const QByteArray &path)
 {
@@ -146,6 +157,10 @@ QString ResolvedPath::resolve(const QString &path)
                                  "owned by you or root are followed")
                                       .arg(here, owner));
             }
+            if (!onlyOursToWrite(folderFd))
+                return refuse(tr("%1 is a symbolic link in a folder that another user may write; links there are "
+                                 "not followed, whoever owns them")
+                                      .arg(here));
             if (++links > maxLinks)
                 return refuse(tr("it is a chain of more than %1 symbolic links").arg(maxLinks));
             if (target.isEmpty())

@@ -10,8 +10,9 @@
 // A file to be replaced, found without handing the way to anyone else.
 // Quillet often runs as root in folders that other users may write, so
 // every part of the path is opened on its own, never following a link
-// that belongs to another user than the running one or root: a link of
-// someone else's, anywhere in the path, is refused. What is found is held
+// that belongs to another user than the running one or root, or that
+// stands in a folder another user may write: such a link, anywhere in the
+// path, is refused. What is found is held
 // open, the folder as a handle and the file by name in it, so a link put
 // in place of any part afterwards changes nothing.
 //

@@ -80,10 +80,23 @@ QString SafeReplace::check()
         return refusal;
     }
     // Held open, so that a comparison reads this file and nothing a link
-    // put in its place later leads to.
+    // or a pipe put in its place later leads to. The file is read again
+    // only through this descriptor; without it there is no comparison.
     oldFd = ::openat(found.folder(), found.name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (oldFd < 0) {
+        oldProblem = errno == ELOOP ? tr("it was replaced while it was checked") : systemError();
+        return refusal;
+    }
     struct stat opened;
-    if (oldFd >= 0 && (::fstat(oldFd, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)) {
+    if (::fstat(oldFd, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino) {
+        oldProblem = tr("it was replaced while it was checked");
+    } else if (::stat(QFile::encodeName(oldFile()).constData(), &opened) != 0 || opened.st_dev != old.st_dev
+               || opened.st_ino != old.st_ino) {
+        // Each reading needs a place of its own in the file: it opens the
+        // descriptor again through /proc, which must be there.
+        oldProblem = tr("it can't be read again through /proc/self/fd");
+    }
+    if (!oldProblem.isEmpty()) {
         ::close(oldFd);
         oldFd = -1;
     }
@@ -97,10 +110,7 @@ QString SafeReplace::target() const
 
 QString SafeReplace::oldFile() const
 {
-    if (oldFd >= 0)
-        return QStringLiteral("/proc/self/fd/%1").arg(oldFd);
-    // Not readable: reading it by name tells why.
-    return found.exists() ? found.shown() : QString();
+    return oldFd >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(oldFd) : QString();
 }
 
 QString SafeReplace::open(QIODevice::OpenMode mode)

@@ -65,9 +65,12 @@ public:
 
     // The file replaced, as messages name it (links followed).
     QString target() const;
-    // A name to read the old file by (on Linux the very file found, not
-    // what its name leads to by now); empty when there is none.
+    // A name to read the old file by (on Linux the very file found, held
+    // open since the check, never what its name leads to by now); empty
+    // when there is none, or when it can't be read: oldFileProblem() then
+    // tells why.
     QString oldFile() const;
+    QString oldFileProblem() const { return oldProblem; }
     // What the log should know besides success: the owner that was not
     // kept. Empty when nothing.
     const QString &note() const { return notice; }
@@ -78,6 +81,7 @@ private:
     uint modeLimit = 07777;
     bool wasReplaced = false;
     QString notice;
+    QString oldProblem;
 #ifdef Q_OS_LINUX
     QString makeTemporary();
     QString linkTemporary();
