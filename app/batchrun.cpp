@@ -39,6 +39,7 @@ bool load(Conversion &conversion, const OptionStore &store)
     conversion.setLineMessages(0);
     conversion.setEncoding(encodingArgument(store));
     conversion.setSeparator(separatorArgument(store));
+    conversion.setMailSystem(mailSystemArgument(store));
     conversion.setSheet(sheetArgument(store));
     conversion.setRemovalGuard(removalGuardArgument(store));
     const QString table = tableArgument(store);
@@ -51,12 +52,13 @@ bool load(Conversion &conversion, const OptionStore &store)
 
 QString summary(const Conversion &conversion)
 {
-    return QCoreApplication::translate("main", "%1: aliases %2, comments %3, rules %4, warnings %5\n")
+    return QCoreApplication::translate("main", "%1: aliases %2, comments %3, rules %4, warnings %5, for %6\n")
             .arg(printable(conversion.fileName()))
             .arg(conversion.aliasCount())
             .arg(conversion.commentCount())
             .arg(conversion.ruleCount())
-            .arg(conversion.warningCount());
+            .arg(conversion.warningCount())
+            .arg(conversion.mailSystem().id());
 }
 
 QString removalHint()

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/optionstore.h"
 
+#include "core/aliases/mailsystem.h"
 #include "core/conversion.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ const KnownOption knownOptions[] = {
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
     { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
+    { "--mail-system", true, QT_TRANSLATE_NOOP("main", "a mail system: postfix, exim, sendmail or opensmtpd") },
     { "--help", false },
     { "--version", false },
 };
@@ -75,7 +77,8 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed" }) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed",
+                                   "--mail-system" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -95,6 +98,8 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("--max-removed")) && !store.contains(QStringLiteral("-w"))
         && !store.contains(QStringLiteral("--check")))
         return tr("--max-removed needs -w or --check");
+    if (store.contains(QStringLiteral("--mail-system")) && !batch)
+        return tr("--mail-system works only with -x or --check");
     // The window writes "aliases" in the current directory and reads no pipe.
     if (output && !batch)
         return tr("-o works only with -x or --check");
@@ -115,6 +120,8 @@ QString usage()
         "  --check            check the table and print what a write would change\n"
         "  -x                 exit when done instead of opening the window\n"
         "  --max-removed N    let a write remove N (or N%, or all) of the old aliases\n"
+        "  --mail-system NAME write for postfix, exim, sendmail or opensmtpd (default:\n"
+        "                     the one this machine runs)\n"
         "  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)\n"
         "  --factor           with --import: shared member lists become rules\n"
         "  --encoding NAME    the encoding of a table (or an imported file)\n"
@@ -202,6 +209,10 @@ QString usageError(const OptionStore &store, int argc, char **argv)
     const QString maxRemoved = store.value(QStringLiteral("--max-removed"), QString());
     if (!maxRemoved.isEmpty() && !RemovalGuard::fromText(maxRemoved, &guard))
         return tr("--max-removed takes a number of aliases, a share (5%) or \"all\", not \"%1\"").arg(maxRemoved);
+    const QString mailSystem = store.value(QStringLiteral("--mail-system"), QString());
+    if (store.contains(QStringLiteral("--mail-system")) && !MailSystem::named(mailSystem))
+        return tr("--mail-system takes one of %1, not \"%2\"")
+                .arg(MailSystem::ids().join(QLatin1String(", ")), mailSystem);
     return combinationError(store);
 }
 
@@ -251,4 +262,10 @@ QChar separatorArgument(const OptionStore &store)
     QChar separator = QLatin1Char(',');
     separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator);
     return separator;
+}
+
+const MailSystem &mailSystemArgument(const OptionStore &store)
+{
+    const MailSystem *named = MailSystem::named(store.value(QStringLiteral("--mail-system"), QString()));
+    return named ? *named : MailSystem::ofThisMachine();
 }

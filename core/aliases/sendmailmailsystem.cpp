@@ -1,0 +1,21 @@
+#include "core/aliases/sendmailmailsystem.h"
+
+#include <algorithm>
+
+QString SendmailMailSystem::id() const
+{
+    return QStringLiteral("sendmail");
+}
+
+QString SendmailMailSystem::displayName() const
+{
+    return QStringLiteral("Sendmail");
+}
+
+QString SendmailMailSystem::nameProblem(const QString &name) const
+{
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return QString();
+    return tr("Sendmail refuses names past ASCII (\"illegal alias name\"): it leaves the alias out, and mail to "
+              "it bounces as to an unknown user.");
+}
