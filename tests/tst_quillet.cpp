@@ -606,18 +606,18 @@ void TestQuillet::check_data()
     QTest::addColumn<QByteArray>("err");
 
     QTest::newRow("clean table") << QByteArray("R,team,ann,bob\nA,all,team\nC,lists\nA,postmaster,root\n") << "aliases" << 0
-                                 << QByteArray("table.csv: aliases 2, comments 1, rules 1, warnings 0\n") << QByteArray();
+                                 << QByteArray("table.csv: aliases 2, comments 1, rules 1, warnings 0, for postfix\n") << QByteArray();
     QTest::newRow("warnings") << QByteArray("A,all,ann\nA\n") << "aliases" << 2
-                              << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 1\n")
+                              << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 1, for postfix\n")
                               << QByteArray("quillet: warning: CSV line 2 is an alias row without a name; it gives no line.\n");
     QTest::newRow("missing table") << QByteArray() << "aliases" << 1 << QByteArray()
                                    << QByteArray("quillet: Can't open table.csv as a CSV file to read.\n");
     QTest::newRow("no alias line") << QByteArray("C,only a comment\n") << "aliases" << 1
-                                   << QByteArray("table.csv: aliases 0, comments 1, rules 0, warnings 0\n")
+                                   << QByteArray("table.csv: aliases 0, comments 1, rules 0, warnings 0, for postfix\n")
                                    << QByteArray("quillet: the table table.csv gave no alias line; "
                                                  "-w would leave \"aliases\" as it is\n");
     QTest::newRow("no such folder") << QByteArray("A,all,ann\n") << "missing/aliases" << 1
-                                    << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 0\n")
+                                    << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 0, for postfix\n")
                                     << QByteArray("quillet: -w would not write \"missing/aliases\": can't look at "
                                                   "missing (No such file or directory)\n");
 }
@@ -662,7 +662,7 @@ void TestQuillet::changeSummary()
 
     const Run checked = run({ "--check", "-r", "table.csv" }, environment(false));
     QCOMPARE(checked.exitCode, 0);
-    QCOMPARE(checked.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+    QCOMPARE(checked.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0, for postfix\n"
                                      "aliases: +1 added, -1 removed, ~1 changed\n"
                                      "+ new: erin\n"
                                      "- gone: dora\n"
@@ -675,7 +675,7 @@ void TestQuillet::changeSummary()
 
     const Run again = run({ "--check", "-r", "table.csv", "--output", "aliases" }, environment(false));
     QCOMPARE(again.exitCode, 0);
-    QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+    QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0, for postfix\n"
                                    "aliases: +0 added, -0 removed, ~0 changed\n"));
 }
 
@@ -756,7 +756,7 @@ void TestQuillet::tableFromPipe()
 
     const Run checked = run({ "--check", "-r", "-" }, environment(false), QString(), "A,all,ann\nA\n");
     QCOMPARE(checked.exitCode, 2);
-    QVERIFY2(checked.out.startsWith("-: aliases 1, comments 0, rules 0, warnings 1\n"), checked.out.constData());
+    QVERIFY2(checked.out.startsWith("-: aliases 1, comments 0, rules 0, warnings 1, for postfix\n"), checked.out.constData());
     QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), content);
 }
 
