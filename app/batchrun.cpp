@@ -1,7 +1,9 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
+#include "app/maprebuild.h"
 #include "app/optionstore.h"
 #include "core/aliases/aliasdiff.h"
+#include "core/aliases/mailsystem.h"
 #include "core/conversion.h"
 #include "core/printable.h"
 #include "core/files/safereplace.h"
@@ -119,6 +121,12 @@ int check(const OptionStore &store)
     }
     const AliasDiff diff = conversion.changesTo(replacement.oldFile());
     print(stdout, changes(output, diff));
+    // A map never built is no concern here (a copy of the file, say); one
+    // older than its file is what the mail system still delivers by.
+    const MapRebuild map(conversion.mailSystem(), output);
+    const bool stale = map.mapExists() && !map.staleness().isEmpty();
+    if (stale)
+        print(stderr, QCoreApplication::translate("main", "quillet: warning: %1\n").arg(map.staleness()));
     const QString removals = removalGuardArgument(store).refusal(diff);
     if (!removals.isEmpty()) {
         print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
@@ -126,7 +134,21 @@ int check(const OptionStore &store)
         print(stderr, removalHint());
         return 1;
     }
-    return conversion.warningCount() > 0 ? 2 : 0;
+    return conversion.warningCount() > 0 || stale ? 2 : 0;
+}
+
+// After a write: the map is rebuilt when the file changed, or when a
+// rebuild before failed (the map is missing or older than the file).
+bool rebuildMap(const Conversion &conversion, const QString &output)
+{
+    const MapRebuild map(conversion.mailSystem(), output);
+    if (conversion.fileLeftAsItWas() && map.staleness().isEmpty())
+        return true;
+    const QString failure = map.rebuild();
+    if (failure.isEmpty())
+        return true;
+    print(stderr, QCoreApplication::translate("main", "quillet: %1; %2 is written\n").arg(failure, printable(output)));
+    return false;
 }
 
 } // namespace
@@ -144,10 +166,13 @@ int runBatch(const OptionStore &store)
         printProblems(conversion.takeMessages());
     }
     if (store.contains(QStringLiteral("-w"))) {
-        ok = conversion.makeAliases(outputArgument(store)) && ok;
+        const bool written = conversion.makeAliases(outputArgument(store));
+        ok = written && ok;
         printProblems(conversion.takeMessages());
         if (!conversion.removalRefusal().isEmpty())
             print(stderr, removalHint());
+        if (written && store.contains(QStringLiteral("--rebuild")))
+            ok = rebuildMap(conversion, outputArgument(store)) && ok;
     }
     return ok ? 0 : 1;
 }

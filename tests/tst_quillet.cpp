@@ -61,6 +61,7 @@ private slots:
     void fileNameBytes();
     void removalGuard_data();
     void removalGuard();
+    void rebuildsTheMap();
 
 private:
     struct Run
@@ -1387,6 +1388,65 @@ void TestQuillet::removalGuard()
         QVERIFY(written.err.contains("allow that with --max-removed N"));
         QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), old);
     }
+}
+
+// --rebuild builds Postfix's map after a write and asks it for every alias;
+// a rebuild that leaves the map stale fails, keeps the written file, and is
+// tried again by the next run. A private configuration keeps the machine's
+// own out of it.
+void TestQuillet::rebuildsTheMap()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("postalias"), { QStringLiteral("/usr/sbin") }).isEmpty())
+        QSKIP("needs Postfix's postalias");
+    const QString config = dir->filePath(QStringLiteral("postfix"));
+    const QString fake = dir->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(fake));
+    QVERIFY(writeFile(config + QStringLiteral("/main.cf"), "compatibility_level = 3.6\n"));
+    // A postalias that builds nothing, as one that failed quietly would.
+    QVERIFY(writeFile(fake + QStringLiteral("/postalias"), "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(fake + QStringLiteral("/postalias"), QFile::ReadOwner | QFile::ExeOwner));
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("MAIL_CONFIG"), config);
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    QProcessEnvironment broken = env;
+    broken.insert(QStringLiteral("PATH"), fake + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
+    const QStringList write{ "-r", "table.csv", "-w", "-x", "--rebuild", "--mail-system", "postfix" };
+    const auto asked = [&](const QString &name) {
+        QProcess query;
+        query.setProcessEnvironment(env);
+        query.setWorkingDirectory(dir->path());
+        query.start(QStringLiteral("postalias"), { QStringLiteral("-q"), name, QStringLiteral("aliases") });
+        query.waitForFinished();
+        return query.readAllStandardOutput();
+    };
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,plain,ann,bob\nA,Team Lead,carl\n"));
+    Run result = run(write, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(asked(QStringLiteral("team lead")), QByteArray("carl\n"));
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,plain,ann,dave\nA,Team Lead,carl\n"));
+    result = run(write, broken);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("aliases.db") && result.err.contains("aliases is written"), result.err.constData());
+    QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).contains("plain:\tann, dave"));
+    QCOMPARE(asked(QStringLiteral("plain")), QByteArray("ann, bob\n"));
+
+    result = run({ "--check", "-r", "table.csv", "--mail-system", "postfix" }, env);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains("older than aliases"), result.err.constData());
+
+    // The file is as the table says; the stale map alone is rebuilt.
+    result = run(write, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(asked(QStringLiteral("plain")), QByteArray("ann, dave\n"));
+
+    // Exim reads the file itself; Sendmail's map can't be asked yet.
+    result = run({ "-r", "table.csv", "-w", "-x", "--rebuild", "--mail-system", "exim" }, broken);
+    QCOMPARE(result.exitCode, 0);
+    result = run({ "-r", "table.csv", "-w", "-x", "--rebuild", "--mail-system", "sendmail" }, env);
+    QCOMPARE(result.exitCode, 2);
 }
 
 QTEST_MAIN(TestQuillet)

@@ -35,3 +35,9 @@ WrittenMember EximMailSystem::writtenMember(QStringView member) const
         return WrittenMember();
     return AsciiFoldingMailSystem::writtenMember(member);
 }
+
+MailSystem::MapTools EximMailSystem::mapTools(const QString &path) const
+{
+    Q_UNUSED(path);
+    return MapTools();
+}

@@ -15,6 +15,8 @@ public:
     QString nameProblem(const QString &name) const override;
     bool firstOfEqualNamesCounts() const override { return true; }
     WrittenMember writtenMember(QStringView member) const override;
+    bool readsFileItself() const override { return true; }
+    MapTools mapTools(const QString &path) const override;
     int lineLimit() const override { return 0; }
 
     // Whether member is one of Exim's items.

@@ -65,6 +65,22 @@ public:
     // it reads whole, or 0 when it reads any.
     virtual int lineLimit() const = 0;
 
+    // How the map that the mail system reads an aliases file through is
+    // rebuilt and asked (programs with their arguments, run without a shell).
+    struct MapTools
+    {
+        QStringList files;   // what the map of the file may be called, the usual first
+        QStringList rebuild; // rebuilds it from the file
+        // Reads keys on standard input, a line each, and prints
+        // "key:<TAB>value" for each the map holds.
+        QStringList query;
+    };
+    // Whether it reads the aliases file itself, with no map to rebuild.
+    virtual bool readsFileItself() const = 0;
+    // The tools for the map of the aliases file at path; no rebuild
+    // command where Quillet does not know how to ask the map.
+    virtual MapTools mapTools(const QString &path) const = 0;
+
     // The one every reader and writer uses unless told otherwise: Postfix.
     static const MailSystem &standard();
     // The mail system known by id, or none.

@@ -50,3 +50,12 @@ WrittenMember OpenSmtpdMailSystem::writtenMember(QStringView member) const
     written.text = address.toString();
     return written;
 }
+
+MailSystem::MapTools OpenSmtpdMailSystem::mapTools(const QString &path) const
+{
+    // makemap builds FILE.db where the configuration reads a db: table;
+    // its entries are not asked here.
+    MapTools tools;
+    tools.files.append(path + QLatin1String(".db"));
+    return tools;
+}

@@ -17,6 +17,8 @@ public:
     bool firstOfEqualNamesCounts() const override { return false; }
     WrittenMember writtenMember(QStringView member) const override;
     // Below 2048 bytes of value, with room for the name.
+    bool readsFileItself() const override { return false; }
+    MapTools mapTools(const QString &path) const override;
     int lineLimit() const override { return 2000; }
 };
 

@@ -15,6 +15,8 @@ public:
     QString nameKey(const QString &name) const override;
     QString nameProblem(const QString &) const override { return QString(); }
     bool firstOfEqualNamesCounts() const override { return true; }
+    bool readsFileItself() const override { return false; }
+    MapTools mapTools(const QString &path) const override;
     int lineLimit() const override { return 0; }
 };
 

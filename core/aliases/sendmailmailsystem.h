@@ -14,6 +14,8 @@ public:
     QString nameProblem(const QString &name) const override;
     bool firstOfEqualNamesCounts() const override { return false; }
     // Below 8192, with room for the line's end.
+    bool readsFileItself() const override { return false; }
+    MapTools mapTools(const QString &path) const override;
     int lineLimit() const override { return 8000; }
 };
 
