@@ -108,6 +108,14 @@ void TestAliasLines::forMailSystem_data()
                             "incl:\t:include:/etc/lists/a b", "cmd:\t\"|/usr/bin/vacation -a ann ann\"" }
             << QList<int>();
 
+    const QByteArray items("A,gone,:fail: no longer here\nA,team,ann,:blackhole:\nA,other,bob\n");
+    QTest::newRow("exim: its items as they stand")
+            << "exim" << items << QStringList{ "gone:\t:fail: no longer here", "team:\tann, :blackhole:", "other:\tbob" }
+            << QList<int>{ 1 };
+    for (const char *system : { "postfix", "sendmail", "opensmtpd" })
+        QTest::addRow("%s: Exim's items refused", system)
+                << system << items << QStringList{ "other:\tbob" } << QList<int>{ 1, 1, 2 };
+
     const QByteArray names("A,\xc3\x89QUIPE,ann\nA,team,bob\n");
     QTest::newRow("postfix folds names past ASCII")
             << "postfix" << names << QStringList{ "\xc3\x89QUIPE:\tann", "team:\tbob" } << QList<int>();

@@ -1,5 +1,6 @@
 #include "core/aliases/addresslistmailsystem.h"
 #include "core/aliases/deliverytargets.h"
+#include "core/aliases/eximmailsystem.h"
 
 unsigned AddressListMailSystem::nameTraits(const char *name, int size) const
 {
@@ -13,6 +14,12 @@ QString AddressListMailSystem::writtenName(const QString &name) const
 
 WrittenMember AddressListMailSystem::writtenMember(QStringView member) const
 {
+    if (EximMailSystem::isItem(member)) {
+        WrittenMember refused;
+        refused.verdict = WrittenMember::Refused;
+        refused.text = tr("is an item of Exim's, which %1 reads as addresses").arg(displayName());
+        return refused;
+    }
     return ::writtenMember(member);
 }
 

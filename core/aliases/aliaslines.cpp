@@ -42,6 +42,8 @@ void AliasLines::build()
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
                 continue;
             }
+            if (forms.anyRefused() && refusedMember(r))
+                continue;
             const unsigned traits = system.nameTraits(pool.data(name), pool.size(name));
             if (traits & HoldsAt)
                 warn(r + 1, tr("%1: the alias name %2 holds \"@\", but the mail system takes local "
@@ -155,6 +157,23 @@ void AliasLines::append(QByteArray &bytes, int i) const
         const int member = forms.written(row.at(i));
         bytes.append(pool.data(member), pool.size(member));
     }
+}
+
+// Whether a member of alias row r can't be written for the mail system;
+// the alias then gives no line, with a warning.
+bool AliasLines::refusedMember(int r)
+{
+    const FieldRow expanded = expandedRow(r);
+    for (int k = 2; k < expanded.size(); ++k) {
+        const QString why = forms.refusal(expanded.at(k));
+        if (why.isEmpty())
+            continue;
+        warn(r + 1, tr("%1: the alias %2 gives no line: its member %3 %4.")
+                            .arg(rowNames.start(r + 1), fieldForMessage(pool.string(expanded.at(1))),
+                                 fieldForMessage(pool.string(expanded.at(k))), why));
+        return true;
+    }
+    return false;
 }
 
 // The written members of row r, its rules expanded, in order.

@@ -77,6 +77,7 @@ private:
         int name; // or Comment or Blank
     };
 
+    bool refusedMember(int r);
     QVector<QByteArray> writtenMembers(int r) const;
     QByteArray partName(int name, int n) const;
     void splitIfLong(int r, int index, int written);
