@@ -1,7 +1,9 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
+#include "app/maprebuild.h"
 #include "app/optionstore.h"
 #include "core/aliases/aliasdiff.h"
+#include "core/aliases/mailsystem.h"
 #include "core/conversion.h"
 #include "core/printable.h"
 #include "core/files/safereplace.h"
@@ -39,6 +41,7 @@ bool load(Conversion &conversion, const OptionStore &store)
     conversion.setLineMessages(0);
     conversion.setEncoding(encodingArgument(store));
     conversion.setSeparator(separatorArgument(store));
+    conversion.setMailSystem(mailSystemArgument(store));
     conversion.setSheet(sheetArgument(store));
     conversion.setRemovalGuard(removalGuardArgument(store));
     const QString table = tableArgument(store);
@@ -51,12 +54,13 @@ bool load(Conversion &conversion, const OptionStore &store)
 
 QString summary(const Conversion &conversion)
 {
-    return QCoreApplication::translate("main", "%1: aliases %2, comments %3, rules %4, warnings %5\n")
+    return QCoreApplication::translate("main", "%1: aliases %2, comments %3, rules %4, warnings %5, for %6\n")
             .arg(printable(conversion.fileName()))
             .arg(conversion.aliasCount())
             .arg(conversion.commentCount())
             .arg(conversion.ruleCount())
-            .arg(conversion.warningCount());
+            .arg(conversion.warningCount())
+            .arg(conversion.mailSystem().id());
 }
 
 // allowance: the options that would allow a refused write.
@@ -119,6 +123,12 @@ int check(const OptionStore &store)
     }
     const AliasDiff diff = conversion.changesTo(replacement);
     print(stdout, changes(output, diff));
+    // A map never built is no concern here (a copy of the file, say); one
+    // older than its file is what the mail system still delivers by.
+    const MapRebuild map(conversion.mailSystem(), output);
+    const bool stale = map.mapExists() && !map.staleness().isEmpty();
+    if (stale)
+        print(stderr, QCoreApplication::translate("main", "quillet: warning: %1\n").arg(map.staleness()));
     const RemovalGuard guard = removalGuardArgument(store);
     const QString removals = guard.refusal(diff);
     if (!removals.isEmpty()) {
@@ -127,7 +137,21 @@ int check(const OptionStore &store)
         print(stderr, removalHint(guard.allowance(diff)));
         return 1;
     }
-    return conversion.warningCount() > 0 ? 2 : 0;
+    return conversion.warningCount() > 0 || stale ? 2 : 0;
+}
+
+// After a write: the map is rebuilt when the file changed, or when a
+// rebuild before failed (the map is missing or older than the file).
+bool rebuildMap(const Conversion &conversion, const QString &output)
+{
+    const MapRebuild map(conversion.mailSystem(), output);
+    if (conversion.fileLeftAsItWas() && map.staleness().isEmpty())
+        return true;
+    const QString failure = map.rebuild();
+    if (failure.isEmpty())
+        return true;
+    print(stderr, QCoreApplication::translate("main", "quillet: %1; %2 is written\n").arg(failure, printable(output)));
+    return false;
 }
 
 } // namespace
@@ -145,10 +169,13 @@ int runBatch(const OptionStore &store)
         printProblems(conversion.takeMessages());
     }
     if (store.contains(QStringLiteral("-w"))) {
-        ok = conversion.makeAliases(outputArgument(store)) && ok;
+        const bool written = conversion.makeAliases(outputArgument(store));
+        ok = written && ok;
         printProblems(conversion.takeMessages());
         if (!conversion.removalRefusal().isEmpty())
             print(stderr, removalHint(conversion.removalAllowance()));
+        if (written && store.contains(QStringLiteral("--rebuild")))
+            ok = rebuildMap(conversion, outputArgument(store)) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/optionstore.h"
 
+#include "core/aliases/mailsystem.h"
 #include "core/conversion.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ const KnownOption knownOptions[] = {
     { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
     { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
     { "--max-changed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
+    { "--mail-system", true, QT_TRANSLATE_NOOP("main", "a mail system: postfix, exim, sendmail or opensmtpd") },
+    { "--rebuild", false },
     { "--help", false },
     { "--version", false },
 };
@@ -79,8 +82,8 @@ QString combinationError(const OptionStore &store)
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
-        for (const char *other :
-             { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed", "--max-changed" }) {
+        for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed",
+                                   "--max-changed", "--mail-system", "--rebuild" }) {
             if (store.contains(QLatin1String(other)))
                 return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -102,6 +105,15 @@ QString combinationError(const OptionStore &store)
             && !store.contains(QStringLiteral("--check")))
             return tr("%1 needs -w or --check").arg(QLatin1String(limit));
     }
+    if (store.contains(QStringLiteral("--mail-system")) && !batch)
+        return tr("--mail-system works only with -x or --check");
+    if (store.contains(QStringLiteral("--rebuild"))) {
+        if (!store.contains(QStringLiteral("-w")) || !store.contains(QStringLiteral("-x")))
+            return tr("--rebuild needs -w and -x");
+        const MailSystem &system = mailSystemArgument(store);
+        if (!system.readsFileItself() && system.mapTools(QString()).rebuild.isEmpty())
+            return tr("--rebuild can't check a map of %1 yet; run its own newaliases").arg(system.displayName());
+    }
     // The window writes "aliases" in the current directory and reads no pipe.
     if (output && !batch)
         return tr("-o works only with -x or --check");
@@ -122,16 +134,16 @@ QString usage()
         "  --check            check the table and print what a write would change\n"
         "  -x                 exit when done instead of opening the window\n"
         "  --max-removed N, --max-changed N  let a write remove, change N (or N%, all)\n"
-        "  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)\n"
-        "  --factor           with --import: shared member lists become rules\n"
+        "  --mail-system NAME postfix, exim, sendmail, opensmtpd (default: the local one)\n"
+        "  --rebuild          after a write, rebuild the mail system's map and check it\n"
+        "  --import FILE      the aliases file FILE as a table (-o: .csv, .ods); with\n"
+        "                     --factor, shared member lists become rules\n"
         "  --encoding NAME    the encoding of a table (or an imported file)\n"
         "  --separator C      the character between fields (';', or \"tab\")\n"
         "  --help, --version  show this text, or the version\n"
-        "Exit status: 0 when every action succeeded; 1 when the table could not be\n"
-        "loaded or \"aliases\" was not written (the old file is kept); 2 for a\n"
-        "command line that can't be run. --check: 0 for a clean table, 2 when the\n"
-        "load warned, 1 when it failed or a write would be refused.\n"
-        "Example: quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
+        "Exit status: 0 done; 1 the table did not load, or \"aliases\" was not (or would\n"
+        "not be) written, the old file kept; 2 a command line that can't run, or\n"
+        "--check warned. Example: quillet -r table.csv -o /etc/aliases -w -x --rebuild\n"
         "The rows of a table, the checks, the limits and --import: see quillet(1).\n");
 }
 
@@ -212,6 +224,10 @@ QString usageError(const OptionStore &store, int argc, char **argv)
             return tr("%1 takes a number of aliases, a share (5%) or \"all\", not \"%2\"")
                     .arg(QLatin1String(limit), text);
     }
+    const QString mailSystem = store.value(QStringLiteral("--mail-system"), QString());
+    if (store.contains(QStringLiteral("--mail-system")) && !MailSystem::named(mailSystem))
+        return tr("--mail-system takes one of %1, not \"%2\"")
+                .arg(MailSystem::ids().join(QLatin1String(", ")), mailSystem);
     return combinationError(store);
 }
 
@@ -262,4 +278,10 @@ QChar separatorArgument(const OptionStore &store)
     QChar separator = QLatin1Char(',');
     separatorFromName(store.value(QStringLiteral("--separator"), QString()), &separator);
     return separator;
+}
+
+const MailSystem &mailSystemArgument(const OptionStore &store)
+{
+    const MailSystem *named = MailSystem::named(store.value(QStringLiteral("--mail-system"), QString()));
+    return named ? *named : MailSystem::ofThisMachine();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class MailSystem;
 class OptionStore;
 
 // The one-line synopsis, for usage errors.
@@ -39,6 +40,10 @@ QString sheetArgument(const OptionStore &store);
 // How many aliases a write may remove and change: what "--max-removed"
 // and "--max-changed" say, or the defaults. The command line must have passed usageError.
 RemovalGuard removalGuardArgument(const OptionStore &store);
+
+// The mail system "--mail-system" names, or the one this machine runs.
+// The command line must have passed usageError.
+const MailSystem &mailSystemArgument(const OptionStore &store);
 
 // The table that "--import" writes: the value of "-o" or "--output", or
 // empty for standard output.

@@ -48,6 +48,10 @@ public:
     // The sheet a workbook is read from (the first when empty); a load of
     // a CSV table then fails, as it has none.
     void setSheet(const QString &name) { sheet = name; }
+    // The mail system the lines are written for (the standard one unless
+    // set); a load after a change writes for the new one.
+    void setMailSystem(const MailSystem &system) { forms.setMailSystem(system); }
+    const MailSystem &mailSystem() const { return forms.mailSystem(); }
     // About how many bytes a table loaded from a pipe will have, where the
     // caller knows: its room is then taken at once.
     void setExpectedSize(qint64 bytes) { expectedSize = bytes; }

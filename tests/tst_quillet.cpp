@@ -72,6 +72,7 @@ private slots:
     void fileNameBytes();
     void removalGuard_data();
     void removalGuard();
+    void rebuildsTheMap();
 
 private:
     struct Run
@@ -621,18 +622,18 @@ void TestQuillet::check_data()
     QTest::addColumn<QByteArray>("err");
 
     QTest::newRow("clean table") << QByteArray("R,team,ann,bob\nA,all,team\nC,lists\nA,postmaster,root\n") << "aliases" << 0
-                                 << QByteArray("table.csv: aliases 2, comments 1, rules 1, warnings 0\n") << QByteArray();
+                                 << QByteArray("table.csv: aliases 2, comments 1, rules 1, warnings 0, for postfix\n") << QByteArray();
     QTest::newRow("warnings") << QByteArray("A,all,ann\nA\n") << "aliases" << 2
-                              << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 1\n")
+                              << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 1, for postfix\n")
                               << QByteArray("quillet: warning: CSV line 2 is an alias row without a name; it gives no line.\n");
     QTest::newRow("missing table") << QByteArray() << "aliases" << 1 << QByteArray()
                                    << QByteArray("quillet: Can't open table.csv as a CSV file to read.\n");
     QTest::newRow("no alias line") << QByteArray("C,only a comment\n") << "aliases" << 1
-                                   << QByteArray("table.csv: aliases 0, comments 1, rules 0, warnings 0\n")
+                                   << QByteArray("table.csv: aliases 0, comments 1, rules 0, warnings 0, for postfix\n")
                                    << QByteArray("quillet: the table table.csv gave no alias line; "
                                                  "-w would leave \"aliases\" as it is\n");
     QTest::newRow("no such folder") << QByteArray("A,all,ann\n") << "missing/aliases" << 1
-                                    << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 0\n")
+                                    << QByteArray("table.csv: aliases 1, comments 0, rules 0, warnings 0, for postfix\n")
                                     << QByteArray("quillet: -w would not write \"missing/aliases\": can't look at "
                                                   "missing (No such file or directory)\n");
 }
@@ -677,7 +678,7 @@ void TestQuillet::changeSummary()
 
     const Run checked = run({ "--check", "-r", "table.csv" }, environment(false));
     QCOMPARE(checked.exitCode, 0);
-    QCOMPARE(checked.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+    QCOMPARE(checked.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0, for postfix\n"
                                      "aliases: +1 added, -1 removed, ~1 changed\n"
                                      "+ new: erin\n"
                                      "- gone: dora\n"
@@ -690,7 +691,7 @@ void TestQuillet::changeSummary()
 
     const Run again = run({ "--check", "-r", "table.csv", "--output", "aliases" }, environment(false));
     QCOMPARE(again.exitCode, 0);
-    QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0\n"
+    QCOMPARE(again.out, QByteArray("table.csv: aliases 4, comments 0, rules 0, warnings 0, for postfix\n"
                                    "aliases: +0 added, -0 removed, ~0 changed\n"));
 
     // The old file's names and members, which someone else may have
@@ -829,7 +830,7 @@ void TestQuillet::tableFromPipe()
 
     const Run checked = run({ "--check", "-r", "-" }, environment(false), QString(), "A,all,ann\nA\n");
     QCOMPARE(checked.exitCode, 2);
-    QVERIFY2(checked.out.startsWith("-: aliases 1, comments 0, rules 0, warnings 1\n"), checked.out.constData());
+    QVERIFY2(checked.out.startsWith("-: aliases 1, comments 0, rules 0, warnings 1, for postfix\n"), checked.out.constData());
     QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), content);
 }
 
@@ -1644,6 +1645,65 @@ void TestQuillet::removalGuard()
         QVERIFY2(checked.err.contains(hint) && written.err.contains(hint), written.err.constData());
         QCOMPARE(readFile(dir->filePath(QStringLiteral("aliases"))), old);
     }
+}
+
+// --rebuild builds Postfix's map after a write and asks it for every alias;
+// a rebuild that leaves the map stale fails, keeps the written file, and is
+// tried again by the next run. A private configuration keeps the machine's
+// own out of it.
+void TestQuillet::rebuildsTheMap()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("postalias"), { QStringLiteral("/usr/sbin") }).isEmpty())
+        QSKIP("needs Postfix's postalias");
+    const QString config = dir->filePath(QStringLiteral("postfix"));
+    const QString fake = dir->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(fake));
+    QVERIFY(writeFile(config + QStringLiteral("/main.cf"), "compatibility_level = 3.6\n"));
+    // A postalias that builds nothing, as one that failed quietly would.
+    QVERIFY(writeFile(fake + QStringLiteral("/postalias"), "#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFile::setPermissions(fake + QStringLiteral("/postalias"), QFile::ReadOwner | QFile::ExeOwner));
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("MAIL_CONFIG"), config);
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    QProcessEnvironment broken = env;
+    broken.insert(QStringLiteral("PATH"), fake + QStringLiteral(":/usr/sbin:/usr/bin:/sbin:/bin"));
+    const QStringList write{ "-r", "table.csv", "-w", "-x", "--rebuild", "--mail-system", "postfix" };
+    const auto asked = [&](const QString &name) {
+        QProcess query;
+        query.setProcessEnvironment(env);
+        query.setWorkingDirectory(dir->path());
+        query.start(QStringLiteral("postalias"), { QStringLiteral("-q"), name, QStringLiteral("aliases") });
+        query.waitForFinished();
+        return query.readAllStandardOutput();
+    };
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,plain,ann,bob\nA,Team Lead,carl\n"));
+    Run result = run(write, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(asked(QStringLiteral("team lead")), QByteArray("carl\n"));
+
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,plain,ann,dave\nA,Team Lead,carl\n"));
+    result = run(write, broken);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("aliases.db") && result.err.contains("aliases is written"), result.err.constData());
+    QVERIFY(readFile(dir->filePath(QStringLiteral("aliases"))).contains("plain:\tann, dave"));
+    QCOMPARE(asked(QStringLiteral("plain")), QByteArray("ann, bob\n"));
+
+    result = run({ "--check", "-r", "table.csv", "--mail-system", "postfix" }, env);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains("older than aliases"), result.err.constData());
+
+    // The file is as the table says; the stale map alone is rebuilt.
+    result = run(write, env);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(asked(QStringLiteral("plain")), QByteArray("ann, dave\n"));
+
+    // Exim reads the file itself; Sendmail's map can't be asked yet.
+    result = run({ "-r", "table.csv", "-w", "-x", "--rebuild", "--mail-system", "exim" }, broken);
+    QCOMPARE(result.exitCode, 0);
+    result = run({ "-r", "table.csv", "-w", "-x", "--rebuild", "--mail-system", "sendmail" }, env);
+    QCOMPARE(result.exitCode, 2);
 }
 
 QTEST_MAIN(TestQuillet)

@@ -42,6 +42,8 @@ void AliasLines::build()
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
                 continue;
             }
+            if (forms.anyRefused() && refusedMember(r))
+                continue;
             const unsigned traits = system.nameTraits(pool.data(name), pool.size(name));
             if (traits & HoldsAt)
                 warn(r + 1, tr("%1: the alias name %2 holds \"@\", but the mail system takes local "
@@ -56,18 +58,37 @@ void AliasLines::build()
             if (traits & HoldsTab)
                 warn(r + 1, tr("%1: the alias name %2 holds a tab, which the mail system reads as a space.")
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+            if (traits & PastAscii) {
+                const QString problem = system.nameProblem(pool.string(name));
+                if (!problem.isEmpty())
+                    warn(r + 1, tr("%1: the alias %2 is written, but %3")
+                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)), problem));
+            }
             // Equal keys are equal texts, so the pool numbers them alike.
             const int key = traits & NeedsFolding ? pool.intern(system.nameKey(pool.string(name)).toUtf8()) : name;
             if (size_t(key) >= rowOfKey.size())
                 rowOfKey.resize(size_t(pool.count()), -1);
-            if (rowOfKey[size_t(key)] >= 0)
-                warn(r + 1, tr("%1: the alias %2 is to the mail system the alias of %3 "
-                               "(names are compared without letter case); only the first takes effect.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)),
-                                         rowNames.within(rowOfKey[size_t(key)] + 1)));
-            else
+            if (rowOfKey[size_t(key)] >= 0) {
+                const QString first = rowNames.within(rowOfKey[size_t(key)] + 1);
+                if (system.firstOfEqualNamesCounts()) {
+                    warn(r + 1, tr("%1: the alias %2 is to the mail system the alias of %3 "
+                                   "(names are compared without letter case); only the first takes effect.")
+                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)), first));
+                } else {
+                    // The later line would replace the first, or spoil the file.
+                    warn(r + 1, tr("%1: the alias %2 is to %3 the alias of %4 (names are compared without "
+                                   "letter case), which would take the later one or refuse the file; only the "
+                                   "first is written.")
+                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)),
+                                             system.displayName(), first));
+                    continue;
+                }
+            } else {
                 rowOfKey[size_t(key)] = r;
+            }
             const int written = traits & NeedsQuotes ? pool.intern(system.writtenName(pool.string(name)).toUtf8()) : name;
+            if (system.lineLimit() > 0)
+                splitIfLong(r, int(output.size()), written);
             output.append(OutputLine{ r, written });
             ++aliasLineCount;
             blank = false;
@@ -112,6 +133,10 @@ void AliasLines::append(QByteArray &bytes, int i) const
         }
         return;
     }
+    if (!splitLines.isEmpty() && splitLines.contains(i)) {
+        appendSplit(bytes, line);
+        return;
+    }
     bytes.append(pool.data(line.name), pool.size(line.name));
     // Byte by byte: Qt 6 appends a text through its general insert.
     bytes.append(':').append('\t');
@@ -131,6 +156,100 @@ void AliasLines::append(QByteArray &bytes, int i) const
             bytes.append(',').append(' ');
         const int member = forms.written(row.at(i));
         bytes.append(pool.data(member), pool.size(member));
+    }
+}
+
+// Whether a member of alias row r can't be written for the mail system;
+// the alias then gives no line, with a warning.
+bool AliasLines::refusedMember(int r)
+{
+    const FieldRow expanded = expandedRow(r);
+    for (int k = 2; k < expanded.size(); ++k) {
+        const QString why = forms.refusal(expanded.at(k));
+        if (why.isEmpty())
+            continue;
+        warn(r + 1, tr("%1: the alias %2 gives no line: its member %3 %4.")
+                            .arg(rowNames.start(r + 1), fieldForMessage(pool.string(expanded.at(1))),
+                                 fieldForMessage(pool.string(expanded.at(k))), why));
+        return true;
+    }
+    return false;
+}
+
+// The written members of row r, its rules expanded, in order.
+QVector<QByteArray> AliasLines::writtenMembers(int r) const
+{
+    const FieldRow expanded = expandedRow(r);
+    QVector<QByteArray> members;
+    members.reserve(expanded.size() - 2);
+    for (int k = 2; k < expanded.size(); ++k) {
+        const int member = forms.written(expanded.at(k));
+        members.append(QByteArray(pool.data(member), pool.size(member)));
+    }
+    return members;
+}
+
+// The name of part n (from 2) of a split alias: its name and "-partN".
+QByteArray AliasLines::partName(int name, int n) const
+{
+    return system.writtenName(pool.string(name) + QStringLiteral("-part%1").arg(n)).toUtf8();
+}
+
+// An alias whose line the mail system would not read whole is written as
+// several, each below its limit: the first under the alias's name, the rest
+// as sub-aliases named after it, each naming the next. Nested aliases are
+// expanded wherever they stand, so mail reaches the same members.
+void AliasLines::splitIfLong(int r, int index, int written)
+{
+    qint64 size = pool.size(written) + 2;
+    for (const QByteArray &member : writtenMembers(r))
+        size += member.size() + 2;
+    if (size <= system.lineLimit())
+        return;
+    splitLines.insert(index);
+    QByteArray lines;
+    appendSplit(lines, OutputLine{ r, written });
+    warn(r + 1, tr("%1: the members of the alias %2 take %3 bytes, more than %4 reads on one line (%5 bytes); "
+                   "they are written as %6 lines, the alias and sub-aliases named after it with -part2 and on, "
+                   "which deliver to the same members.")
+                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(table.at(r).at(1))))
+                        .arg(size)
+                        .arg(system.displayName())
+                        .arg(system.lineLimit())
+                        .arg(lines.count('\n') + 1));
+}
+
+void AliasLines::appendSplit(QByteArray &bytes, const OutputLine &line) const
+{
+    const int limit = system.lineLimit();
+    const int name = table.at(line.row).at(1);
+    const QVector<QByteArray> members = writtenMembers(line.row);
+    QByteArray written(pool.data(line.name), pool.size(line.name));
+    int k = 0;
+    for (int part = 2;; ++part) {
+        const int lineStart = bytes.size();
+        bytes += written;
+        bytes.append(':').append('\t');
+        const int start = bytes.size();
+        const QByteArray next = partName(name, part);
+        for (; k < members.size(); ++k) {
+            // Each line keeps room for the name of the next part, unless
+            // the rest fits.
+            const bool last = k + 1 == members.size();
+            const qint64 size = bytes.size() - lineStart + (bytes.size() > start ? 2 : 0) + members.at(k).size()
+                    + (last ? 0 : 2 + next.size());
+            if (bytes.size() > start && size > limit)
+                break;
+            if (bytes.size() > start)
+                bytes.append(',').append(' ');
+            bytes += members.at(k);
+        }
+        if (k == members.size())
+            return;
+        bytes.append(',').append(' ');
+        bytes += next;
+        bytes += '\n';
+        written = next;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -76,6 +77,11 @@ private:
         int name; // or Comment or Blank
     };
 
+    bool refusedMember(int r);
+    QVector<QByteArray> writtenMembers(int r) const;
+    QByteArray partName(int name, int n) const;
+    void splitIfLong(int r, int index, int written);
+    void appendSplit(QByteArray &bytes, const OutputLine &line) const;
     int keyRowOf(int field) const { return keyRows.isEmpty() ? -1 : keyRows.at(field); }
     int expandedSize(const FieldRow &row) const;
     const QByteArray &writtenRule(int rule) const;
@@ -98,6 +104,8 @@ private:
     QChar separatorGuessed;
     std::function<void(qint64, qint64)> progress;
     QVector<OutputLine> output;
+    // The lines written as several, as the mail system reads none so long.
+    QSet<int> splitLines;
     // By rule row: the members of its expansion as written, made on first
     // use; most aliases name a few lists that thousands of others name too.
     mutable QHash<int, QByteArray> writtenRules;

@@ -15,10 +15,12 @@ struct WrittenMember
     enum Verdict {
         AsIs,      // written as the table has it
         Rewritten, // written as text, in the form that keeps its meaning
-        Misread    // written as it stands, though the mail system reads it otherwise
+        Misread,   // written as it stands, though the mail system reads it otherwise
+        Refused    // another mail system's item: its alias is not written
     };
     Verdict verdict = AsIs;
-    QString text;
+    QString text; // the written form; for Refused, why
+
 };
 
 // A command ("|cmd", also "| cmd"), a file ("/path") or an include

@@ -39,7 +39,7 @@ unsigned aliasNameTraits(QStringView name)
             continue;
         }
         // Beyond ASCII, letters may fold (É, ß) and blanks be quoted.
-        traits |= NeedsFolding;
+        traits |= NeedsFolding | PastAscii;
         if (c.isSpace() || c.category() == QChar::Other_Control)
             traits |= NeedsQuotes;
     }

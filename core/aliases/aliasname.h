@@ -15,6 +15,7 @@ enum AliasNameTrait : unsigned {
     NeedsFolding = 4,     // its key differs from the name
     HoldsTab = 8,         // which the mail system stores as a space
     HoldsRouting = 16,    // "%" or "!", which the mail system rewrites into a remote address
+    PastAscii = 32,       // a character past ASCII, which not every mail system takes
 };
 unsigned aliasNameTraits(QStringView name);
 // The same for a name as size bytes of UTF-8 at name.

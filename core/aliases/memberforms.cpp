@@ -28,6 +28,8 @@ void MemberForms::find(Table &table)
         if (member.verdict == WrittenMember::Misread) {
             forms[size_t(field)] = Misread;
             misreadFound = true;
+        } else if (member.verdict == WrittenMember::Refused) {
+            refusals.insert(field, member.text);
         } else {
             forms[size_t(field)] = pool.intern(member.text.toUtf8());
         }
@@ -67,4 +69,5 @@ void MemberForms::clear()
 {
     std::vector<int>().swap(forms);
     misreadFound = false;
+    refusals.clear();
 }

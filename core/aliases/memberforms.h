@@ -6,6 +6,7 @@
 #include "core/table/table.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
         return form >= 0 ? form : field;
     }
     void clear();
+    // Why the member field can't be written for the mail system at all,
+    // or an empty string; forms.anyRefused() tells whether one can't.
+    QString refusal(int field) const { return refusals.value(field); }
+    bool anyRefused() const { return !refusals.isEmpty(); }
 
 private:
     QString readAs(const QString &member) const;
@@ -50,6 +55,7 @@ private:
     std::vector<int> forms;
     const MailSystem *system = &MailSystem::standard();
     bool misreadFound = false;
+    QHash<int, QString> refusals;
 };
 
 #endif // MEMBERFORMS_H

@@ -1,22 +1,15 @@
 #include "core/aliases/postfixmailsystem.h"
 #include "core/aliases/aliasname.h"
 #include "core/aliases/aliasnamefold.h"
-#include "core/aliases/deliverytargets.h"
-
-const MailSystem &MailSystem::standard()
-{
-    static const PostfixMailSystem postfix;
-    return postfix;
-}
 
 QString PostfixMailSystem::id() const
 {
     return QStringLiteral("postfix");
 }
 
-unsigned PostfixMailSystem::nameTraits(const char *name, int size) const
+QString PostfixMailSystem::displayName() const
 {
-    return aliasNameTraits(name, size);
+    return QStringLiteral("Postfix");
 }
 
 QString PostfixMailSystem::foldName(const QString &name) const
@@ -29,27 +22,13 @@ QString PostfixMailSystem::nameKey(const QString &name) const
     return aliasNameKey(name);
 }
 
-QString PostfixMailSystem::writtenName(const QString &name) const
+MailSystem::MapTools PostfixMailSystem::mapTools(const QString &path) const
 {
-    return quotedAliasName(name);
-}
-
-WrittenMember PostfixMailSystem::writtenMember(QStringView member) const
-{
-    return ::writtenMember(member);
-}
-
-bool PostfixMailSystem::mayNeedWrittenForm(const char *member, int size) const
-{
-    return ::mayNeedWrittenForm(member, size);
-}
-
-DeliveryTargets PostfixMailSystem::deliveryTargets(const QByteArray &value) const
-{
-    return ::deliveryTargets(value);
-}
-
-bool PostfixMailSystem::sameDeliveryTargets(const QByteArray &value, const QByteArray &other) const
-{
-    return ::sameDeliveryTargets(value, other);
+    // postalias builds the map of the default database type beside the file.
+    MapTools tools;
+    for (const char *suffix : { ".db", ".lmdb", ".cdb" })
+        tools.files.append(path + QLatin1String(suffix));
+    tools.rebuild = QStringList{ QStringLiteral("postalias"), path };
+    tools.query = QStringList{ QStringLiteral("postalias"), QStringLiteral("-q"), QStringLiteral("-"), path };
+    return tools;
 }
