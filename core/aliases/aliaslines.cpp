@@ -33,14 +33,15 @@ void AliasLines::build()
         const int kind = row.at(0);
         if (kind == AliasKind) {
             if (row.size() < 2) {
-                warn(r + 1, tr("%1 is an alias row without a name; it gives no line.").arg(rowNames.start(r + 1)));
+                warn(r + 1, tr("%1 is an alias row without a name; it gives no line.").arg(rowNames.start(r + 1)), "unnamed-alias");
                 continue;
             }
             const int name = row.at(1);
             if (expandedSize(row) < 3) {
                 warn(r + 1, tr("%1: the alias %2 has no members (none given, or rules removed them); "
                                "it gives no line, since the mail system would reject it.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "no-members", pool.string(name));
                 continue;
             }
             const unsigned traits = aliasNameTraits(pool.data(name), pool.size(name));
@@ -48,15 +49,18 @@ void AliasLines::build()
                 warn(r + 1, tr("%1: the alias name %2 holds \"@\", but the mail system takes local "
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "name-holds-at", pool.string(name));
             if (traits & HoldsRouting)
                 warn(r + 1, tr("%1: the alias name %2 holds \"%\" or \"!\", which the mail system rewrites "
                                "into an address elsewhere before it looks up an alias: no mail reaches this alias. "
                                "The line is written, with the name quoted where needed.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "name-holds-routing", pool.string(name));
             if (traits & HoldsTab)
                 warn(r + 1, tr("%1: the alias name %2 holds a tab, which the mail system reads as a space.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "name-holds-tab", pool.string(name));
             // Equal keys are equal texts, so the pool numbers them alike.
             const int key = traits & NeedsFolding ? pool.intern(aliasNameKey(pool.string(name)).toUtf8()) : name;
             if (size_t(key) >= rowOfKey.size())
@@ -65,7 +69,8 @@ void AliasLines::build()
                 warn(r + 1, tr("%1: the alias %2 is to the mail system the alias of %3 "
                                "(names are compared without letter case); only the first takes effect.")
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)),
-                                         rowNames.within(rowOfKey[size_t(key)] + 1)));
+                                         rowNames.within(rowOfKey[size_t(key)] + 1)),
+                     "duplicate-alias", pool.string(name));
             else
                 rowOfKey[size_t(key)] = r;
             const int written = traits & NeedsQuotes ? pool.intern(quotedAliasName(pool.string(name)).toUtf8()) : name;
@@ -93,7 +98,7 @@ void AliasLines::build()
                                 .arg(guess == QLatin1Char('\t') ? QStringLiteral("\\t") : QString(guess),
                                      separatorOption(guess));
             }
-            warn(r + 1, text);
+            warn(r + 1, text, "unknown-row-kind");
         }
     }
 }
