@@ -52,7 +52,7 @@ expect "--sheet: the workbook's sheets" "$(complete_words -r staff.ods -x --shee
     "$(quillet --list-sheets staff.ods | sort)"
 expect "--sheet on a CSV table: nothing" "$(complete_words -r export.csv --sheet '')" ''
 expect "--enc: the option" "$(complete_words --enc)" '--encoding'
-expect "--encoding latin: ICU's names" "$(complete_words --encoding latin1)" 'latin1'
+expect "--encoding latin: ICU's names" "$(complete_words --encoding latin | head -n 3)" $'latin-9\nlatin1\nlatin2'
 expect "--encoding windows-125: ICU's names" "$(complete_words --encoding windows-125 | head -n 3)" \
     $'windows-1250\nwindows-1251\nwindows-1252'
 expect "--sep: the option" "$(complete_words --sep)" '--separator'

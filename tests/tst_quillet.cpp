@@ -836,7 +836,7 @@ void TestQuillet::speaksGerman()
     const Run usage = run({ "-r", "table.csv", "-x", "stray" }, german);
     QCOMPARE(usage.exitCode, 2);
     QCOMPARE(QString::fromUtf8(usage.err).section(QLatin1Char('\n'), 0, 1),
-             QStringLiteral("quillet: überzähliges Argument \"stray\" nach -r table.csv\n"
+             QStringLiteral("quillet: überzähliges Argument \"stray\" nach -x\n"
                             "Aufruf: quillet [-r DATEI] [-w] [-o DATEI] [--check] [-x] [--encoding NAME] [--separator Z]"));
 
     const Run written = run({ "-r", "table.csv", "-w", "-x" }, german);
