@@ -434,8 +434,7 @@ bool AliasImport::import(AliasesFile &file)
             handOn(piece);
         });
         summary = tr("%1: %n shared member list(s) made rules, %2 member field(s) saved", nullptr, found.rules)
-                          .arg(fileName)
-                          .arg(found.fieldsSaved);
+                          .arg(fileName, QString::number(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
     if (carried && tablePieces)
