@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/.."
 check=
 [ "${1:-}" = "--check" ] && check=yes
-scripts/setup.sh ${check:+lintian appstream systemd bash-completion}
+scripts/setup.sh ${check:+lintian appstream systemd}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLET_QT_MAJOR=6 >/dev/null
 cmake --build build --target quillet -j "$(nproc)" >/dev/null
 (cd build && cpack -G DEB >/dev/null)
