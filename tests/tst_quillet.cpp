@@ -837,7 +837,7 @@ void TestQuillet::speaksGerman()
     QCOMPARE(usage.exitCode, 2);
     QCOMPARE(QString::fromUtf8(usage.err).section(QLatin1Char('\n'), 0, 1),
              QStringLiteral("quillet: überzähliges Argument \"stray\" nach -x\n"
-                            "Aufruf: quillet [-r DATEI] [-w] [-o DATEI] [--check] [-x] [--encoding NAME] [--separator Z]"));
+                            "Aufruf: quillet [-r DATEI] [-w] [-o DATEI] [--check] [-x] [--encoding NAME]"));
 
     const Run written = run({ "-r", "table.csv", "-w", "-x" }, german);
     QCOMPARE(written.exitCode, 0);

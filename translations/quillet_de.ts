@@ -1339,58 +1339,13 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
         <translation>-r - (Standardeingabe) geht nur mit -x oder --check</translation>
     </message>
     <message>
-        <source>Turns a CSV table into a mail system&apos;s &quot;aliases&quot; file.
-
-  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin
-  -w                 write &quot;aliases&quot; in the current directory
-  -o, --output FILE  write FILE instead (with --check: compare with it)
-  --check            check the table and print what a write would change
-  --json             with --check: print it all as one JSON document
-  -x                 exit when done instead of opening the window
-  --max-removed N    let a write remove N (or N%, or all) of the old aliases
-  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)
-  --factor           with --import: shared member lists become rules
-  --encoding NAME    the encoding of a table (or an imported file)
-  --separator C      the character between fields (&apos;;&apos;, or &quot;tab&quot;)
-  --help, --version  show this text, or the version
-Exit status: 0 when every action succeeded; 1 when the table could not be
-loaded or &quot;aliases&quot; was not written (the old file is kept); 2 for a
-command line that can&apos;t be run. --check: 0 for a clean table, 2 when the
-load warned, 1 when it failed or a write would be refused.
-Example: quillet -r table.csv -o /etc/aliases -w -x &amp;&amp; newaliases
-The rows of a table, the checks, the limits and --import: see quillet(1).
-</source>
-        <translation>Macht aus einer CSV-Tabelle die &quot;aliases&quot;-Datei eines Mailsystems.
-
-  -r DATEI            die Tabelle DATEI laden (CSV, .ods, .xlsx); -r - liest stdin
-  -w                  &quot;aliases&quot; im aktuellen Verzeichnis schreiben
-  -o, --output DATEI  stattdessen DATEI schreiben (mit --check: damit vergleichen)
-  --check             die Tabelle prüfen und zeigen, was ein Schreiben ändern würde
-  --json              mit --check: alles als ein JSON-Dokument ausgeben
-  -x                  danach beenden, statt das Fenster zu öffnen
-  --max-removed N     ein Schreiben N (oder N%, oder all) der alten Aliase entfernen lassen
-  --import DATEI      die Aliasdatei DATEI in eine Tabelle verwandeln (-o: .csv, .ods)
-  --factor            mit --import: gemeinsame Mitgliederlisten werden Regeln
-  --encoding NAME     die Kodierung einer Tabelle (oder einer importierten Datei)
-  --separator Z       das Zeichen zwischen den Feldern (&apos;;&apos; oder &quot;tab&quot;)
-  --help, --version   diesen Text oder die Version zeigen
-Rückgabewert: 0, wenn jede Aktion gelang; 1, wenn die Tabelle nicht geladen
-oder &quot;aliases&quot; nicht geschrieben werden konnte (die alte Datei bleibt); 2 für
-eine Befehlszeile, die nicht ausführbar ist. --check: 0 für eine saubere
-Tabelle, 2 nach Warnungen beim Laden, 1, wenn es fehlschlug oder ein Schreiben
-verweigert würde.
-Beispiel: quillet -r tabelle.csv -o /etc/aliases -w -x &amp;&amp; newaliases
-Die Zeilen einer Tabelle, die Prüfungen, die Grenzen und --import: siehe quillet(1).
-</translation>
-    </message>
-    <message>
         <source>Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]
                [--sheet NAME] [--json]
        quillet --import FILE [--factor] [-o FILE]
 </source>
-        <translation>Aufruf: quillet [-r DATEI] [-w] [-o DATEI] [--check] [-x] [--encoding NAME] [--separator Z]
-                [--sheet NAME] [--json]
-        quillet --import DATEI [--factor] [-o DATEI]
+        <translation>Aufruf: quillet [-r DATEI] [-w] [-o DATEI] [--check] [-x] [--encoding NAME]
+               [--separator Z] [--sheet NAME] [--json]
+       quillet --import DATEI [--factor] [-o DATEI]
 </translation>
     </message>
     <message>
@@ -1457,6 +1412,48 @@ Die Zeilen einer Tabelle, die Prüfungen, die Grenzen und --import: siehe quille
         <source>quillet: can&apos;t write the table %1: %2
 </source>
         <translation>quillet: die Tabelle %1 kann nicht geschrieben werden: %2
+</translation>
+    </message>
+    <message>
+        <source>Turns a CSV table into a mail system&apos;s &quot;aliases&quot; file.
+
+  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin
+  -w                 write &quot;aliases&quot; in the current directory
+  -o, --output FILE  write FILE instead (with --check: compare with it)
+  --check [--json]   check the table, print what a write would change (as JSON)
+  -x                 exit when done instead of opening the window
+  --max-removed N    let a write remove N (or N%, or all) of the old aliases
+  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)
+  --factor           with --import: shared member lists become rules
+  --encoding NAME    the encoding of a table (or an imported file)
+  --separator C      the character between fields (&apos;;&apos;, or &quot;tab&quot;)
+  --help, --version  show this text, or the version
+Exit status: 0 when every action succeeded; 1 when the table could not be
+loaded or &quot;aliases&quot; was not written (the old file is kept); 2 for a
+command line that can&apos;t be run. --check: 0 for a clean table, 2 when the
+load warned, 1 when it failed or a write would be refused.
+Example: quillet -r table.csv -o /etc/aliases -w -x &amp;&amp; newaliases
+The rows of a table, the checks, the limits and --import: see quillet(1).
+</source>
+        <translation>Macht aus einer CSV-Tabelle die &quot;aliases&quot;-Datei eines Mailsystems.
+
+  -r DATEI            Tabelle DATEI laden (CSV, .ods, .xlsx); -r - liest stdin
+  -w                  &quot;aliases&quot; im aktuellen Verzeichnis schreiben
+  -o, --output DATEI  stattdessen DATEI schreiben (mit --check: vergleichen)
+  --check [--json]    Tabelle prüfen, Änderungen eines Schreibens zeigen (JSON)
+  -x                  danach beenden, statt das Fenster zu öffnen
+  --max-removed N     Schreiben darf N (N%, all) der alten Aliase entfernen
+  --import DATEI      Aliasdatei DATEI in eine Tabelle wandeln (-o: .csv, .ods)
+  --factor            mit --import: gemeinsame Mitgliederlisten werden Regeln
+  --encoding NAME     Kodierung einer Tabelle (oder einer importierten Datei)
+  --separator Z       Zeichen zwischen den Feldern (&apos;;&apos; oder &quot;tab&quot;)
+  --help, --version   diesen Text oder die Version zeigen
+Rückgabewert: 0, wenn jede Aktion gelang; 1, wenn die Tabelle nicht geladen
+oder &quot;aliases&quot; nicht geschrieben wurde (die alte Datei bleibt); 2 für eine
+nicht ausführbare Befehlszeile. --check: 0 für eine saubere Tabelle, 2 nach
+Warnungen, 1, wenn das Laden fehlschlug oder ein Schreiben verweigert würde.
+Beispiel: quillet -r tabelle.csv -o /etc/aliases -w -x &amp;&amp; newaliases
+Zeilen einer Tabelle, Prüfungen, Grenzen und --import: siehe quillet(1).
 </translation>
     </message>
 </context>
