@@ -1,4 +1,5 @@
 #include "app/batchrun.h"
+#include "app/checkreport.h"
 #include "app/commandline.h"
 #include "app/maprebuild.h"
 #include "app/optionstore.h"
@@ -88,41 +89,54 @@ QString changes(const QString &output, const AliasDiff &diff)
     return text;
 }
 
+// Why a check fails, on standard error and in the report.
+void refuse(CheckReport &report, const QString &text)
+{
+    print(stderr, QStringLiteral("quillet: %1\n").arg(text));
+    report.addError(text);
+}
+
 // Loads and checks the table and says what a write would change, writing
 // nothing: 0 when all is well, 2 after warnings, 1 when the load failed or
-// a write would be refused.
-int check(const OptionStore &store)
+// a write would be refused. With "--json" standard output gets the report
+// alone, from the caller.
+int check(const OptionStore &store, CheckReport &report)
 {
+    const bool json = store.contains(QStringLiteral("--json"));
     Conversion conversion;
     const bool loaded = load(conversion, store);
-    printProblems(conversion.takeMessages());
+    const Messages messages = conversion.takeMessages();
+    printProblems(messages);
+    report.addMessages(messages);
     if (!loaded)
         return 1;
-    print(stdout, summary(conversion));
+    report.setCounts(conversion);
+    if (!json)
+        print(stdout, summary(conversion));
     const QString output = outputArgument(store);
     if (!conversion.canWrite()) {
-        print(stderr, QCoreApplication::translate("main", "quillet: the table %1 gave no alias line; "
-                                                          "-w would leave \"%2\" as it is\n")
-                              .arg(printable(conversion.fileName()), printable(output)));
+        refuse(report, QCoreApplication::translate("main", "the table %1 gave no alias line; "
+                                                           "-w would leave \"%2\" as it is")
+                               .arg(printable(conversion.fileName()), printable(output)));
         return 1;
     }
     SafeReplace replacement(output);
     const QString refusal = replacement.check();
     if (!refusal.isEmpty()) {
-        print(stderr, printable(QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2")
-                                        .arg(output, refusal))
-                      + QLatin1Char('\n'));
+        refuse(report, printable(QCoreApplication::translate("main", "-w would not write \"%1\": %2").arg(output, refusal)));
         return 1;
     }
     const QFileInfo folder(QFileInfo(replacement.target()).absolutePath());
     if (!folder.isDir() || !folder.isWritable()) {
-        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": its folder %2 "
-                                                          "is missing or not writable\n")
-                              .arg(printable(output), printable(folder.filePath())));
+        refuse(report, QCoreApplication::translate("main", "-w would not write \"%1\": its folder %2 "
+                                                           "is missing or not writable")
+                               .arg(printable(output), printable(folder.filePath())));
         return 1;
     }
     const AliasDiff diff = conversion.changesTo(replacement);
-    print(stdout, changes(output, diff));
+    report.setChanges(diff);
+    if (!json)
+        print(stdout, changes(output, diff));
     // A map never built is no concern here (a copy of the file, say); one
     // older than its file is what the mail system still delivers by.
     const MapRebuild map(conversion.mailSystem(), output);
@@ -132,8 +146,8 @@ int check(const OptionStore &store)
     const RemovalGuard guard = removalGuardArgument(store);
     const QString removals = guard.refusal(diff);
     if (!removals.isEmpty()) {
-        print(stderr, QCoreApplication::translate("main", "quillet: -w would not write \"%1\": %2\n")
-                              .arg(printable(output), printable(removals)));
+        refuse(report, QCoreApplication::translate("main", "-w would not write \"%1\": %2")
+                               .arg(printable(output), printable(removals)));
         print(stderr, removalHint(guard.allowance(diff)));
         return 1;
     }
@@ -158,8 +172,14 @@ bool rebuildMap(const Conversion &conversion, const QString &output)
 
 int runBatch(const OptionStore &store)
 {
-    if (store.contains(QStringLiteral("--check")))
-        return check(store);
+    if (store.contains(QStringLiteral("--check"))) {
+        CheckReport report(tableArgument(store), outputArgument(store));
+        const int status = check(store, report);
+        // UTF-8, as JSON is, whatever the locale.
+        if (store.contains(QStringLiteral("--json")))
+            std::fputs(report.document(status).constData(), stdout);
+        return status;
+    }
     // Left to the end of the process (see main): freeing a large table
     // piece by piece takes longer than writing it.
     Conversion &conversion = *new Conversion;

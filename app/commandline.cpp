@@ -9,11 +9,13 @@
 
 namespace {
 
+// Each option's missing value is told in a sentence of its own: a
+// translation may need another word order or case for each.
 struct KnownOption
 {
     const char *name;
     bool takesValue;
-    const char *valueName = QT_TRANSLATE_NOOP("main", "a file name");
+    const char *missingValue = QT_TRANSLATE_NOOP("main", "%1 needs a file name");
 };
 
 const KnownOption knownOptions[] = {
@@ -25,15 +27,19 @@ const KnownOption knownOptions[] = {
     { "--check", false },
     { "--import", true },
     { "--factor", false },
-    { "--encoding", true, QT_TRANSLATE_NOOP("main", "an encoding name") },
-    { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
-    { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
-    { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
-    { "--max-changed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
-    { "--mail-system", true, QT_TRANSLATE_NOOP("main", "a mail system: postfix, exim, sendmail or opensmtpd") },
+    { "--json", false },
+    { "--encoding", true, QT_TRANSLATE_NOOP("main", "%1 needs an encoding name") },
+    { "--separator", true, QT_TRANSLATE_NOOP("main", "%1 needs a separator") },
+    { "--sheet", true, QT_TRANSLATE_NOOP("main", "%1 needs a sheet name") },
+    { "--max-removed", true, QT_TRANSLATE_NOOP("main", "%1 needs a number of aliases, a share (5%) or \"all\"") },
+    { "--max-changed", true, QT_TRANSLATE_NOOP("main", "%1 needs a number of aliases, a share (5%) or \"all\"") },
+    { "--mail-system", true, QT_TRANSLATE_NOOP("main", "%1 needs a mail system: postfix, exim, sendmail or opensmtpd") },
     { "--rebuild", false },
     { "--help", false },
     { "--version", false },
+    // For shell completion: see completionList().
+    { "--list-sheets", true },
+    { "--list-encodings", false },
 };
 
 const KnownOption *knownOption(const QString &name)
@@ -43,11 +49,6 @@ const KnownOption *knownOption(const QString &name)
             return &option;
     }
     return nullptr;
-}
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
 }
 
 const QString standardInput = QStringLiteral("-");
@@ -75,63 +76,65 @@ QString combinationError(const OptionStore &store)
     const bool output = store.contains(QStringLiteral("-o")) || store.contains(QStringLiteral("--output"));
     if (store.contains(QStringLiteral("--check"))) {
         if (store.contains(QStringLiteral("-w")))
-            return tr("--check writes nothing; leave out -w");
+            return CommandLine::tr("--check writes nothing; leave out -w");
         if (!store.contains(QStringLiteral("-r")))
-            return tr("--check needs a table: -r FILE");
+            return CommandLine::tr("--check needs a table: -r FILE");
     }
+    if (store.contains(QStringLiteral("--json")) && !store.contains(QStringLiteral("--check")))
+        return CommandLine::tr("--json works only with --check");
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
-        return tr("-o and --output name the same file; give one of them");
+        return CommandLine::tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
         for (const char *other : { "-r", "-w", "-x", "--check", "--separator", "--sheet", "--max-removed",
                                    "--max-changed", "--mail-system", "--rebuild" }) {
             if (store.contains(QLatin1String(other)))
-                return tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
+                return CommandLine::tr("--import makes a table and converts nothing; leave out %1").arg(QLatin1String(other));
         }
         return QString();
     }
     if (store.contains(QStringLiteral("--factor")))
-        return tr("--factor needs --import FILE");
+        return CommandLine::tr("--factor needs --import FILE");
     if (store.contains(QStringLiteral("--sheet"))) {
         if (!store.contains(QStringLiteral("-r")))
-            return tr("--sheet needs a workbook: -r FILE");
+            return CommandLine::tr("--sheet needs a workbook: -r FILE");
         // The window loads other files too, which may have no such sheet.
         if (!batch)
-            return tr("--sheet works only with -x or --check");
+            return CommandLine::tr("--sheet works only with -x or --check");
     }
     if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
-        return tr("-o needs -w or --check");
+        return CommandLine::tr("-o needs -w or --check");
     for (const char *limit : limitOptions) {
         if (store.contains(QLatin1String(limit)) && !store.contains(QStringLiteral("-w"))
             && !store.contains(QStringLiteral("--check")))
-            return tr("%1 needs -w or --check").arg(QLatin1String(limit));
+            return CommandLine::tr("%1 needs -w or --check").arg(QLatin1String(limit));
     }
     if (store.contains(QStringLiteral("--mail-system")) && !batch)
-        return tr("--mail-system works only with -x or --check");
+        return CommandLine::tr("--mail-system works only with -x or --check");
     if (store.contains(QStringLiteral("--rebuild"))) {
         if (!store.contains(QStringLiteral("-w")) || !store.contains(QStringLiteral("-x")))
-            return tr("--rebuild needs -w and -x");
+            return CommandLine::tr("--rebuild needs -w and -x");
         const MailSystem &system = mailSystemArgument(store);
         if (!system.readsFileItself() && system.mapTools(QString()).rebuild.isEmpty())
-            return tr("--rebuild can't check a map of %1 yet; run its own newaliases").arg(system.displayName());
+            return CommandLine::tr("--rebuild can't check a map of %1 yet; run its own newaliases").arg(system.displayName());
     }
     // The window writes "aliases" in the current directory and reads no pipe.
     if (output && !batch)
-        return tr("-o works only with -x or --check");
+        return CommandLine::tr("-o works only with -x or --check");
     if (tableArgument(store) == standardInput && !batch)
-        return tr("-r - (standard input) works only with -x or --check");
+        return CommandLine::tr("-r - (standard input) works only with -x or --check");
     return QString();
 }
 
 // One screen: the reference is the man page.
 QString usage()
 {
-    return usageLine() + tr(
+    return usageLine() + CommandLine::tr(
         "Turns a CSV table into a mail system's \"aliases\" file.\n"
         "\n"
         "  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin\n"
         "  -w                 write \"aliases\" in the current directory\n"
         "  -o, --output FILE  write FILE instead (with --check: compare with it)\n"
-        "  --check            check the table and print what a write would change\n"
+        "  --check [--json]   check the table, print what a write would change (as JSON)\n"
         "  -x                 exit when done instead of opening the window\n"
         "  --max-removed N, --max-changed N  let a write remove, change N (or N%, all)\n"
         "  --mail-system NAME postfix, exim, sendmail, opensmtpd (default: the local one)\n"
@@ -151,8 +154,8 @@ QString usage()
 
 QString usageLine()
 {
-    return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
-              "               [--sheet NAME]\n"
+    return CommandLine::tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
+              "               [--sheet NAME] [--json]\n"
               "       quillet --import FILE [--factor] [-o FILE]\n");
 }
 
@@ -172,61 +175,61 @@ QString usageError(const OptionStore &store, int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray given(argv[i]);
         if (QFile::encodeName(QString::fromUtf8(given)) != given)
-            return tr("the argument \"%1\" holds bytes that are not valid in the locale's encoding; "
+            return CommandLine::tr("the argument \"%1\" holds bytes that are not valid in the locale's encoding; "
                       "rename the file")
                     .arg(QString::fromUtf8(given));
     }
     // The store records nothing before the first option.
     if (argc > 1 && argv[1][0] != '-')
-        return tr("stray argument \"%1\"").arg(QString::fromLocal8Bit(argv[1]));
+        return CommandLine::tr("stray argument \"%1\"").arg(QString::fromLocal8Bit(argv[1]));
     for (int i = 0; i < store.allNames.size(); ++i) {
         const QString &name = store.allNames.at(i);
         const QString &value = store.allValues.at(i);
         const QString &rest = store.allRests.at(i);
         if (isStandardInputAt(store, i)) {
             if (!rest.isEmpty())
-                return tr("stray argument \"%1\" after -r -").arg(rest);
+                return CommandLine::tr("stray argument \"%1\" after -r -").arg(rest);
             continue;
         }
         const KnownOption *option = knownOption(name);
         if (!option)
-            return tr("unknown option %1").arg(name);
+            return CommandLine::tr("unknown option %1").arg(name);
         // Only the first would count; the second was surely meant to.
         if (store.allNames.count(name) > 1)
-            return tr("%1 is given twice").arg(name);
+            return CommandLine::tr("%1 is given twice").arg(name);
         if (readsStandardInputAt(store, i))
             continue;
         if (!option->takesValue) {
             if (!rest.isEmpty())
-                return tr("stray argument \"%1\" after %2").arg(rest, name);
+                return CommandLine::tr("stray argument \"%1\" after %2").arg(rest, name);
         } else if (value.isEmpty()) {
             // A desktop launcher's "-r %f" started without a file opens
             // the window with nothing loaded.
             if (name == QLatin1String("-r") && !store.contains(QStringLiteral("-x"))
                 && !store.contains(QStringLiteral("--check")))
                 continue;
-            return tr("%1 needs %2").arg(name, tr(option->valueName));
+            return CommandLine::tr(option->missingValue).arg(name);
         } else if (rest != value) {
-            return tr("stray argument \"%1\" after %2 %3").arg(rest.mid(value.size() + 1), name, value);
+            return CommandLine::tr("stray argument \"%1\" after %2 %3").arg(rest.mid(value.size() + 1), name, value);
         }
     }
     const QString encoding = store.value(QStringLiteral("--encoding"), QString());
     if (!encoding.isEmpty() && !TextEncoding::named(encoding.toLatin1()).isValid())
-        return tr("unknown encoding \"%1\"").arg(encoding);
+        return CommandLine::tr("unknown encoding \"%1\"").arg(encoding);
     QChar separator;
     const QString separatorName = store.value(QStringLiteral("--separator"), QString());
     if (!separatorName.isEmpty() && !separatorFromName(separatorName, &separator))
-        return tr("--separator takes one character or \"tab\", not \"%1\"").arg(separatorName);
+        return CommandLine::tr("--separator takes one character or \"tab\", not \"%1\"").arg(separatorName);
     for (const char *limit : limitOptions) {
         RemovalGuard::Limit parsed;
         const QString text = store.value(QLatin1String(limit), QString());
         if (!text.isEmpty() && !RemovalGuard::Limit::fromText(text, &parsed))
-            return tr("%1 takes a number of aliases, a share (5%) or \"all\", not \"%2\"")
+            return CommandLine::tr("%1 takes a number of aliases, a share (5%) or \"all\", not \"%2\"")
                     .arg(QLatin1String(limit), text);
     }
     const QString mailSystem = store.value(QStringLiteral("--mail-system"), QString());
     if (store.contains(QStringLiteral("--mail-system")) && !MailSystem::named(mailSystem))
-        return tr("--mail-system takes one of %1, not \"%2\"")
+        return CommandLine::tr("--mail-system takes one of %1, not \"%2\"")
                 .arg(MailSystem::ids().join(QLatin1String(", ")), mailSystem);
     return combinationError(store);
 }

@@ -4,10 +4,18 @@
 #include "core/aliases/removalguard.h"
 #include "core/textencoding.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class MailSystem;
 class OptionStore;
+
+// The texts of the command line, translated in the context "main":
+// CommandLine::tr("...") is what lupdate finds.
+class CommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
 
 // The one-line synopsis, for usage errors.
 QString usageLine();

@@ -26,11 +26,6 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
-
 // The table holds what the source holds, so it is readable by no more
 // users than the source: with the source's permissions, or the owner's
 // alone when others may not read the source (its group need not be the
@@ -50,7 +45,7 @@ bool writeToStandardOutput(const QByteArray &text)
     QFile out;
     if (out.open(stdout, QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush())
         return true;
-    print(stderr, tr("quillet: can't write the table to standard output: %1\n").arg(out.errorString()));
+    print(stderr, CommandLine::tr("quillet: can't write the table to standard output: %1\n").arg(out.errorString()));
     return false;
 }
 
@@ -78,12 +73,12 @@ public:
             return;
         if (!piece.isEmpty()) {
             if (out.file().write(piece) != piece.size())
-                why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
+                why = CommandLine::tr("a write failed or was cut short (%1)").arg(out.file().errorString());
             return;
         }
         thread = std::thread([this] {
             if (!out.file().flush()) {
-                why = tr("a write failed or was cut short (%1)").arg(out.file().errorString());
+                why = CommandLine::tr("a write failed or was cut short (%1)").arg(out.file().errorString());
                 return;
             }
 #ifdef Q_OS_UNIX
@@ -103,7 +98,7 @@ public:
             why = out.commit();
         if (why.isEmpty())
             return true;
-        print(stderr, printable(tr("quillet: can't write the table %1: %2").arg(path, why)) + QLatin1Char('\n'));
+        print(stderr, printable(CommandLine::tr("quillet: can't write the table %1: %2").arg(path, why)) + QLatin1Char('\n'));
         return false;
     }
 
@@ -131,7 +126,7 @@ int runImport(const OptionStore &store)
     const QFileInfo sourceInfo(source), outputInfo(output);
     if (!output.isEmpty() && outputInfo.exists() && sourceInfo.exists()
         && outputInfo.canonicalFilePath() == sourceInfo.canonicalFilePath()) {
-        print(stderr, tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(printable(output)));
+        print(stderr, CommandLine::tr("quillet: -o names the aliases file being imported, %1; give another file\n").arg(printable(output)));
         return 1;
     }
     // The permissions that count are those of the file read: it is opened
@@ -185,7 +180,7 @@ int runImport(const OptionStore &store)
         WorkbookWriter writer;
         const QByteArray workbook = writer.write(import.rows(), format);
         if (workbook.isEmpty()) {
-            print(stderr, tr("quillet: can't write the table %1: %2\n").arg(printable(output), writer.errorString()));
+            print(stderr, CommandLine::tr("quillet: can't write the table %1: %2\n").arg(printable(output), writer.errorString()));
             return 1;
         }
         table.write(workbook);

@@ -1,9 +1,11 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
+#include "app/completionlist.h"
 #include "app/importrun.h"
 #include "app/heaptuning.h"
 #include "app/optionstore.h"
 #include "core/printable.h"
+#include "core/translations.h"
 #include "window/body.h"
 
 #include <QApplication>
@@ -11,11 +13,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     options.parse(argc, argv);
 
+    // Answers, usage errors and runs without a window speak the user's
+    // language; the window makes an application of its own.
+    std::unique_ptr<QCoreApplication> core(new QCoreApplication(argc, argv));
+    installTranslations();
     const QString answer = earlyAnswer(options);
     if (!answer.isEmpty()) {
         std::fputs(answer.toLocal8Bit().constData(), stdout);
@@ -25,6 +32,10 @@ int main(int argc, char **argv)
     if (!problem.isEmpty()) {
         std::fputs(QStringLiteral("quillet: %1\n%2").arg(printable(problem), usageLine()).toLocal8Bit().constData(), stderr);
         return 2;
+    }
+    if (options.contains(QStringLiteral("--list-sheets")) || options.contains(QStringLiteral("--list-encodings"))) {
+        std::fputs(completionList(options).constData(), stdout);
+        return 0;
     }
 
     // Runs without a window are one pass over a file, often a large one.
@@ -38,7 +49,6 @@ int main(int argc, char **argv)
         tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
     if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))
         || options.contains(QStringLiteral("--import"))) {
-        QCoreApplication app(argc, argv);
         const int code = options.contains(QStringLiteral("--import")) ? runImport(options) : runBatch(options);
         // The table's memory goes with the process, at once.
         std::fflush(stdout);
@@ -49,7 +59,9 @@ int main(int argc, char **argv)
     // The window remembers its size, place and folder under this name.
     QCoreApplication::setOrganizationName(QStringLiteral("quillet"));
     QCoreApplication::setApplicationName(QStringLiteral("quillet"));
+    core.reset();
     QApplication app(argc, argv);
+    installTranslations();
     Body body(nullptr);
     QObject::connect(&body, SIGNAL(finishing()), &app, SLOT(quit()));
     body.show();

@@ -74,7 +74,7 @@ void Conversion::readTable(QIODevice *device)
     }
     rowsWithBlanks = reader.rowsWithBlanks();
     for (const Message &warning : reader.warnings())
-        warnings.add(warning.csvLine, warning.text);
+        warnings.add(warning.csvLine, warning.text, warning.check.toLatin1().constData(), warning.alias);
 }
 
 void Conversion::expandRules()

@@ -8,10 +8,10 @@ const int maxShownWarnings = 100;
 
 } // namespace
 
-void Warnings::add(int csvLine, const QString &text)
+void Warnings::add(int csvLine, const QString &text, const char *check, const QString &alias)
 {
     if (++found <= maxShownWarnings)
-        kept.append(Message{ Message::Warning, csvLine, text });
+        kept.append(Message{ Message::Warning, csvLine, text, QLatin1String(check), alias });
 }
 
 Messages Warnings::take()
@@ -24,7 +24,8 @@ Messages Warnings::take()
     if (unshown > 0 && !taken.isEmpty()) {
         taken.append(Message{ Message::Warning, 0,
                               unshown == 1 ? tr("1 more warning is not shown.")
-                                           : tr("%1 more warnings are not shown.").arg(unshown) });
+                                           : tr("%1 more warnings are not shown.").arg(unshown),
+                              QStringLiteral("unlisted") });
     }
     return taken;
 }

@@ -17,6 +17,10 @@ struct Message
     Kind kind = Info;
     int csvLine = 0;
     QString text;
+    // A warning's check, as a stable word for machine-readable output
+    // ("duplicate-alias"), and the alias it concerns; empty when none.
+    QString check = QString();
+    QString alias = QString();
 };
 
 using Messages = QVector<Message>;
@@ -29,7 +33,7 @@ class Warnings
     Q_DECLARE_TR_FUNCTIONS(Warnings)
 
 public:
-    void add(int csvLine, const QString &text);
+    void add(int csvLine, const QString &text, const char *check = "", const QString &alias = QString());
     int count() const { return found; }
     // The warnings kept, in the order of the table whichever stage found
     // them, and a line that counts the others; the list is then empty,

@@ -40,6 +40,27 @@ TextEncoding TextEncoding::named(const QByteArray &name)
     return encoding;
 }
 
+QStringList TextEncoding::knownNames()
+{
+    QStringList names;
+    const int32_t count = ucnv_countAvailable();
+    for (int32_t i = 0; i < count; ++i) {
+        UErrorCode error = U_ZERO_ERROR;
+        UEnumeration *aliases = ucnv_openStandardNames(ucnv_getAvailableName(i), "IANA", &error);
+        if (U_FAILURE(error))
+            continue;
+        while (const char *alias = uenum_next(aliases, nullptr, &error)) {
+            if (U_FAILURE(error))
+                break;
+            names.append(QString::fromLatin1(alias).toLower());
+        }
+        uenum_close(aliases);
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
 TextEncoding TextEncoding::utf8()
 {
     static const TextEncoding encoding = named("UTF-8");

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct UConverter;
 
@@ -18,6 +19,10 @@ public:
 
     // The encoding called name, or none when ICU knows no such name.
     static TextEncoding named(const QByteArray &name);
+    // The names by which the IANA registers the encodings ICU has, in
+    // small letters ("latin1", "shift_jis", "utf-8"), sorted: what a
+    // shell completes after --encoding.
+    static QStringList knownNames();
     static TextEncoding utf8();
     // The encoding of the locale (what ICU takes from LC_CTYPE), unless
     // another was set for it.

@@ -43,6 +43,10 @@ private slots:
     void check();
     void changeSummary();
     void unreadableOldFile_data();
+    void checkJson();
+    void checkJsonFailures_data();
+    void checkJsonFailures();
+    void speaksGerman();
     void unreadableOldFile();
     void outputFile();
     void tableFromPipe();
@@ -122,7 +126,7 @@ void TestQuillet::init()
 QProcessEnvironment TestQuillet::environment(bool display) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE" })
         env.remove(QLatin1String(name));
     if (display)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -383,7 +387,7 @@ void TestQuillet::usageErrors()
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(QString::fromLocal8Bit(result.err),
              QStringLiteral("quillet: %1\nUsage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
-                            "               [--sheet NAME]\n"
+                            "               [--sheet NAME] [--json]\n"
                             "       quillet --import FILE [--factor] [-o FILE]\n").arg(problem));
     QCOMPARE(readFile(aliases), oldAliases);
 }
@@ -719,6 +723,170 @@ void TestQuillet::unreadableOldFile_data()
     QTest::newRow("a read error part-way") << "read error" << "Input/output error";
 }
 
+// --check --json prints one JSON document on standard output, and nothing
+// else there: the counts, each warning with its kind, line and alias, each
+// change with the members before and after, and the exit status.
+void TestQuillet::checkJson()
+{
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("aliases")), "postmaster: root\n"
+                                                                "staff: ann\n"
+                                                                "gone: dora, erin\n"));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "R,team,ann,carl\n"
+                                                                  "A,postmaster,root\n"
+                                                                  "A,staff,team\n"
+                                                                  "A,new,erin\n"
+                                                                  "A,NEW,frank\n"
+                                                                  "A,blank,ann smith\n"));
+    const QMap<QString, QByteArray> before = snapshot();
+
+    const Run checked = run({ "--check", "--json", "-r", "table.csv" }, environment(false));
+    QCOMPARE(checked.exitCode, 2);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(checked.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + QLatin1Char('\n') + QString::fromUtf8(checked.out)));
+    // The warnings still reach a person on standard error.
+    QVERIFY2(checked.err.contains("quillet: warning: CSV line 5"), checked.err.constData());
+    QCOMPARE(snapshot(), before);
+
+    const QJsonObject root = document.object();
+    QCOMPARE(root.value(QStringLiteral("version")).toInt(), 1);
+    QCOMPARE(root.value(QStringLiteral("table")).toString(), QStringLiteral("table.csv"));
+    QCOMPARE(root.value(QStringLiteral("output")).toString(), QStringLiteral("aliases"));
+    QCOMPARE(root.value(QStringLiteral("loaded")).toBool(), true);
+    const QJsonObject summary = root.value(QStringLiteral("summary")).toObject();
+    QCOMPARE(summary.value(QStringLiteral("aliases")).toInt(), 5);
+    QCOMPARE(summary.value(QStringLiteral("rules")).toInt(), 1);
+    QCOMPARE(summary.value(QStringLiteral("comments")).toInt(), 0);
+    QCOMPARE(summary.value(QStringLiteral("warnings")).toInt(), 2);
+    QCOMPARE(summary.value(QStringLiteral("warningsListed")).toInt(), 2);
+
+    QStringList warnings;
+    for (const QJsonValue &warning : root.value(QStringLiteral("warnings")).toArray()) {
+        const QJsonObject w = warning.toObject();
+        warnings.append(QStringLiteral("%1|%2|%3")
+                                .arg(w.value(QStringLiteral("kind")).toString())
+                                .arg(w.value(QStringLiteral("csvLine")).toInt())
+                                .arg(w.value(QStringLiteral("alias")).toString()));
+        QVERIFY(w.value(QStringLiteral("text")).toString().startsWith(QStringLiteral("CSV line ")));
+    }
+    QCOMPARE(warnings, QStringList({ "duplicate-alias|5|NEW", "missing-comma|6|blank" }));
+    QCOMPARE(root.value(QStringLiteral("errors")).toArray(), QJsonArray());
+
+    const QJsonObject comparison = root.value(QStringLiteral("comparison")).toObject();
+    QCOMPARE(comparison.value(QStringLiteral("compared")).toBool(), true);
+    QVERIFY(comparison.value(QStringLiteral("skipped")).isNull());
+    QCOMPARE(comparison.value(QStringLiteral("oldAliases")).toInt(), 3);
+    QCOMPARE(comparison.value(QStringLiteral("added")).toInt(), 2);
+    QCOMPARE(comparison.value(QStringLiteral("removed")).toInt(), 1);
+    QCOMPARE(comparison.value(QStringLiteral("changed")).toInt(), 1);
+    QStringList changes;
+    for (const QJsonValue &change : comparison.value(QStringLiteral("changes")).toArray()) {
+        const QJsonObject c = change.toObject();
+        QStringList members;
+        for (const char *side : { "oldMembers", "newMembers" }) {
+            QStringList list;
+            for (const QJsonValue &member : c.value(QLatin1String(side)).toArray())
+                list.append(member.toString());
+            members.append(list.join(QLatin1Char(',')));
+        }
+        changes.append(c.value(QStringLiteral("change")).toString() + QLatin1Char(' ')
+                       + c.value(QStringLiteral("alias")).toString() + QLatin1String(": ") + members.join(QLatin1String(" -> ")));
+    }
+    QCOMPARE(changes, QStringList({ "added new:  -> erin", "added blank:  -> ann smith", "removed gone: dora,erin -> ",
+                                    "changed staff: ann -> ann,carl" }));
+    const QJsonObject exit = root.value(QStringLiteral("exit")).toObject();
+    QCOMPARE(exit.value(QStringLiteral("status")).toInt(), 2);
+    QCOMPARE(exit.value(QStringLiteral("meaning")).toString(), QStringLiteral("warnings"));
+}
+
+// A check that fails still gives one document, saying why; a command line
+// that can't be run gives none.
+void TestQuillet::checkJsonFailures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("csv"); // empty: no table at all
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("error"); // the start of the first error; empty: no document
+
+    const QStringList check{ "--check", "--json", "-r", "table.csv" };
+    QTest::newRow("clean") << check << QByteArray("A,postmaster,root\n") << 0 << true << QString();
+    QTest::newRow("missing table") << check << QByteArray() << 1 << false << "Can't open table.csv";
+    QTest::newRow("no alias line") << check << QByteArray("C,only a comment\n") << 1 << true
+                                   << "the table table.csv gave no alias line";
+    QTest::newRow("too many removed") << check << QByteArray("A,postmaster,root\n") << 1 << true
+                                      << "-w would not write \"aliases\": it would remove 20 of the 21 aliases";
+    QTest::newRow("--json without --check") << QStringList{ "--json", "-r", "table.csv", "-x" }
+                                            << QByteArray("A,postmaster,root\n") << 2 << false << QString();
+}
+
+void TestQuillet::checkJsonFailures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, csv);
+    QFETCH(int, exitCode);
+    QFETCH(bool, loaded);
+    QFETCH(QString, error);
+    QByteArray old = "postmaster: root\n";
+    if (QByteArray(QTest::currentDataTag()) == "too many removed") {
+        for (int i = 0; i < 20; ++i)
+            old += "user" + QByteArray::number(i) + ": someone\n";
+    }
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("aliases")), old));
+    if (!csv.isEmpty())
+        QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), csv));
+
+    const Run checked = run(args, environment(false));
+    QCOMPARE(checked.exitCode, exitCode);
+    if (!args.contains(QStringLiteral("--check"))) {
+        QCOMPARE(checked.out, QByteArray());
+        QVERIFY2(checked.err.startsWith("quillet: --json works only with --check\n"), checked.err.constData());
+        return;
+    }
+    QJsonParseError parsed;
+    const QJsonObject root = QJsonDocument::fromJson(checked.out, &parsed).object();
+    QVERIFY2(parsed.error == QJsonParseError::NoError, checked.out.constData());
+    QCOMPARE(root.value(QStringLiteral("loaded")).toBool(), loaded);
+    QCOMPARE(root.value(QStringLiteral("summary")).isNull(), !loaded);
+    const QJsonObject exit = root.value(QStringLiteral("exit")).toObject();
+    QCOMPARE(exit.value(QStringLiteral("status")).toInt(), exitCode);
+    QCOMPARE(exit.value(QStringLiteral("meaning")).toString(), exitCode == 0 ? QStringLiteral("clean") : QStringLiteral("failed"));
+    const QJsonArray errors = root.value(QStringLiteral("errors")).toArray();
+    if (error.isEmpty()) {
+        QCOMPARE(errors, QJsonArray());
+        return;
+    }
+    QVERIFY(!errors.isEmpty());
+    const QString text = errors.first().toObject().value(QStringLiteral("text")).toString();
+    QVERIFY2(text.startsWith(error), qPrintable(text));
+    // The same words as on standard error, where a person reads them.
+    QVERIFY2(checked.err.contains(text.toUtf8()), checked.err.constData());
+}
+
+// A user whose locale is German reads the command line's messages, and the
+// conversion's, in German (the locale need not be installed for that).
+void TestQuillet::speaksGerman()
+{
+    QProcessEnvironment german = environment(false);
+    german.remove(QStringLiteral("LC_ALL"));
+    german.remove(QStringLiteral("LC_MESSAGES"));
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "A,all,ann\nA\n"));
+
+    const Run usage = run({ "-r", "table.csv", "-x", "stray" }, german);
+    QCOMPARE(usage.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(usage.err).section(QLatin1Char('\n'), 0, 1),
+             QStringLiteral("quillet: überzähliges Argument \"stray\" nach -x\n"
+                            "Aufruf: quillet [-r DATEI] [-w] [-o DATEI] [--check] [-x] [--encoding NAME]"));
+
+    const Run written = run({ "-r", "table.csv", "-w", "-x" }, german);
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(written.err),
+             QStringLiteral("quillet: warning: CSV-Zeile 2 ist eine Aliaszeile ohne Namen; sie ergibt keine Zeile.\n"));
+}
+
+// An old file that can't be read is still replaced; the comparison is
+// skipped, and --check says so.
 void TestQuillet::unreadableOldFile()
 {
 #ifdef Q_OS_UNIX

@@ -262,8 +262,8 @@ void Body::updateHint()
     if (!lastTable.isEmpty())
         hint.append(tr("%1 loads the last one again: %2").arg(keys(reloadAction), nativePath(lastTable)));
     hint.append(QString());
-    hint.append(tr("\"Make Aliases\" (%1) then writes %2;").arg(keys(makeAction), nativePath(aliasesPath())));
-    hint.append(tr("before it removes or changes aliases there, it asks."));
+    hint.append(tr("\"Make Aliases\" (%1) then writes %2;\nbefore it removes or changes aliases there, it asks.")
+                        .arg(keys(makeAction), nativePath(aliasesPath())));
     Log->setHint(hint.join(QLatin1Char('\n')));
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("Body", text);
+    return QCoreApplication::translate("ChangePreview", text);
 }
 
 QString native(const QString &path)
@@ -79,14 +79,15 @@ Messages ChangePreview::messages() const
 
 QString ChangePreview::question() const
 {
-    const auto count = [](int n) { return n == 1 ? tr("1 alias") : tr("%1 aliases").arg(n); };
     QStringList lines{ tr("\"Make Aliases\" would replace %1:").arg(native(target)) };
-    if (changes.removed() > 0)
-        lines.append(tr("    %1 removed").arg(count(changes.removed())));
-    if (changes.changed() > 0)
-        lines.append(tr("    %1 changed").arg(count(changes.changed())));
-    if (changes.added() > 0)
-        lines.append(tr("    %1 added").arg(count(changes.added())));
+    // Each count a whole phrase: languages differ in how a number agrees.
+    const auto count = [&lines](int n, const QString &one, const QString &many) {
+        if (n > 0)
+            lines.append(QStringLiteral("    ") + (n == 1 ? one : many.arg(n)));
+    };
+    count(changes.removed(), tr("1 alias removed"), tr("%1 aliases removed"));
+    count(changes.changed(), tr("1 alias changed"), tr("%1 aliases changed"));
+    count(changes.added(), tr("1 alias added"), tr("%1 aliases added"));
     lines.append(QString());
     lines.append(changes.removed() > 0 ? tr("Mail to a removed alias is no longer delivered. Write the file?")
                                        : tr("Write the file?"));

@@ -11,7 +11,7 @@ const QString encodingKey = QStringLiteral("reading/encoding");
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("Body", text);
+    return QCoreApplication::translate("ReadingChoice", text);
 }
 
 int indexOf(QComboBox *box, const QString &data)

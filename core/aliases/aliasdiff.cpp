@@ -76,7 +76,8 @@ public:
         for (size_t i = 0; i < aliases.size() && readable; ++i) {
             if (!aliases[i].seen) {
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
-                note(removed, tr("- %1: %2").arg(entry.name(), entry.value()));
+                note(removed, Change{ Change::Removed, entry.name(), entry.members(), {} },
+                     tr("- %1: %2").arg(entry.name(), entry.value()));
             }
         }
         if (!readable) {
@@ -90,6 +91,7 @@ public:
         diff.removedCount = removed.count;
         diff.changedCount = changed.count;
         diff.changes = added.listed + removed.listed + changed.listed;
+        diff.listedChanges = added.changes + removed.changes + changed.changes;
         const int unlisted = added.count + removed.count + changed.count - diff.changes.size();
         if (unlisted > 0)
             diff.changes.append(unlisted == 1 ? tr("1 more change is not listed.")
@@ -135,6 +137,7 @@ private:
     {
         int count = 0;
         QStringList listed;
+        QVector<Change> changes;
     };
 
     bool usable() const { return readable && !oldTooLong && !oldUnread && !newTooLong && !stopped(); }
@@ -276,7 +279,8 @@ private:
         if (old < 0) {
             if (addedKeys.insert(key).second) {
                 const AliasEntry entry = AliasRecords::entry(line);
-                note(added, tr("+ %1: %2").arg(entry.name(), entry.value()));
+                note(added, Change{ Change::Added, entry.name(), {}, entry.members() },
+                     tr("+ %1: %2").arg(entry.name(), entry.value()));
             }
             return;
         }
@@ -291,7 +295,8 @@ private:
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
         if (was.valueBytes != entry.valueBytes && !MailSystem::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes))
-            note(changed, tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
+            note(changed, Change{ Change::Changed, entry.name(), was.members(), entry.members() },
+                 tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
     }
 
     // The old aliases by key, in open addressing: a bucket holds the top
@@ -354,10 +359,11 @@ private:
         return std::string_view(window.constData() + (alias.at - windowAt), alias.size);
     }
 
-    void note(Changes &changes, const QString &text)
+    void note(Changes &changes, const Change &change, const QString &text)
     {
         ++changes.count;
         if (listedCount < maximumDetails) {
+            changes.changes.append(change);
             changes.listed.append(text);
             ++listedCount;
         }

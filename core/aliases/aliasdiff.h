@@ -60,6 +60,19 @@ public:
     // rest.
     const QStringList &details() const { return changes; }
 
+    // The same changes one by one, the first thousand: the name and the
+    // members before and after, as the mail system stores them (an added
+    // alias has no old members, a removed one no new ones).
+    struct Change
+    {
+        enum Type { Added, Removed, Changed };
+        Type type = Added;
+        QString name;
+        QStringList oldMembers;
+        QStringList newMembers;
+    };
+    const QVector<Change> &listed() const { return listedChanges; }
+
     // What the log shows: the summary, then each name as a detail; or that
     // the comparison was skipped; or nothing when there was no old file.
     Messages messages() const;
@@ -79,6 +92,7 @@ private:
     int changedCount = 0;
     int oldAliases = 0;
     QStringList changes;
+    QVector<Change> listedChanges;
 };
 
 #endif // ALIASDIFF_H

@@ -32,14 +32,15 @@ void AliasLines::build()
         const int kind = row.at(0);
         if (kind == AliasKind) {
             if (row.size() < 2) {
-                warn(r + 1, tr("%1 is an alias row without a name; it gives no line.").arg(rowNames.start(r + 1)));
+                warn(r + 1, tr("%1 is an alias row without a name; it gives no line.").arg(rowNames.start(r + 1)), "unnamed-alias");
                 continue;
             }
             const int name = row.at(1);
             if (expandedSize(row) < 3) {
                 warn(r + 1, tr("%1: the alias %2 has no members (none given, or rules removed them); "
                                "it gives no line, since the mail system would reject it.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "no-members", pool.string(name));
                 continue;
             }
             if (forms.anyRefused() && refusedMember(r))
@@ -49,20 +50,24 @@ void AliasLines::build()
                 warn(r + 1, tr("%1: the alias name %2 holds \"@\", but the mail system takes local "
                                "names only (an empty name cell moves the first member into the name). The "
                                "line is written, with the name quoted.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "name-holds-at", pool.string(name));
             if (traits & HoldsRouting)
                 warn(r + 1, tr("%1: the alias name %2 holds \"%\" or \"!\", which the mail system rewrites "
                                "into an address elsewhere before it looks up an alias: no mail reaches this alias. "
                                "The line is written, with the name quoted where needed.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "name-holds-routing", pool.string(name));
             if (traits & HoldsTab)
                 warn(r + 1, tr("%1: the alias name %2 holds a tab, which the mail system reads as a space.")
-                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))));
+                                    .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name))),
+                     "name-holds-tab", pool.string(name));
             if (traits & PastAscii) {
                 const QString problem = system.nameProblem(pool.string(name));
                 if (!problem.isEmpty())
                     warn(r + 1, tr("%1: the alias %2 is written, but %3")
-                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)), problem));
+                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)), problem),
+                         "name-not-carried", pool.string(name));
             }
             // Equal keys are equal texts, so the pool numbers them alike.
             const int key = traits & NeedsFolding ? pool.intern(system.nameKey(pool.string(name)).toUtf8()) : name;
@@ -73,14 +78,16 @@ void AliasLines::build()
                 if (system.firstOfEqualNamesCounts()) {
                     warn(r + 1, tr("%1: the alias %2 is to the mail system the alias of %3 "
                                    "(names are compared without letter case); only the first takes effect.")
-                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)), first));
+                                        .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)), first),
+                         "duplicate-alias", pool.string(name));
                 } else {
                     // The later line would replace the first, or spoil the file.
                     warn(r + 1, tr("%1: the alias %2 is to %3 the alias of %4 (names are compared without "
                                    "letter case), which would take the later one or refuse the file; only the "
                                    "first is written.")
                                         .arg(rowNames.start(r + 1), fieldForMessage(pool.string(name)),
-                                             system.displayName(), first));
+                                             system.displayName(), first),
+                         "duplicate-alias", pool.string(name));
                     continue;
                 }
             } else {
@@ -113,7 +120,7 @@ void AliasLines::build()
                                 .arg(guess == QLatin1Char('\t') ? QStringLiteral("\\t") : QString(guess),
                                      separatorOption(guess));
             }
-            warn(r + 1, text);
+            warn(r + 1, text, "unknown-row-kind");
         }
     }
 }
@@ -170,7 +177,8 @@ bool AliasLines::refusedMember(int r)
             continue;
         warn(r + 1, tr("%1: the alias %2 gives no line: its member %3 %4.")
                             .arg(rowNames.start(r + 1), fieldForMessage(pool.string(expanded.at(1))),
-                                 fieldForMessage(pool.string(expanded.at(k))), why));
+                                 fieldForMessage(pool.string(expanded.at(k))), why),
+             "refused-member", pool.string(expanded.at(1)));
         return true;
     }
     return false;
@@ -216,7 +224,8 @@ void AliasLines::splitIfLong(int r, int index, int written)
                         .arg(size)
                         .arg(system.displayName())
                         .arg(system.lineLimit())
-                        .arg(lines.count('\n') + 1));
+                        .arg(lines.count('\n') + 1),
+         "split-alias", pool.string(table.at(r).at(1)));
 }
 
 void AliasLines::appendSplit(QByteArray &bytes, const OutputLine &line) const

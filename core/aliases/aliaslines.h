@@ -85,7 +85,10 @@ private:
     int keyRowOf(int field) const { return keyRows.isEmpty() ? -1 : keyRows.at(field); }
     int expandedSize(const FieldRow &row) const;
     const QByteArray &writtenRule(int rule) const;
-    void warn(int csvLine, const QString &text) { warnings.add(csvLine, text); }
+    void warn(int csvLine, const QString &text, const char *check, const QString &alias = QString())
+    {
+        warnings.add(csvLine, text, check, alias);
+    }
     void progressed(qint64 done, qint64 total) const
     {
         if (progress)

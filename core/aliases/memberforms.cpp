@@ -60,7 +60,8 @@ void MemberForms::warnMisread(const Table &table, Warnings &warnings) const
                                             "mail system, which reads it as %4. It is written as it stands.")
                                        : tr("%1: the field %2 of the rule %3 is not one address to the "
                                             "mail system, which reads it as %4. It is written as it stands.");
-            warnings.add(r + 1, text.arg(table.rowNames.start(r + 1), fieldForMessage(member), name, readAs(member)));
+            warnings.add(r + 1, text.arg(table.rowNames.start(r + 1), fieldForMessage(member), name, readAs(member)),
+                         "misread-member", alias ? table.pool.string(row.at(1)) : QString());
         }
     }
 }

@@ -71,7 +71,8 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
         const int key = row.at(1);
         if (key <= BlankKind)
             warnings.add(r + 1, tr("%1: the rule key %2 is a row kind: the rule rewrites the kind of every row of that kind.")
-                                .arg(rowNames.start(r + 1), fieldForMessage(pool.string(key))));
+                                .arg(rowNames.start(r + 1), fieldForMessage(pool.string(key))),
+                         "rule-key-is-row-kind");
         const int first = firstRuleOf[size_t(key)];
         if (first < 0) {
             firstRuleOf[size_t(key)] = r;
@@ -80,7 +81,8 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
         warnings.add(r + 1, tr("%1: the rule key %2 is also the key of the rule on %3, which rewrites this rule's key: "
                                "this rule does not apply as written.")
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(key)),
-                                         rowNames.within(first + 1)));
+                                         rowNames.within(first + 1)),
+                     "repeated-rule-key");
     }
 
     if (ruleRows > 0) {
@@ -92,7 +94,8 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
             if (rule >= 0)
                 warnings.add(r + 1, tr("%1: the alias name %2 is the key of the rule on %3: the rule replaces the name too.")
                                     .arg(rowNames.start(r + 1), fieldForMessage(pool.string(row.at(1))),
-                                         rowNames.within(rule + 1)));
+                                         rowNames.within(rule + 1)),
+                             "alias-is-rule-key", pool.string(row.at(1)));
         }
     }
 
@@ -111,11 +114,13 @@ void TableChecks::run(const QVector<int> &rowsWithBlanks)
             if (alias)
                 warnings.add(r + 1, tr("%1: the member %2 of the alias %3 holds a blank: a missing comma? It is written "
                                "as it stands.")
-                                    .arg(rowNames.start(r + 1), field, name));
+                                    .arg(rowNames.start(r + 1), field, name),
+                             "missing-comma", pool.string(row.at(1)));
             else
                 warnings.add(r + 1, tr("%1: the field %2 of the rule %3 holds a blank: a missing comma? It is written "
                                "as it stands.")
-                                    .arg(rowNames.start(r + 1), field, name));
+                                    .arg(rowNames.start(r + 1), field, name),
+                             "missing-comma");
         }
     }
 }

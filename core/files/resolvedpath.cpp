@@ -17,7 +17,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("SafeReplace", text);
+    return QCoreApplication::translate("ResolvedPath", text);
 }
 
 // As many links as the kernel follows in one path.

@@ -430,8 +430,8 @@ bool AliasImport::import(AliasesFile &file)
                 csvText += piece;
             handOn(piece);
         });
-        summary = tr("%1: %n shared member list(s) made rules, ", nullptr, found.rules).arg(fileName)
-                + tr("%n member field(s) saved", nullptr, int(found.fieldsSaved));
+        summary = tr("%1: %n shared member list(s) made rules, %2 member field(s) saved", nullptr, found.rules)
+                          .arg(fileName, QString::number(found.fieldsSaved));
         qCDebug(lcTiming, "import: factor: %lld ms", timer.restart());
     }
     if (carried && tablePieces)
@@ -547,11 +547,15 @@ void AliasImport::addRows(AliasesFile &file, bool last)
                                                              : QStringList();
                 if (!parts.isEmpty()) {
                     fields = parts;
-                    QString text = tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as "
-                                      "separate members")
-                                           .arg(shownMember(member), entry.name(), targetList(targets));
-                    if (why.isEmpty() && again.size() == 1)
-                        text += tr(" (a field %1 would be one)").arg(shownMember(field));
+                    const QString text =
+                            why.isEmpty() && again.size() == 1
+                                    ? tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as "
+                                         "separate members (a field %4 would be one)")
+                                              .arg(shownMember(member), entry.name(), targetList(targets),
+                                                   shownMember(field))
+                                    : tr("the mail system delivers %1 of \"%2\" to %3; the table takes these as "
+                                         "separate members")
+                                              .arg(shownMember(member), entry.name(), targetList(targets));
                     rowMessage(Message::Warning, entry.memberLine(i), text);
                     why.clear();
                 } else if (!why.isEmpty() && targets.size() > 1) {
@@ -610,11 +614,17 @@ void AliasImport::addRows(AliasesFile &file, bool last)
     if (!last)
         return;
     if (b.refused > 0) {
-        QString text = tr("%n alias(es) can't be carried by a table", nullptr, b.refused);
-        if (b.refused > shownRefusals)
-            text += tr(" (the first %1 are shown)").arg(shownRefusals);
-        text += tr("; change them in the aliases file, or leave them out of it and keep them in a file "
-                   "of their own that an :include: member names, then import again");
+        const QString text =
+                b.refused > shownRefusals
+                        ? tr("%n alias(es) can't be carried by a table (the first %1 are shown); change them in "
+                             "the aliases file, or leave them out of it and keep them in a file of their own that "
+                             "an :include: member names, then import again",
+                             nullptr, b.refused)
+                                  .arg(shownRefusals)
+                        : tr("%n alias(es) can't be carried by a table; change them in the aliases file, or leave "
+                             "them out of it and keep them in a file of their own that an :include: member names, "
+                             "then import again",
+                             nullptr, b.refused);
         rowMessage(Message::Error, 0, text);
     }
     if (!b.changedComments.isEmpty()) {

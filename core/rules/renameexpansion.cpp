@@ -219,15 +219,12 @@ bool RuleExpansion::expandRenames()
             if (count == 0)
                 continue;
             const qint64 growth = count * (replacement.size() - 1);
-            QString problem;
-            if (own > 1)
-                problem = tr("never settles: it brings back its own key");
-            else if (growth > fieldLimit - fields)
-                problem = tr("makes the table too large (over %1 fields)").arg(fieldLimit);
-            else if (passes >= maxPasses)
-                problem = tr("never settles: the rules keep changing each other");
-            if (!problem.isEmpty()) {
-                failRule(r, key, problem);
+            if (own > 1 || growth > fieldLimit - fields || passes >= maxPasses) {
+                failRule(r, key,
+                         own > 1                        ? Failure::OwnKey
+                         : growth > fieldLimit - fields ? Failure::TooLarge
+                                                        : Failure::Unsettled,
+                         fieldLimit);
                 break;
             }
             if (replacement.size() == 1) {

@@ -57,15 +57,12 @@ void RuleExpansion::expandInSteps()
             const int key = row.at(1);
             fieldIndex.follow(key, table);
             const int count = applyRule(i, key, row.mid(2));
-            QString problem;
-            if (count == NeverSettles)
-                problem = tr("never settles: it brings back its own key");
-            else if (count == TooLarge)
-                problem = tr("makes the table too large (over %1 fields)").arg(fieldIndex.limit());
-            else if (count > 0 && passes >= maxPasses)
-                problem = tr("never settles: the rules keep changing each other");
-            if (!problem.isEmpty()) {
-                failRule(i, key, problem);
+            if (count == NeverSettles || count == TooLarge || (count > 0 && passes >= maxPasses)) {
+                failRule(i, key,
+                         count == NeverSettles ? Failure::OwnKey
+                         : count == TooLarge   ? Failure::TooLarge
+                                               : Failure::Unsettled,
+                         fieldIndex.limit());
                 break;
             }
             passTotal += count;
@@ -81,12 +78,26 @@ void RuleExpansion::expandInSteps()
     reportRuleDetails(replaced);
 }
 
-void RuleExpansion::failRule(int ruleRow, int key, const QString &problem)
+void RuleExpansion::failRule(int ruleRow, int key, Failure why, qint64 fieldLimit)
 {
     failed = true;
-    failure = Message{ Message::Error, ruleRow + 1,
-                       tr("Rule \"%1\" from %2 %3. No aliases were made.")
-                               .arg(pool.string(key), rowNames.within(ruleRow + 1), problem) };
+    const QString rule = pool.string(key);
+    const QString row = rowNames.within(ruleRow + 1);
+    QString text;
+    switch (why) {
+    case Failure::OwnKey:
+        text = tr("Rule \"%1\" from %2 never settles: it brings back its own key. No aliases were made.").arg(rule, row);
+        break;
+    case Failure::TooLarge:
+        text = tr("Rule \"%1\" from %2 makes the table too large (over %3 fields). No aliases were made.")
+                       .arg(rule, row, QString::number(fieldLimit));
+        break;
+    case Failure::Unsettled:
+        text = tr("Rule \"%1\" from %2 never settles: the rules keep changing each other. No aliases were made.")
+                       .arg(rule, row);
+        break;
+    }
+    failure = Message{ Message::Error, ruleRow + 1, text };
 }
 
 void RuleExpansion::reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced)

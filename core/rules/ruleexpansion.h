@@ -53,8 +53,12 @@ private:
     bool expandRenames();
     void expandInSteps();
     int applyRule(int ruleRow, int key, const FieldRow &replacement);
+    // Why a rule can't be applied: its replacement brings back its key,
+    // it would pass the limit of fields, or the rules keep changing each
+    // other.
+    enum class Failure { OwnKey, TooLarge, Unsettled };
     // Ends the expansion at a rule that can't be applied.
-    void failRule(int ruleRow, int key, const QString &problem);
+    void failRule(int ruleRow, int key, Failure why, qint64 fieldLimit);
     // With rule details on: for each rule row, its key and the fields it replaced.
     void reportRuleDetails(const QMap<int, QPair<int, qint64>> &replaced);
     void progressed(qint64 done, qint64 total) const

@@ -503,7 +503,8 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
         found.append(Message{ Message::Warning, int(rows.size()),
                               tr("CSV line %1: the table ends inside this alias row, without a line end; it may "
                                  "have been cut short. Check its last alias, and end the table with a line end.")
-                                      .arg(rows.size()) });
+                                      .arg(rows.size()),
+                              QStringLiteral("cut-short"), rows.last().size() > 1 ? table.pool.string(rows.last().at(1)) : QString() });
     return true;
 }
 

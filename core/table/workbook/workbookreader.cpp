@@ -26,8 +26,19 @@ bool WorkbookReader::fail(const QString &text, int row)
     return false;
 }
 
+QStringList WorkbookReader::sheetNames(const QByteArray &file)
+{
+    // No sheet has a name of a NUL alone, so all of them are looked at,
+    // and none of their rows is kept.
+    WorkbookReader reader;
+    reader.setSheet(QString(QChar(0)));
+    reader.read(file, [](int, const SheetRow &) { return false; });
+    return reader.sheetsFound;
+}
+
 bool WorkbookReader::noSheet(const QStringList &names)
 {
+    sheetsFound = names;
     if (names.isEmpty())
         return fail(tr("it holds no sheet"));
     QStringList quoted;

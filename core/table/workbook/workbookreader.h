@@ -29,6 +29,9 @@ public:
     // one) say it is.
     static constexpr int headSize = 8;
     static Kind kindOf(const QByteArray &head);
+    // The names of the sheets of the workbook file, in its order; none
+    // when it can't be read.
+    static QStringList sheetNames(const QByteArray &file);
 
     void setSheet(const QString &name) { wantedSheet = name; }
     // How many bytes the parts read may unpack to in all.
@@ -48,6 +51,7 @@ private:
     bool fail(const QString &text, int row = -1);
 
     QString wantedSheet;
+    QStringList sheetsFound; // when the wanted sheet is not among them
     qint64 unpackLimit = qint64(1) << 30;
     SheetProblem trouble;
 };
