@@ -362,6 +362,7 @@ bool AliasImport::read(const QString &path, const QString &name)
     fileRead.reset(new AliasesFile(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding));
     AliasesFile &file = *fileRead;
     file.setKeepLayout(true);
+    file.setLimits(limits.tableBytes, limits.rows);
     // The rows are made while the file is read, so that the values of a
     // large file are not all held at once.
     file.setPieceRead([this, &file] { addRows(file, false); });

@@ -44,6 +44,9 @@ public:
 
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
+    // The limits of the table made: a file larger than its bytes, or of
+    // more aliases and comments than its rows, is not imported.
+    void setLimits(const TableLimits &l) { limits = l; }
     // Hands the table's text to take in pieces as it is made, an empty
     // piece ending it, before the check that it gives the same map: the
     // caller may write them where nothing is in place until the check is
@@ -135,6 +138,7 @@ private:
     std::vector<RowMessage> rowMessages;
     int rowMessagesAt = 0;
     bool factor = false;
+    TableLimits limits;
     TextEncoding encoding;
     Building building;
     // The table's conversion, which reads the text while it is made, and
