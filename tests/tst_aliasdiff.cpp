@@ -80,6 +80,15 @@ void TestAliasDiff::compare_data()
             << "+0 added, -1 removed, ~0 changed" << QStringList{ "- gone: a" };
     QTest::newRow("a file without aliases") << QByteArray("# nothing yet\n") << QStringList{ "a:\tb" }
                                             << "+1 added, -0 removed, ~0 changed" << QStringList{ "+ a: b" };
+    // A rule's long member list in many aliases: each listed change keeps
+    // a screenful of it, not the whole.
+    const QString members = QStringLiteral("m@example.org, ").repeated(1000) + QStringLiteral("last");
+    const auto cut = [](const QString &detail) { return detail.left(1999) + QChar(0x2026); };
+    QTest::newRow("long lines listed short")
+            << QByteArray("big: old\nlong: " + members.toUtf8() + "\n")
+            << QStringList{ "big:\tnew", "huge:\t" + members, "long:\tnew" }
+            << "+1 added, -0 removed, ~2 changed"
+            << QStringList{ cut("+ huge: " + members), "~ big: old -> new", cut("~ long: " + members + " -> new") };
 }
 
 void TestAliasDiff::compare()

@@ -12,6 +12,10 @@
 
 #include <random>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // A map's values as their members: empty members name no one.
@@ -135,6 +139,8 @@ private slots:
     void readInPieces_data();
     void readInPieces();
     void piecesReachTheirWork();
+    void limits_data();
+    void limits();
     void oneRefusalPerAlias();
     void roundTrip_data();
     void roundTrip();
@@ -192,6 +198,12 @@ void TestAliasImport::importsAs_data()
                                      << QStringList{ "aliases, line 2: the comment is not UTF-8" };
     QTest::newRow("--encoding latin1") << QByteArray("caf\xe9: b\n# \xe9t\xe9\n") << QByteArray("latin1")
                                        << QString::fromUtf8("A,café,b\nC,été\n") << QStringList();
+    // A table's reader drops a field that starts with "#": a section's
+    // "##" comes in without its hashes, its words kept.
+    QTest::newRow("section comments") << QByteArray("## Section\n#\t# sub, part\n###\na: b\n") << QByteArray()
+                                      << "C,Section\nC,\"sub, part\"\nC\nA,a,b\n"
+                                      << QStringList{ "aliases: the comments on lines 1, 2, 3 lose double quotes, "
+                                                      "control characters or the \"#\" they start with" };
     QTest::newRow("inline #") << QByteArray("r: admin # the admin\n") << QByteArray() << "A,r,admin # the admin\n"
                               << QStringList{ "aliases, line 1: \"#\" starts no comment within an alias" };
     QTest::newRow("addresses without a comma") << QByteArray("root: {{ admin }}\n") << QByteArray()
@@ -221,6 +233,21 @@ void TestAliasImport::importsAs()
     const Messages messages = import.takeMessages();
     QVERIFY2(imported, qPrintable(errorsOf(messages).join('\n')));
     QCOMPARE(QString::fromUtf8(import.csv()), csv);
+    // Each comment's text comes back from the table's conversion.
+    Conversion conversion;
+    QBuffer table;
+    table.setData(import.csv());
+    QVERIFY(table.open(QIODevice::ReadOnly) && conversion.load(&table, QStringLiteral("table.csv")));
+    QStringList comments, commentRows;
+    for (const QString &line : conversion.lines()) {
+        if (line.startsWith(QLatin1Char('#')))
+            comments.append(line.mid(2).trimmed());
+    }
+    for (const QString &row : csv.split(QLatin1Char('\n'))) {
+        if (row.startsWith(QLatin1Char('C')))
+            commentRows.append(row.mid(2).remove(QLatin1Char('"')));
+    }
+    QCOMPARE(comments, commentRows);
     QStringList warned;
     for (const Message &message : messages)
         warned.append(message.text);
@@ -462,6 +489,63 @@ void TestAliasImport::readInPieces()
     QCOMPARE(handed.join(), whole.csv());
     QCOMPARE(handing.csv(), QByteArray());
     QCOMPARE(shownMessages(handing.takeMessages()), messages);
+}
+
+// An aliases file past the table's limits is refused as it is read, not
+// once it is all in memory: a file larger than the bytes, a pipe that never
+// ends, or more aliases and comments than the rows.
+void TestAliasImport::limits_data()
+{
+    QTest::addColumn<QString>("source"); // "file" or "endless pipe"
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("file past the bytes") << "file" << qint64(4096) << 1000
+                                         << "aliases: can't read it: it is larger than 4 KiB, the limit for a table";
+    QTest::newRow("endless pipe") << "endless pipe" << qint64(1 << 20) << (1 << 25)
+                                  << "aliases: can't read it: it is larger than 1 MiB, the limit for a table";
+    QTest::newRow("file past the rows") << "file" << qint64(1 << 20) << 100
+                                        << "aliases: can't read it: it holds more than 100 aliases and comments, "
+                                           "the limit for the rows of a table";
+    QTest::newRow("pipe past the rows") << "endless pipe" << qint64(1 << 30) << 1000
+                                        << "aliases: can't read it: it holds more than 1000 aliases and comments, "
+                                           "the limit for the rows of a table";
+}
+
+void TestAliasImport::limits()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, source);
+    QFETCH(qint64, bytes);
+    QFETCH(int, rows);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aliases"));
+    QProcess endless;
+    if (source == QLatin1String("file")) {
+        QByteArray text;
+        for (int i = 0; i < 500; ++i)
+            text += "# about alias" + QByteArray::number(i) + "\nalias" + QByteArray::number(i) + ": ann, bob\n";
+        QVERIFY(writeFileOf(path, text));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        endless.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("yes 'a: b' > \"$0\""), path });
+        QVERIFY(endless.waitForStarted());
+    }
+    TableLimits limits;
+    limits.tableBytes = bytes;
+    limits.rows = rows;
+    AliasImport import;
+    import.setLimits(limits);
+    QVERIFY(!import.read(path, QStringLiteral("aliases")));
+    QCOMPARE(errorsOf(import.takeMessages()), QStringList(error));
+    QCOMPARE(import.csv(), QByteArray());
+    if (endless.state() != QProcess::NotRunning)
+        QVERIFY(endless.waitForFinished(10000)); // the pipe's reader is gone
+#else
+    QSKIP("pipes as on POSIX systems");
+#endif
 }
 
 // The import's stages hand pieces on to threads: each piece reaches the
