@@ -146,6 +146,8 @@ private slots:
     void roundTrip();
     void layout();
     void factorReusesRules();
+    void factors_data();
+    void factors();
     void factorShortens();
     void cantCarry_data();
     void cantCarry();
@@ -648,6 +650,47 @@ void TestAliasImport::factorReusesRules()
     QVERIFY(import.import(aliases, QStringLiteral("aliases")));
     QCOMPARE(QString::fromUtf8(import.csv()), QStringLiteral("R,list:a,x,y,z\nA,a,list:a\nA,b,list:a\nA,c,list:a\n"
                                                             "A,d,list:a,w\nA,e,q,list:a\nA,f,p,list:a,r\n"));
+}
+
+// What factoring makes of small files, row by row: lists shared whole,
+// at their start, at their end, or after a first member become rules in
+// their members' order, placed before their first alias; nothing else
+// moves or changes.
+void TestAliasImport::factors_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<QString>("csv");
+
+    QTest::newRow("a list shared whole")
+            << QByteArray("# staff\na: m1, m2, m3, m4\n\nb: m1, m2, m3, m4\nc: m1, m2, m3, m4\n")
+            << "C,staff\nR,list:a,m1,m2,m3,m4\nA,a,list:a\n\nA,b,list:a\nA,c,list:a\n";
+    QTest::newRow("the same members in other orders")
+            << QByteArray("a: x, y, z, w\nb: w, z, y, x\nc: y, x, w, z\n")
+            << "A,a,x,y,z,w\nA,b,w,z,y,x\nA,c,y,x,w,z\n";
+    QTest::newRow("a shared start")
+            << QByteArray("a: h1, h2, h3, h4, a1\nb: h1, h2, h3, h4, b1\nc: h1, h2, h3, h4, c1\n")
+            << "R,head:a,h1,h2,h3,h4\nA,a,head:a,a1\nA,b,head:a,b1\nA,c,head:a,c1\n";
+    QTest::newRow("a shared end")
+            << QByteArray("a: a1, t1, t2, t3, t4\nb: b1, t1, t2, t3, t4\nc: c1, t1, t2, t3, t4\n")
+            << "R,tail:a,t1,t2,t3,t4\nA,a,a1,tail:a\nA,b,b1,tail:a\nA,c,c1,tail:a\n";
+    QTest::newRow("a run in a rule made before")
+            << QByteArray("a: r1, r2, r3, s1, s2\nb: r1, r2, r3, s1, s2\nc: r1, r2, r3, s1, s2\n"
+                          "d: r1, r2, r3, d1\ne: r1, r2, r3, e1\nf: r1, r2, r3, f1\n")
+            << "R,list:a,head:a,s1,s2\nR,head:a,r1,r2,r3\nA,a,list:a\nA,b,list:a\nA,c,list:a\nA,d,head:a,d1\n"
+               "A,e,head:a,e1\nA,f,head:a,f1\n";
+    QTest::newRow("too short to shorten the table") << QByteArray("a: x, y\nb: x, y\n") << "A,a,x,y\nA,b,x,y\n";
+    QTest::newRow("a key no field has")
+            << QByteArray("a: m1, m2, m3, m4\nb: m1, m2, m3, m4\nc: m1, m2, m3, m4, head:a\n")
+            << "R,head:a~2,m1,m2,m3,m4\nA,a,head:a~2\nA,b,head:a~2\nA,c,head:a~2,head:a\n";
+}
+
+void TestAliasImport::factors()
+{
+    QFETCH(QByteArray, aliases);
+    AliasImport import;
+    import.setFactor(true);
+    QVERIFY(import.import(aliases, QStringLiteral("aliases")));
+    QTEST(QString::fromUtf8(import.csv()), "csv");
 }
 
 void TestAliasImport::factorShortens()
