@@ -3,7 +3,8 @@
 under /usr/bin/time -v: an .ods whose row of one 8 MiB cell repeats N times,
 an .xlsx whose N rows name one 8 MiB shared string, a CSV whose rule of 1000
 members of 16 KB N aliases use (with and without an old aliases file to
-compare with), and imports from sources that never end. Prints, for each,
+compare with), an import of one name given many times, and imports from
+sources that never end. Prints, for each,
 the input's size, the exit code, the time, the peak memory, the size of
 what was written and the first line quillet said: each must stop at a
 limit with a clear error, in bounded time and memory."""
@@ -81,6 +82,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("quillet")
     parser.add_argument("--repeats", type=int, default=300, help="N: rows repeated, or aliases using the rule")
+    parser.add_argument("--compared", type=int, default=60, help="aliases using the rule, compared with an old file")
     args = parser.parse_args()
     quillet = os.path.abspath(args.quillet)
     n = args.repeats
@@ -94,6 +96,12 @@ def main():
         old = os.path.join(d, "old")
         with open(old, "w") as f:
             f.write("".join("alias%d: someone\n" % a for a in range(n)))
+        # Within every limit, compared with an old file that differs.
+        compared = os.path.join(d, "compared.csv")
+        write_rule_csv(compared, args.compared, 1000, 16000)
+        duplicates = os.path.join(d, "duplicates")
+        with open(duplicates, "w") as f:
+            f.write("a: b\n" * 400000)
         cases = [
             (".ods, one 8 MiB cell, row repeated %d times" % n, ods, [quillet, "-r", ods, "-o", aliases, "-w", "-x"]),
             (".xlsx, %d rows name one 8 MiB shared string" % n, xlsx,
@@ -101,6 +109,9 @@ def main():
             ("CSV, rule of 1000 members of 16 KB used by %d aliases" % n, rules,
              [quillet, "-r", rules, "-o", aliases, "-w", "-x"]),
             ("the same, --check against an old file", rules, [quillet, "--check", "-r", rules, "-o", old]),
+            ("CSV, the rule used by %d aliases, --check against an old file" % args.compared, compared,
+             [quillet, "--check", "-r", compared, "-o", old]),
+            ("--import of 400000 lines of one name", duplicates, [quillet, "--import", duplicates, "-o", aliases]),
         ]
         print("| input | input KB | exit | s | peak MB | written MB | quillet said |")
         print("|---|---|---|---|---|---|---|")

@@ -716,8 +716,11 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
                                                                                       : file.stored(key);
         if (!entry)
             return -1;
-        next = int(entry - entries.constData()) + 1;
-        return next - 1;
+        // Never back: a name given many times would have each of its
+        // lines skip all its later duplicates again.
+        const int found = int(entry - entries.constData());
+        next = qMax(next, found + 1);
+        return found;
     };
     // The first alias of a name counts. Equally many names, each of the
     // lines' found in the file, are the same names.
