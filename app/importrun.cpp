@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -83,8 +85,10 @@ public:
             }
 #ifdef Q_OS_UNIX
             // On the disk before the caller is done: the commit's own sync
-            // then finds nothing left to do.
-            ::fdatasync(out.file().handle());
+            // then finds nothing left to do. A write-back error is told to
+            // one sync only, so the commit's would pass: this one decides.
+            if (::fdatasync(out.file().handle()) != 0)
+                why = tr("syncing it to the disk failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
 #endif
         });
     }

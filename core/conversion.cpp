@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 
 #include <new>
 
@@ -50,7 +51,7 @@ bool Conversion::load(QIODevice *device, const QString &name)
         if (!lastLoadFailed) {
             progressed(Stage::Building, 0, 0);
             makeLines();
-            qCDebug(lcTiming, "build %d lines: %lld ms", output->size(), timer.restart());
+            qCDebug(lcTiming, "build %d lines: %lld ms", output ? output->size() : 0, timer.restart());
         }
     } catch (const std::bad_alloc &) {
         // failLoad frees the table before it builds its message.
@@ -97,6 +98,21 @@ void Conversion::makeLines()
     output->setSeparator(separator);
     output->setProgress(progressOf(Stage::Building));
     output->build();
+    // A line is made whole in memory when it is written.
+    const qint64 lineLimit = qMin(limits.aliasesBytes, qint64(1) << 30);
+    if (output->byteCount() > limits.aliasesBytes || output->longestLine() > lineLimit) {
+        const bool file = output->byteCount() > limits.aliasesBytes;
+        const QString size = QLocale::c().formattedDataSize(file ? output->byteCount() : output->longestLine(), 1);
+        const QString limit = QLocale::c().formattedDataSize(file ? limits.aliasesBytes : lineLimit, 0);
+        failLoad(Message{ Message::Error, 0,
+                          file ? tr("Can't load %1: its aliases file would be %2, larger than %3, the limit for an "
+                                    "aliases file. Do its rules repeat long member lists in many aliases?")
+                                         .arg(csvFileName, size, limit)
+                               : tr("Can't load %1: one of its alias lines would be %2, longer than %3, the limit "
+                                    "for a line. Do its rules repeat long member lists?")
+                                         .arg(csvFileName, size, limit) });
+        return;
+    }
     // A log shows only its last lines; a large table's others would only
     // take memory as text.
     const int first = lineMessages < 0 ? 0 : qMax(0, output->size() - lineMessages);

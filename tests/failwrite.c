@@ -2,6 +2,8 @@
  * network file system or a dying disk would, or stops the program in the
  * middle of a write. QUILLET_FAIL_WRITE holds any of:
  *   fdatasync  fdatasync fails with EIO;
+ *   datasync-once  the first fdatasync fails with EIO, later ones pass (the
+ *              kernel tells a write-back error to one sync only);
  *   close      closing a regular file open for writing fails with EIO
  *              (the file is closed all the same, as on NFS);
  *   fsync      fsync of a folder fails with EIO;
@@ -37,6 +39,14 @@ int fdatasync(int fd)
             close(open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
         for (;;)
             pause();
+    }
+    if (failing("datasync-once")) {
+        static int failed;
+        if (!failed) {
+            failed = 1;
+            errno = EIO;
+            return -1;
+        }
     }
     if (failing("fdatasync")) {
         errno = EIO;

@@ -88,6 +88,15 @@ void TestAliasDiff::compare_data()
     // ";" ends a group to the mail system, so "a;b" delivers to a and b.
     QTest::newRow("a semicolon between members, the same")
             << QByteArray("x: a;b\n") << QStringList{ "x:\ta, b" } << "+0 added, -0 removed, ~0 changed" << QStringList();
+    // A rule's long member list in many aliases: each listed change keeps
+    // a screenful of it, not the whole.
+    const QString members = QStringLiteral("m@example.org, ").repeated(1000) + QStringLiteral("last");
+    const auto cut = [](const QString &detail) { return detail.left(1999) + QChar(0x2026); };
+    QTest::newRow("long lines listed short")
+            << QByteArray("big: old\nlong: " + members.toUtf8() + "\n")
+            << QStringList{ "big:\tnew", "huge:\t" + members, "long:\tnew" }
+            << "+1 added, -0 removed, ~2 changed"
+            << QStringList{ cut("+ huge: " + members), "~ big: old -> new", cut("~ long: " + members + " -> new") };
 }
 
 void TestAliasDiff::compare()

@@ -12,6 +12,10 @@
 
 #include <random>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // A map's values as their members: empty members name no one.
@@ -135,11 +139,15 @@ private slots:
     void readInPieces_data();
     void readInPieces();
     void piecesReachTheirWork();
+    void limits_data();
+    void limits();
     void oneRefusalPerAlias();
     void roundTrip_data();
     void roundTrip();
     void layout();
     void factorReusesRules();
+    void factors_data();
+    void factors();
     void factorShortens();
     void cantCarry_data();
     void cantCarry();
@@ -192,6 +200,12 @@ void TestAliasImport::importsAs_data()
                                      << QStringList{ "aliases, line 2: the comment is not UTF-8" };
     QTest::newRow("--encoding latin1") << QByteArray("caf\xe9: b\n# \xe9t\xe9\n") << QByteArray("latin1")
                                        << QString::fromUtf8("A,café,b\nC,été\n") << QStringList();
+    // A table's reader drops a field that starts with "#": a section's
+    // "##" comes in without its hashes, its words kept.
+    QTest::newRow("section comments") << QByteArray("## Section\n#\t# sub, part\n###\na: b\n") << QByteArray()
+                                      << "C,Section\nC,\"sub, part\"\nC\nA,a,b\n"
+                                      << QStringList{ "aliases: the comments on lines 1, 2, 3 lose double quotes, "
+                                                      "control characters or the \"#\" they start with" };
     QTest::newRow("inline #") << QByteArray("r: admin # the admin\n") << QByteArray() << "A,r,admin # the admin\n"
                               << QStringList{ "aliases, line 1: \"#\" starts no comment within an alias" };
     QTest::newRow("addresses without a comma") << QByteArray("root: {{ admin }}\n") << QByteArray()
@@ -221,6 +235,21 @@ void TestAliasImport::importsAs()
     const Messages messages = import.takeMessages();
     QVERIFY2(imported, qPrintable(errorsOf(messages).join('\n')));
     QCOMPARE(QString::fromUtf8(import.csv()), csv);
+    // Each comment's text comes back from the table's conversion.
+    Conversion conversion;
+    QBuffer table;
+    table.setData(import.csv());
+    QVERIFY(table.open(QIODevice::ReadOnly) && conversion.load(&table, QStringLiteral("table.csv")));
+    QStringList comments, commentRows;
+    for (const QString &line : conversion.lines()) {
+        if (line.startsWith(QLatin1Char('#')))
+            comments.append(line.mid(2).trimmed());
+    }
+    for (const QString &row : csv.split(QLatin1Char('\n'))) {
+        if (row.startsWith(QLatin1Char('C')))
+            commentRows.append(row.mid(2).remove(QLatin1Char('"')));
+    }
+    QCOMPARE(comments, commentRows);
     QStringList warned;
     for (const Message &message : messages)
         warned.append(message.text);
@@ -464,6 +493,63 @@ void TestAliasImport::readInPieces()
     QCOMPARE(shownMessages(handing.takeMessages()), messages);
 }
 
+// An aliases file past the table's limits is refused as it is read, not
+// once it is all in memory: a file larger than the bytes, a pipe that never
+// ends, or more aliases and comments than the rows.
+void TestAliasImport::limits_data()
+{
+    QTest::addColumn<QString>("source"); // "file" or "endless pipe"
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("file past the bytes") << "file" << qint64(4096) << 1000
+                                         << "aliases: can't read it: it is larger than 4 KiB, the limit for a table";
+    QTest::newRow("endless pipe") << "endless pipe" << qint64(1 << 20) << (1 << 25)
+                                  << "aliases: can't read it: it is larger than 1 MiB, the limit for a table";
+    QTest::newRow("file past the rows") << "file" << qint64(1 << 20) << 100
+                                        << "aliases: can't read it: it holds more than 100 aliases and comments, "
+                                           "the limit for the rows of a table";
+    QTest::newRow("pipe past the rows") << "endless pipe" << qint64(1 << 30) << 1000
+                                        << "aliases: can't read it: it holds more than 1000 aliases and comments, "
+                                           "the limit for the rows of a table";
+}
+
+void TestAliasImport::limits()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, source);
+    QFETCH(qint64, bytes);
+    QFETCH(int, rows);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aliases"));
+    QProcess endless;
+    if (source == QLatin1String("file")) {
+        QByteArray text;
+        for (int i = 0; i < 500; ++i)
+            text += "# about alias" + QByteArray::number(i) + "\nalias" + QByteArray::number(i) + ": ann, bob\n";
+        QVERIFY(writeFileOf(path, text));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        endless.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("yes 'a: b' > \"$0\""), path });
+        QVERIFY(endless.waitForStarted());
+    }
+    TableLimits limits;
+    limits.tableBytes = bytes;
+    limits.rows = rows;
+    AliasImport import;
+    import.setLimits(limits);
+    QVERIFY(!import.read(path, QStringLiteral("aliases")));
+    QCOMPARE(errorsOf(import.takeMessages()), QStringList(error));
+    QCOMPARE(import.csv(), QByteArray());
+    if (endless.state() != QProcess::NotRunning)
+        QVERIFY(endless.waitForFinished(10000)); // the pipe's reader is gone
+#else
+    QSKIP("pipes as on POSIX systems");
+#endif
+}
+
 // The import's stages hand pieces on to threads: each piece reaches the
 // work in order, far more than the queue holds; a work that stops early
 // (a table past a limit) takes no more and holds up nothing.
@@ -564,6 +650,47 @@ void TestAliasImport::factorReusesRules()
     QVERIFY(import.import(aliases, QStringLiteral("aliases")));
     QCOMPARE(QString::fromUtf8(import.csv()), QStringLiteral("R,list:a,x,y,z\nA,a,list:a\nA,b,list:a\nA,c,list:a\n"
                                                             "A,d,list:a,w\nA,e,q,list:a\nA,f,p,list:a,r\n"));
+}
+
+// What factoring makes of small files, row by row: lists shared whole,
+// at their start, at their end, or after a first member become rules in
+// their members' order, placed before their first alias; nothing else
+// moves or changes.
+void TestAliasImport::factors_data()
+{
+    QTest::addColumn<QByteArray>("aliases");
+    QTest::addColumn<QString>("csv");
+
+    QTest::newRow("a list shared whole")
+            << QByteArray("# staff\na: m1, m2, m3, m4\n\nb: m1, m2, m3, m4\nc: m1, m2, m3, m4\n")
+            << "C,staff\nR,list:a,m1,m2,m3,m4\nA,a,list:a\n\nA,b,list:a\nA,c,list:a\n";
+    QTest::newRow("the same members in other orders")
+            << QByteArray("a: x, y, z, w\nb: w, z, y, x\nc: y, x, w, z\n")
+            << "A,a,x,y,z,w\nA,b,w,z,y,x\nA,c,y,x,w,z\n";
+    QTest::newRow("a shared start")
+            << QByteArray("a: h1, h2, h3, h4, a1\nb: h1, h2, h3, h4, b1\nc: h1, h2, h3, h4, c1\n")
+            << "R,head:a,h1,h2,h3,h4\nA,a,head:a,a1\nA,b,head:a,b1\nA,c,head:a,c1\n";
+    QTest::newRow("a shared end")
+            << QByteArray("a: a1, t1, t2, t3, t4\nb: b1, t1, t2, t3, t4\nc: c1, t1, t2, t3, t4\n")
+            << "R,tail:a,t1,t2,t3,t4\nA,a,a1,tail:a\nA,b,b1,tail:a\nA,c,c1,tail:a\n";
+    QTest::newRow("a run in a rule made before")
+            << QByteArray("a: r1, r2, r3, s1, s2\nb: r1, r2, r3, s1, s2\nc: r1, r2, r3, s1, s2\n"
+                          "d: r1, r2, r3, d1\ne: r1, r2, r3, e1\nf: r1, r2, r3, f1\n")
+            << "R,list:a,head:a,s1,s2\nR,head:a,r1,r2,r3\nA,a,list:a\nA,b,list:a\nA,c,list:a\nA,d,head:a,d1\n"
+               "A,e,head:a,e1\nA,f,head:a,f1\n";
+    QTest::newRow("too short to shorten the table") << QByteArray("a: x, y\nb: x, y\n") << "A,a,x,y\nA,b,x,y\n";
+    QTest::newRow("a key no field has")
+            << QByteArray("a: m1, m2, m3, m4\nb: m1, m2, m3, m4\nc: m1, m2, m3, m4, head:a\n")
+            << "R,head:a~2,m1,m2,m3,m4\nA,a,head:a~2\nA,b,head:a~2\nA,c,head:a~2,head:a\n";
+}
+
+void TestAliasImport::factors()
+{
+    QFETCH(QByteArray, aliases);
+    AliasImport import;
+    import.setFactor(true);
+    QVERIFY(import.import(aliases, QStringLiteral("aliases")));
+    QTEST(QString::fromUtf8(import.csv()), "csv");
 }
 
 void TestAliasImport::factorShortens()

@@ -29,6 +29,7 @@ private slots:
     void limits_data();
     void limits();
     void withinLimits();
+    void aliasesFileLimit();
     void secondLoadStartsAfresh();
     void equalFieldsOneNumber();
     void manyBatches_data();
@@ -468,6 +469,46 @@ void TestCsvReader::withinLimits()
     conversion.setLimits(limits);
     QVERIFY(conversion.load(&file, QStringLiteral("t.csv")));
     QCOMPARE(conversion.rows().size(), 20);
+}
+
+// Rules repeat their members in each alias that names them: the file a
+// table makes is counted, to the byte, before anything is written.
+void TestCsvReader::aliasesFileLimit()
+{
+    QByteArray csv = "C,staff, lists\n\n\nR,big";
+    for (int m = 0; m < 100; ++m)
+        csv += ",member-" + QByteArray::number(m) + "@example.org";
+    csv += "\nR,none,gone\nR,gone,big\n";
+    for (int a = 0; a < 50; ++a)
+        csv += "A,alias" + QByteArray::number(a) + ",own,big,\"|/usr/bin/x a\",none\n";
+    csv += "A,\"a b\",c\nC\n";
+    QBuffer file(&csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Conversion whole;
+    QVERIFY(whole.load(&file, QStringLiteral("t.csv")));
+    qint64 bytes = 0;
+    for (const QString &line : whole.lines())
+        bytes += line.toUtf8().size() + 1;
+    QVERIFY(bytes > 100000);
+
+    for (const qint64 limit : { bytes, bytes - 1 }) {
+        Conversion::Limits limits;
+        limits.aliasesBytes = limit;
+        Conversion conversion;
+        conversion.setLimits(limits);
+        QVERIFY(file.seek(0));
+        QCOMPARE(conversion.load(&file, QStringLiteral("t.csv")), limit == bytes);
+        if (limit == bytes) {
+            QCOMPARE(conversion.lines(), whole.lines());
+            continue;
+        }
+        const Messages messages = conversion.takeMessages();
+        QVERIFY(!conversion.canWrite());
+        QCOMPARE(messages.last().kind, Message::Error);
+        QVERIFY2(messages.last().text.startsWith(QStringLiteral("Can't load t.csv: its aliases file would be ")),
+                 qPrintable(messages.last().text));
+        QVERIFY(messages.last().text.contains(QStringLiteral(", the limit for an aliases file.")));
+    }
 }
 
 void TestCsvReader::secondLoadStartsAfresh()

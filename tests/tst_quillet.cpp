@@ -63,6 +63,9 @@ private slots:
     void importsIntoWorkbook();
     void writeErrorsKeepOldFile_data();
     void writeErrorsKeepOldFile();
+    void importWriteErrorsKeepOldTable_data();
+    void importWriteErrorsKeepOldTable();
+    void importOfFileCutWhileRead();
     void temporaryFileRemovedOnSignal();
     void linkSwapLoop();
     void oldFileSwapLoop_data();
@@ -216,31 +219,32 @@ void TestQuillet::failuresExitOneAndKeepOldFile_data()
     QTest::addColumn<bool>("aliasesIsDirectory");
     QTest::addColumn<bool>("readOnlyDirectory");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("checkCode"); // of --check with the same table and folder
 
     QTest::newRow("missing CSV file") << QByteArray() << QString() << false << false
-                                      << "quillet: Can't open missing.csv as a CSV file to read.\n";
+                                      << "quillet: Can't open missing.csv as a CSV file to read.\n" << 1;
     QTest::newRow("semicolon export gives no alias") << QByteArray("A;bob;ann\nA;carl;dan\n") << QString() << false << false
-                                                     << "\"aliases\" was not written: the table table.csv gave no alias line.";
+                                                     << "\"aliases\" was not written: the table table.csv gave no alias line." << 1;
     QTest::newRow("semicolon export names the option") << QByteArray("A;bob;ann\nA;carl;dan\n") << QString() << false << false
                                                        << "quillet: warning: CSV line 1: the row kind \"A;bob;ann\" is none of "
                                                           "R, A, C; the row gives nothing. The table looks separated by "
-                                                          "\";\": read it with --separator ';'.\n";
+                                                          "\";\": read it with --separator ';'.\n" << 1;
     QTest::newRow("rules never settle") << QByteArray("R,x,y\nR,y,x\nA,n,x\n") << QString() << false << false
-                                        << "Rule \"y\" from CSV line 2 never settles";
+                                        << "Rule \"y\" from CSV line 2 never settles" << 1;
     QTest::newRow("aliases is a directory") << QByteArray("A,n,m\n") << QString() << true << false
-                                            << "\"aliases\" was not written: it is not a regular file";
+                                            << "\"aliases\" was not written: it is not a regular file" << 1;
 #ifdef Q_OS_UNIX
     // Writes past 1 KiB fail, as on a full disk.
     QByteArray big;
     for (int i = 0; i < 200; ++i)
         big += "A,list" + QByteArray::number(i) + ",member@example.org\n";
     QTest::newRow("write fails midway") << big << "trap '' XFSZ; ulimit -f 1; exec" << false << false
-                                        << "\"aliases\" was not written: a write failed";
+                                        << "\"aliases\" was not written: a write failed" << 0;
     // Root writes anywhere, so it runs the program as nobody.
     QTest::newRow("read-only directory") << QByteArray("A,n,m\n")
                                          << (geteuid() == 0 ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups"
                                                             : "exec")
-                                         << false << true << "\"aliases\" was not written: can't make a file in its folder";
+                                         << false << true << "\"aliases\" was not written: can't make a file in its folder" << 1;
 #endif
 }
 
@@ -267,10 +271,16 @@ void TestQuillet::failuresExitOneAndKeepOldFile()
                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     const Run result = run({ QStringLiteral("-r"), table, QStringLiteral("-w"), QStringLiteral("-x") },
                            environment(false), shellPrefix);
+    // --check tells of the same refusal, but of none it can't foresee.
+    QFETCH(int, checkCode);
+    const Run checked = run({ QStringLiteral("--check"), QStringLiteral("-r"), table }, environment(false), shellPrefix);
     if (readOnlyDirectory)
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(reason.toUtf8()), result.err.constData());
+    QVERIFY2(checked.exitCode == checkCode, checked.err.constData());
+    if (readOnlyDirectory)
+        QVERIFY2(checked.err.contains("quillet: -w would not write \"aliases\": its folder "), checked.err.constData());
     if (aliasesIsDirectory)
         QVERIFY(QFileInfo(aliases).isDir());
     else
@@ -333,6 +343,7 @@ void TestQuillet::usageErrors_data()
     QTest::newRow("second word after -r") << QStringList{ "-r", "table.csv", "other.csv", "-w", "-x" }
                                           << "stray argument \"other.csv\" after -r table.csv";
     QTest::newRow("-r without a file") << QStringList{ "-r", "-w", "-x" } << "-r needs a file name";
+    QTest::newRow("--check -r without a file") << QStringList{ "--check", "-r" } << "-r needs a file name";
     QTest::newRow("-r twice") << QStringList{ "-r", "table.csv", "-r", "other.csv", "-w", "-x" } << "-r is given twice";
     QTest::newRow("--encoding without a name") << QStringList{ "-r", "table.csv", "--encoding", "-x" }
                                                << "--encoding needs an encoding name";
@@ -1225,6 +1236,12 @@ void TestQuillet::importsAliasesFile()
     QCOMPARE(printed.out, QByteArray("C,staff\nA,postmaster,root\nA,All,ann,bob\nA,all,dup\n"));
     QVERIFY2(printed.err.startsWith("quillet: warning: old, line 5: \"all\" is already an alias on line 3"),
              printed.err.constData());
+#ifdef Q_OS_LINUX
+    const Run full = run({ "--import", "old" }, environment(false), QStringLiteral("exec >/dev/full"));
+    QCOMPARE(full.exitCode, 1);
+    QVERIFY2(full.err.endsWith("quillet: can't write the table to standard output: No space left on device\n"),
+             full.err.constData());
+#endif
 
     const Run written = run({ "--import", "old", "-o", "table.csv", "--factor" }, environment(false));
     QCOMPARE(written.exitCode, 0);
@@ -1378,6 +1395,88 @@ void TestQuillet::writeErrorsKeepOldFile()
              QStringList({ "aliases", "table.csv" }));
 #else
     QSKIP("needs a preloadable library");
+#endif
+}
+
+// The same for the table --import writes, in each of its kinds: a sync
+// error the kernel tells only once (to the writer's own sync, not to the
+// commit's) fails the import too.
+void TestQuillet::importWriteErrorsKeepOldTable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("reason");
+
+    for (const char *table : { "table.csv", "table.ods" }) {
+        const QByteArray kind = QByteArray(table).mid(6);
+        QTest::newRow(kind + ", sync error told once") << table << "datasync-once"
+                                                       << "syncing it to the disk failed (Input/output error)";
+        QTest::newRow(kind + ", file sync") << table << "fdatasync"
+                                            << "syncing it to the disk failed (Input/output error)";
+        QTest::newRow(kind + ", close") << table << "close" << "closing it failed (Input/output error)";
+        QTest::newRow(kind + ", folder sync") << table << "fsync"
+                                              << "syncing its folder to the disk failed (Input/output error)";
+    }
+}
+
+void TestQuillet::importWriteErrorsKeepOldTable()
+{
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
+#ifdef QUILLET_FAILWRITE_LIBRARY
+    QFETCH(QString, table);
+    QFETCH(QString, failing);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("source")), "postmaster: root\nall: ann, bob\n"));
+    QVERIFY(writeFile(dir->filePath(table), "old table\n"));
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILWRITE_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_FAIL_WRITE"), failing);
+    const Run result = run({ "--import", "source", "-o", table }, env);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(result.err), "quillet: can't write the table " + table + ": " + reason + "\n");
+    QCOMPARE(readFile(dir->filePath(table)), QByteArray("old table\n"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({ "source", table }));
+#else
+    QSKIP("needs a preloadable library");
+#endif
+}
+
+// An aliases file cut short while it is imported (a copy still running)
+// gives no table of its first part; an endless source stops at a limit.
+void TestQuillet::importOfFileCutWhileRead()
+{
+#ifdef QUILLET_SANITIZED
+    QSKIP("the sanitizers' runtime must come first; a preloaded library can't");
+#endif
+#ifdef QUILLET_FAILREAD_LIBRARY
+    const QString source = dir->filePath(QStringLiteral("source"));
+    QByteArray text;
+    for (int i = 0; text.size() < 400000; ++i)
+        text += "alias" + QByteArray::number(i) + ": ann, bob, carl@example.org\n";
+    QVERIFY(writeFile(source, text));
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("table.csv")), "old table\n"));
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLET_FAILREAD_LIBRARY));
+    env.insert(QStringLiteral("QUILLET_FAIL_READ_FILE"), source);
+    env.insert(QStringLiteral("QUILLET_FAIL_READ_AFTER"), QStringLiteral("150000"));
+    env.insert(QStringLiteral("QUILLET_FAIL_READ_TRUNCATE"), QStringLiteral("1"));
+    const Run cut = run({ "--import", "source", "-o", "table.csv" }, env);
+    QCOMPARE(cut.exitCode, 1);
+    QVERIFY2(cut.err.startsWith("quillet: source: can't read it: it changed while it was read (" + QByteArray::number(text.size())
+                                + " bytes when opened, "),
+             cut.err.constData());
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("table.csv"))), QByteArray("old table\n"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({ "source", "table.csv" }));
+#endif
+#ifdef Q_OS_LINUX
+    const Run endless = run({ "--import", "/dev/zero" }, environment(false));
+    QCOMPARE(endless.exitCode, 1);
+    QVERIFY2(endless.err.startsWith("quillet: /dev/zero: can't read it: "), endless.err.constData());
+    QCOMPARE(endless.out, QByteArray());
 #endif
 }
 
@@ -1642,8 +1741,9 @@ void TestQuillet::importOutput()
 }
 
 // A table that may be cut short: a file that changes while it is read
-// fails the load; a last line without a line end in an alias row (the cut
-// of a broken pipe or a partial copy) is warned about.
+// fails the load; a last line without a line end in a row of any kind (the
+// cut of a broken pipe or a partial copy) is warned about, and --check then
+// exits 2.
 void TestQuillet::shortTables_data()
 {
     QTest::addColumn<QByteArray>("csv");
@@ -1658,7 +1758,18 @@ void TestQuillet::shortTables_data()
                                            "without a line end; it may have been cut short.");
     QTest::newRow("pipe cut in an address") << cut << true << -1 << 0 << 2 << warning;
     QTest::newRow("file cut in an address") << cut << false << -1 << 0 << 2 << warning;
-    QTest::newRow("comment last, no line end") << QByteArray("A,all,ann\nC,end") << false << -1 << 0 << 0 << QString();
+    // Rules often stand at the end: a cut there leaves aliases with a rule's
+    // bare key, or a rule short of members.
+    const QByteArray rulesLast("A,a,list-0\nA,b,list-1\nR,list-0,ann,bob\nR,list-1,carl,da");
+    QTest::newRow("file cut in a rule") << rulesLast << false << -1 << 0 << 2
+                                        << "quillet: warning: CSV line 4: the table ends inside this rule row, "
+                                           "without a line end; it may have been cut short.";
+    QTest::newRow("pipe cut in a rule key") << rulesLast.left(rulesLast.lastIndexOf("st-1")) << true << -1 << 0 << 2
+                                            << "quillet: warning: CSV line 4: the table ends inside this rule row";
+    QTest::newRow("comment last, no line end") << QByteArray("A,all,ann\nC,end") << false << -1 << 0 << 2
+                                               << "quillet: warning: CSV line 2: the table ends inside this comment "
+                                                  "row, without a line end;";
+    QTest::newRow("blank last, no line end") << QByteArray("A,all,ann\n ,") << false << -1 << 0 << 0 << QString();
 #ifndef QUILLET_SANITIZED
     QTest::newRow("file cut while read") << tableOfSize(2000) << false << 20000 << 1 << 1
                                          << "quillet: Can't read table.csv: it changed while it was read (";

@@ -176,6 +176,11 @@ void TestWorkbook::odsCells_data()
     QTest::newRow("a # cell ends the row, a # row is blank")
             << row(cell("A") + cell("x") + cell("ann") + cell("#bob") + cell("carl")) + row(cell("# note") + cell("A"))
             << "A|x|ann\nB||";
+    // Cells past ASCII take another way through the reader.
+    QTest::newRow("a # cell past ASCII ends the row")
+            << row(cell("A") + cell("x") + cell("ann") + cell("#caf\xc3\xa9 left") + cell("bob"))
+                    + row(cell("A") + cell("y") + cell("\xc3\xa0nn") + cell(" \"#\xc3\xa9t\xc3\xa9\"") + cell("bob"))
+            << QString::fromUtf8("A|x|ann\nA|y|\xc3\xa0nn");
     // A spreadsheet repeats empty rows and columns to its sheet's end;
     // these cost nothing, however many.
     QTest::newRow("huge empty repeats")
@@ -298,6 +303,12 @@ void TestWorkbook::refusedCells_data()
             << odsOf(odsContent(row(cell("A") + "<table:table-cell table:number-columns-repeated=\"2000000000\">"
                                                 "<text:p>x</text:p></table:table-cell>")))
             << "Can't read t: row 1 has a cell past the last column of a sheet (XFD1)." << 1;
+    QTest::newRow("xlsx text past the last column")
+            << xlsxOf(xlsxRow(1, "<c r=\"A1\" t=\"inlineStr\"><is><t>A</t></is></c>"
+                                 "<c r=\"XFD1\" t=\"inlineStr\"><is><t>x</t></is></c>")
+                      + xlsxRow(2, "<c r=\"A2\" t=\"inlineStr\"><is><t>A</t></is></c>"
+                                   "<c r=\"XFE2\" t=\"inlineStr\"><is><t>x</t></is></c>"))
+            << "Can't read t: row 2 has a cell past the last column of a sheet (XFD2)." << 2;
     QTest::newRow("text past the last row")
             << odsOf(odsContent("<table:table-row table:number-rows-repeated=\"2000000000\">" + cell("C") + "</table:table-row>"))
             << "Can't read t: the sheet has text past its last row (1048576)." << 1048577;
@@ -383,6 +394,10 @@ void TestWorkbook::badFiles_data()
             << xlsxOf(xlsxRow(2, "") + xlsxRow(1, "")) << "its sheet is damaged (row 1 comes after row 2)";
     QTest::newRow("xlsx shared string missing")
             << xlsxOf(xlsxRow(1, "<c t=\"s\"><v>5</v></c>")) << "its sheet is damaged (cell A1 names no shared string)";
+    QTest::newRow("xlsx shared string one past the last")
+            << xlsxOf(xlsxRow(1, "<c t=\"s\"><v>2</v></c><c t=\"s\"><v>3</v></c>"),
+                      "<si><t>a</t></si><si><t>b</t></si><si><t>c</t></si>")
+            << "its sheet is damaged (cell B1 names no shared string)";
 }
 
 void TestWorkbook::badFiles()
@@ -451,6 +466,42 @@ void TestWorkbook::limits()
     const Message error = errorOf(conversion);
     QCOMPARE(error.text, QStringLiteral("Can't read t: the table has more than 1000 fields, the limit for a table."));
     QCOMPARE(error.csvLine, 10);
+
+    // What may be unpacked is spent part by part: two parts that each
+    // pass alone fail together.
+    limits = Conversion::Limits();
+    limits.tableBytes = 1 << 20;
+    conversion.setLimits(limits);
+    const QByteArray padding = "<!--" + QByteArray(600 << 10, ' ') + "-->";
+    const QByteArray rows = xlsxRow(1, "<c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>");
+    const QByteArray strings = "<si><t>A</t></si><si><t>x</t></si>";
+    QVERIFY(loadBytes(conversion, xlsxOf(padding + rows, strings), QStringLiteral("t")));
+    QVERIFY(loadBytes(conversion, xlsxOf(rows, padding + strings), QStringLiteral("t")));
+    QVERIFY(!loadBytes(conversion, xlsxOf(padding + rows, padding + strings), QStringLiteral("t")));
+    QCOMPARE(errorOf(conversion).text, QStringLiteral("Can't read t: it unpacks to more than 1 MiB, the limit for a table."));
+
+    // The text the rows make counts as a CSV's would: a long cell in a
+    // repeated row, or a long shared string that many rows name, is
+    // refused long before its copies fill memory.
+    const QByteArray longCell = QByteArray(64 << 10, 'm');
+    const QByteArray repeated = "<table:table-row table:number-rows-repeated=\"40\">" + cell("A") + cell("x")
+            + cell(longCell) + "</table:table-row>";
+    QByteArray named;
+    for (int r = 1; r <= 40; ++r)
+        named += xlsxRow(r, "<c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c>");
+    const QByteArray sharedLong = "<si><t>A</t></si><si><t>x</t></si><si><t>" + longCell + "</t></si>";
+    for (const QByteArray &workbook : { odsOf(odsContent(repeated)), xlsxOf(named, sharedLong) }) {
+        QVERIFY(workbook.size() < 100000);
+        QVERIFY(!loadBytes(conversion, workbook, QStringLiteral("t")));
+        const Message tooMuch = errorOf(conversion);
+        QCOMPARE(tooMuch.text, QStringLiteral("Can't read t: its rows hold more than 1 MiB of text, the limit for a table."));
+        QCOMPARE(tooMuch.csvLine, 16);
+        limits.tableBytes = 4 << 20;
+        conversion.setLimits(limits);
+        QVERIFY2(loadBytes(conversion, workbook, QStringLiteral("t")), qPrintable(errorOf(conversion).text));
+        limits.tableBytes = 1 << 20;
+        conversion.setLimits(limits);
+    }
 }
 
 // The checks see a workbook's rows as the CSV's: same warnings, same lines.

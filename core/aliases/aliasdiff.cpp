@@ -27,8 +27,10 @@ namespace {
 const qint64 maximumComparedSize = qint64(1) << 30;
 const size_t maximumLineLength = size_t(1) << 24; // as the aliases reader
 
-// A report of a whole new table lists the first changes only.
+// A report of a whole new table lists the first changes only, each cut
+// short past a screenful: a line of a rule's members may be megabytes.
 const int maximumDetails = 1000;
+const int maximumDetailLength = 2000;
 
 } // namespace
 
@@ -364,7 +366,8 @@ private:
         ++changes.count;
         if (listedCount < maximumDetails) {
             changes.changes.append(change);
-            changes.listed.append(text);
+            changes.listed.append(text.size() > maximumDetailLength
+                                          ? text.left(maximumDetailLength - 1) + QChar(0x2026) : text);
             ++listedCount;
         }
     }

@@ -3,7 +3,9 @@
 #include "core/aliases/aliastokenizer.h"
 #include "core/aliases/validutf8.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstring>
@@ -474,11 +476,41 @@ bool AliasesFile::read(const QString &path)
     size_t kept = 0;
     bool first = true;
     m_sizeToRead = file.size();
+    const auto tooLarge = [this] {
+        return tr("it is larger than %1, the limit for a table").arg(QLocale::c().formattedDataSize(m_byteLimit, 0));
+    };
+    // A file that changes while it is read (an editor saving it, a copy
+    // still running) gives no whole map to trust.
+    const qint64 sizeAtOpen = file.isSequential() ? -1 : file.size();
+    const QDateTime modifiedAtOpen = file.fileTime(QFileDevice::FileModificationTime);
+    if (sizeAtOpen > m_byteLimit) {
+        m_errorString = tooLarge();
+        return false;
+    }
+    qint64 total = 0;
     for (;;) {
         const qint64 got = file.read(buffer.data() + kept, buffer.size() - qint64(kept));
         if (got < 0) {
             m_errorString = file.errorString();
             clear();
+            return false;
+        }
+        // A pipe may never end: it is refused at the table's limits.
+        total += got;
+        if (total > m_byteLimit) {
+            clear();
+            m_errorString = tooLarge();
+            return false;
+        }
+        if (got == 0 && sizeAtOpen >= 0
+            && (total != sizeAtOpen || file.size() != sizeAtOpen
+                || file.fileTime(QFileDevice::FileModificationTime) != modifiedAtOpen)) {
+            clear();
+            m_errorString = tr("it changed while it was read (%1 bytes when opened, %2 read, %3 bytes now); "
+                               "import it again once it is saved whole")
+                                    .arg(sizeAtOpen)
+                                    .arg(total)
+                                    .arg(file.size());
             return false;
         }
         const size_t filled = kept + size_t(got);
@@ -488,6 +520,12 @@ bool AliasesFile::read(const QString &path)
                     / std::max<size_t>(filled, 1));
         }
         const size_t taken = parser.feed(buffer.constData(), filled, got == 0);
+        if (m_entries.size() + m_remarks.size() > m_rowLimit) {
+            clear();
+            m_errorString = tr("it holds more than %1 aliases and comments, the limit for the rows of a table")
+                                    .arg(m_rowLimit);
+            return false;
+        }
         if (got == 0) {
             m_openLine = 0;
             return true;

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 // One alias line that the mail system takes. Its texts are kept as UTF-8
@@ -157,6 +158,14 @@ public:
     bool read(const QString &path);
     void parse(const QByteArray &text);
 
+    // What a read refuses: a file of more bytes, or of more aliases and
+    // remarks (the rows of the table it becomes). None by default.
+    void setLimits(qint64 bytes, int rows)
+    {
+        m_byteLimit = bytes;
+        m_rowLimit = rows;
+    }
+
     // Called after each piece of a read, so that a caller can take the
     // aliases read so far (all those before openLine()) while the rest is
     // read.
@@ -206,6 +215,8 @@ private:
     std::function<void()> m_pieceRead;
     int m_openLine = 0;
     qint64 m_sizeToRead = 0;
+    qint64 m_byteLimit = std::numeric_limits<qint64>::max();
+    int m_rowLimit = std::numeric_limits<int>::max();
     // Each key under a number, and by number the entry that holds it
     // first: a key is looked up with about one cache miss, however large
     // the file.

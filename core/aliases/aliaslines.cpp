@@ -19,6 +19,12 @@ QString separatorOption(QChar separator)
 
 void AliasLines::build()
 {
+    bytes = 0;
+    longest = 0;
+    const auto counted = [this](qint64 lineBytes) {
+        bytes += lineBytes;
+        longest = qMax(longest, lineBytes);
+    };
     // By the number of a name's key: the row of the first alias with it.
     std::vector<int> rowOfKey;
     bool separatorHinted = false;
@@ -98,14 +104,18 @@ void AliasLines::build()
                 splitIfLong(r, int(output.size()), written);
             output.append(OutputLine{ r, written });
             ++aliasLineCount;
+            counted(writtenSize(output.last()));
             blank = false;
         } else if (kind == CommentKind) {
             output.append(OutputLine{ r, OutputLine::Comment });
             ++commentLineCount;
+            counted(writtenSize(output.last()));
             blank = false;
         } else if (kind == BlankKind) {
-            if (!blank)
+            if (!blank) {
                 output.append(OutputLine{ r, OutputLine::Blank });
+                counted(1);
+            }
             blank = true;
         } else if (kind != RuleKind) {
             const QString kindText = pool.string(kind);
@@ -276,6 +286,48 @@ const QByteArray &AliasLines::writtenRule(int rule) const
         members.append(pool.data(member), pool.size(member));
     }
     return *writtenRules.insert(rule, members);
+}
+
+// What append() writes of line, its line end included, counted without
+// making its text: a rule's members are counted once.
+qint64 AliasLines::writtenSize(const OutputLine &line)
+{
+    const FieldRow &row = table.at(line.row);
+    if (line.name == OutputLine::Comment) {
+        qint64 size = 3;
+        for (int i = 1; i < row.size(); ++i)
+            size += pool.size(row.at(i)) + 1;
+        return size;
+    }
+    const auto memberBytes = [this](const FieldRow &members, int from, qint64 *count) {
+        qint64 size = 0;
+        for (int i = from; i < members.size(); ++i) {
+            const int rule = keyRowOf(members.at(i));
+            if (rule < 0) {
+                size += pool.size(forms.written(members.at(i)));
+                ++*count;
+                continue;
+            }
+            if (ruleBytes.empty())
+                ruleBytes.assign(size_t(table.size()), -1);
+            qint64 &known = ruleBytes[size_t(rule)];
+            if (known < 0) {
+                qint64 ruleMembers = 0;
+                known = 0;
+                for (int k = 2; k < table.at(rule).size(); ++k, ++ruleMembers)
+                    known += pool.size(forms.written(table.at(rule).at(k)));
+                known += 2 * qMax(qint64(0), ruleMembers - 1);
+            }
+            if (known > 0) {
+                size += known;
+                ++*count;
+            }
+        }
+        return size;
+    };
+    qint64 parts = 0;
+    const qint64 size = pool.size(line.name) + 2 + memberBytes(row, 2, &parts);
+    return size + 2 * qMax(qint64(0), parts - 1) + 1;
 }
 
 int AliasLines::expandedSize(const FieldRow &row) const

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 // The lines of an aliases file below its header, from an expanded table:
 //     "A", name, members...  gives  name:<TAB>member, member
@@ -51,6 +52,10 @@ public:
     void build();
 
     int size() const { return output.size(); }
+    // The bytes of the lines as written, each with its line end, and of
+    // the longest line.
+    qint64 byteCount() const { return bytes; }
+    qint64 longestLine() const { return longest; }
     int aliasCount() const { return aliasLineCount; }
     int commentCount() const { return commentLineCount; }
     // The separator the table looks written with, when its row kinds
@@ -84,6 +89,7 @@ private:
     void appendSplit(QByteArray &bytes, const OutputLine &line) const;
     int keyRowOf(int field) const { return keyRows.isEmpty() ? -1 : keyRows.at(field); }
     int expandedSize(const FieldRow &row) const;
+    qint64 writtenSize(const OutputLine &line);
     const QByteArray &writtenRule(int rule) const;
     void warn(int csvLine, const QString &text, const char *check, const QString &alias = QString())
     {
@@ -114,6 +120,10 @@ private:
     mutable QHash<int, QByteArray> writtenRules;
     int aliasLineCount = 0;
     int commentLineCount = 0;
+    // By rule row: the bytes of its members as written, or -1 until known.
+    std::vector<qint64> ruleBytes;
+    qint64 bytes = 0;
+    qint64 longest = 0;
 };
 
 #endif // ALIASLINES_H

@@ -359,6 +359,7 @@ bool AliasImport::read(const QString &path, const QString &name)
     fileRead.reset(new AliasesFile(encoding.isValid() ? AliasesFile::Charset::Bytes : AliasesFile::Charset::Utf8, encoding));
     AliasesFile &file = *fileRead;
     file.setKeepLayout(true);
+    file.setLimits(limits.tableBytes, limits.rows);
     // The rows are made while the file is read, so that the values of a
     // large file are not all held at once.
     file.setPieceRead([this, &file] { addRows(file, false); });
@@ -723,8 +724,11 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
                                                                                       : file.stored(key);
         if (!entry)
             return -1;
-        next = int(entry - entries.constData()) + 1;
-        return next - 1;
+        // Never back: a name given many times would have each of its
+        // lines skip all its later duplicates again.
+        const int found = int(entry - entries.constData());
+        next = qMax(next, found + 1);
+        return found;
     };
     // The first alias of a name counts. Equally many names, each of the
     // lines' found in the file, are the same names.

@@ -45,6 +45,13 @@ public:
 
     // Whether member lists that several aliases share become rules.
     void setFactor(bool on) { factor = on; }
+    // The limits of what is read: a file larger than their bytes, or of
+    // more aliases and comments than their rows, is not imported. By
+    // default a table's bytes, and fewer rows than a table may have: an
+    // import holds the file, its table and that table converted at once,
+    // about 350 bytes an alias (600 a duplicate name with its warning),
+    // so 4 Mi of them take 1.5 to 2.5 GB.
+    void setLimits(const TableLimits &l) { limits = l; }
     // Hands the table's text to take in pieces as it is made, an empty
     // piece ending it, before the check that it gives the same map: the
     // caller may write them where nothing is in place until the check is
@@ -81,6 +88,13 @@ public:
     void setMessagesTaken(const std::function<void(const Message &)> &take) { messagesTaken = take; }
 
 private:
+    static TableLimits importLimits()
+    {
+        TableLimits limits;
+        limits.rows = 1 << 22;
+        return limits;
+    }
+
     // A message about a row, kept as UTF-8 until it is handed out: a large
     // file may give hundreds of thousands.
     struct RowMessage
@@ -136,6 +150,7 @@ private:
     std::vector<RowMessage> rowMessages;
     int rowMessagesAt = 0;
     bool factor = false;
+    TableLimits limits = importLimits();
     TextEncoding encoding;
     Building building;
     // The table's conversion, which reads the text while it is made, and

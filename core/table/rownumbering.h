@@ -23,7 +23,9 @@ class RowBatch
 {
 public:
     int rows() const { return int(rowEnds.size()); }
-    bool full() const { return spans.size() >= 4096; }
+    // A few thousand fields, or fewer long ones: a row of a long cell that
+    // a workbook repeats is not held many times over.
+    bool full() const { return spans.size() >= 4096 || bytes.size() >= (size_t(16) << 20); }
 
     void addField(const char *data, int size)
     {

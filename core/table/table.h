@@ -50,6 +50,10 @@ struct TableLimits
     int rows = 1 << 25;                  // 32 Mi rows
     qint64 fields = qint64(1) << 26;     // 64 Mi fields
     int lineLength = 1 << 24;            // 16 Mi characters on one line
+    // What the table may make: rules repeat their members in every alias
+    // that names them, so a small table may stand for a huge file. The
+    // largest tables measured make a few hundred MB.
+    qint64 aliasesBytes = qint64(1) << 32; // 4 GiB of aliases file
 };
 
 #endif // TABLE_H

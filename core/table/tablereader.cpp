@@ -496,15 +496,30 @@ bool TableReader::read(QIODevice *device, const QString &csvFileName, Table &tab
                                .arg(device->size()));
     }
     // A table cut short (a partial copy, a pipe that broke) most often
-    // ends inside a line, and a row cut in a member still makes an alias.
+    // ends inside a line: a row cut in a member still makes an alias, and
+    // one cut in a rule leaves the aliases that use it with the bare key.
     // Many spreadsheets end the last line, some don't: a warning.
     const FieldTable &rows = table.rows;
-    if (lines.lastLineUnended() && !rows.isEmpty() && !rows.last().isEmpty() && rows.last().at(0) == AliasKind)
-        found.append(Message{ Message::Warning, int(rows.size()),
-                              tr("CSV line %1: the table ends inside this alias row, without a line end; it may "
-                                 "have been cut short. Check its last alias, and end the table with a line end.")
-                                      .arg(rows.size()),
-                              QStringLiteral("cut-short"), rows.last().size() > 1 ? table.pool.string(rows.last().at(1)) : QString() });
+    if (lines.lastLineUnended() && !rows.isEmpty() && !rows.last().isEmpty() && rows.last().at(0) != BlankKind) {
+        const int kind = rows.last().at(0);
+        const int line = int(rows.size());
+        QString text;
+        if (kind == AliasKind)
+            text = tr("CSV line %1: the table ends inside this alias row, without a line end; it may have been cut "
+                      "short. Check its last alias, and end the table with a line end.");
+        else if (kind == RuleKind)
+            text = tr("CSV line %1: the table ends inside this rule row, without a line end; it may have been cut "
+                      "short. Check its last rules, and end the table with a line end.");
+        else if (kind == CommentKind)
+            text = tr("CSV line %1: the table ends inside this comment row, without a line end; it may have been "
+                      "cut short. Check its last rows, and end the table with a line end.");
+        else
+            text = tr("CSV line %1: the table ends inside this row, without a line end; it may have been cut "
+                      "short. Check its last rows, and end the table with a line end.");
+        found.append(Message{ Message::Warning, line, text.arg(line), QStringLiteral("cut-short"),
+                              kind == AliasKind && rows.last().size() > 1 ? table.pool.string(rows.last().at(1))
+                                                                          : QString() });
+    }
     return true;
 }
 

@@ -59,6 +59,9 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
     int stopRow = 0;
     qint64 fieldCount = 0;
     int rowCount = 0; // rows handed on, blank ones included
+    // The text the rows hold, as a CSV of them would: repeated rows and
+    // shared strings make far more of it than the file unpacks to.
+    qint64 textBytes = 0;
     RowBatch batch;
     std::vector<CellText> texts; // of the row at hand
     std::string unquoted;
@@ -81,6 +84,7 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
         for (const SheetCell &cell : cells) {
             const CellText text = scanned(cell.text);
             length += text.length;
+            textBytes += qint64(cell.text.size()) + 1;
             texts.push_back(text);
             if (text.control < 0)
                 continue;
@@ -93,6 +97,11 @@ bool TableReader::readWorkbook(QIODevice *device, const QString &csvFileName, Ta
                 stop = tr("Can't read %1: cell %2 holds the control character U+%3.")
                                .arg(csvFileName, where,
                                     QString::number(text.control, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            return false;
+        }
+        if (textBytes > limits.tableBytes) {
+            stop = tr("Can't read %1: its rows hold more than %2 of text, the limit for a table.")
+                           .arg(csvFileName, sizeLimit);
             return false;
         }
         if (length > limits.lineLength) {
