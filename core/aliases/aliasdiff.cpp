@@ -78,7 +78,7 @@ public:
         for (size_t i = 0; i < aliases.size() && readable; ++i) {
             if (!aliases[i].seen) {
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
-                note(removed, Change{ Change::Removed, entry.name(), entry.members(), {} },
+                note(removed, [&] { return Change{ Change::Removed, entry.name(), entry.members(), {} }; },
                      tr("- %1: %2").arg(entry.name(), entry.value()));
             }
         }
@@ -281,7 +281,7 @@ private:
         if (old < 0) {
             if (addedKeys.insert(key).second) {
                 const AliasEntry entry = AliasRecords::entry(line);
-                note(added, Change{ Change::Added, entry.name(), {}, entry.members() },
+                note(added, [&] { return Change{ Change::Added, entry.name(), {}, entry.members() }; },
                      tr("+ %1: %2").arg(entry.name(), entry.value()));
             }
             return;
@@ -297,7 +297,7 @@ private:
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
         if (was.valueBytes != entry.valueBytes && !MailSystem::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes))
-            note(changed, Change{ Change::Changed, entry.name(), was.members(), entry.members() },
+            note(changed, [&] { return Change{ Change::Changed, entry.name(), was.members(), entry.members() }; },
                  tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
     }
 
@@ -361,11 +361,32 @@ private:
         return std::string_view(window.constData() + (alias.at - windowAt), alias.size);
     }
 
-    void note(Changes &changes, const Change &change, const QString &text)
+    // Members kept of a listed change, as many as its detail shows: a
+    // thousand changes of huge lists must not hold the lists whole.
+    static QStringList shortened(const QStringList &members)
+    {
+        QStringList kept;
+        qsizetype size = 0;
+        for (const QString &member : members) {
+            size += member.size() + 2;
+            if (size > maximumDetailLength) {
+                kept.append(QString(QChar(0x2026)));
+                break;
+            }
+            kept.append(member);
+        }
+        return kept;
+    }
+
+    // make() gives the change, made only when it is listed.
+    template<typename Make>
+    void note(Changes &changes, Make make, const QString &text)
     {
         ++changes.count;
         if (listedCount < maximumDetails) {
-            changes.changes.append(change);
+            const Change change = make();
+            changes.changes.append(Change{ change.type, change.name, shortened(change.oldMembers),
+                                           shortened(change.newMembers) });
             changes.listed.append(text.size() > maximumDetailLength
                                           ? text.left(maximumDetailLength - 1) + QChar(0x2026) : text);
             ++listedCount;
