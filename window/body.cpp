@@ -1,4 +1,8 @@
 #include "window/body.h"
+#include "window/aliasfilter.h"
+#include "window/aliasmodel.h"
+#include "window/confirmwrite.h"
+#include "window/membersdelegate.h"
 #include "window/recenttables.h"
 #include "core/timing.h"
 
@@ -7,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,6 +26,9 @@ namespace {
 
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString folderKey = QStringLiteral("dialog/folder");
+const QString tabKey = QStringLiteral("window/view");
+const QString headerKey = QStringLiteral("aliases/header");
+const QString changesOnlyKey = QStringLiteral("aliases/changesOnly");
 
 // A load or write quicker than this shows no progress.
 const int progressDelayMs = 500;
@@ -97,6 +105,7 @@ Body::Body(QWidget *parent)
     setUpDialog();
     setUpActions();
     setUpProgress();
+    setUpAliasView();
     restoreSettings();
     showTarget();
     updateHint();
@@ -107,7 +116,7 @@ Body::~Body() = default;
 
 void Body::setUpDialog()
 {
-    fileDialog = new QFileDialog(this, tr("Load a CSV table"));
+    fileDialog = new QFileDialog(this, tr("Load a table"));
     fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog->setFileMode(QFileDialog::ExistingFile);
     fileDialog->setNameFilters({ tr("Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)"), tr("CSV files (*.csv *.txt)"),
@@ -136,7 +145,10 @@ void Body::setUpActions()
     connect(makeAction, &QAction::triggered, this, &Body::confirmAndWrite);
     connect(reloadAction, &QAction::triggered, this, &Body::reload);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
-    connect(LoadCSV, &QPushButton::clicked, loadAction, &QAction::trigger);
+    connect(LoadTable, &QPushButton::clicked, loadAction, &QAction::trigger);
+    connect(OpenTable, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(lastTable).absoluteFilePath()));
+    });
     connect(MakeAliases, &QPushButton::clicked, makeAction, &QAction::trigger);
     connect(OpenFolder, &QPushButton::clicked, this, [] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(aliasesPath()).absolutePath()));
@@ -147,8 +159,114 @@ void Body::setUpActions()
     connect(recentMenu, &QMenu::aboutToShow, this, &Body::fillRecentMenu);
 
     const auto keys = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
-    LoadCSV->setToolTip(tr("Load a CSV table (%1); %2 loads the last one again")
-                                .arg(keys(loadAction), keys(reloadAction)));
+    LoadTable->setToolTip(tr("Load a CSV table or a workbook (%1); %2 loads the last one again")
+                                  .arg(keys(loadAction), keys(reloadAction)));
+}
+
+void Body::setUpAliasView()
+{
+    aliasModel = new AliasModel(this);
+    aliasFilter = new AliasFilter(aliasModel, this);
+    AliasView->setModel(aliasFilter);
+    AliasView->setItemDelegate(new MembersDelegate(this));
+    AliasView->verticalHeader()->hide();
+    // One height for every row: a view of many rows then never measures them.
+    AliasView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    AliasView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView *header = AliasView->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->resizeSection(AliasModel::Name, 160);
+    header->resizeSection(AliasModel::Members, 320);
+    header->resizeSection(AliasModel::OldMembers, 200);
+    header->resizeSection(AliasModel::Line, 70);
+    header->resizeSection(AliasModel::Warnings, 80);
+    AliasView->sortByColumn(AliasModel::Line, Qt::AscendingOrder);
+
+    // Typing goes on while the rows are filtered once it pauses.
+    filterTimer.setSingleShot(true);
+    filterTimer.setInterval(150);
+    connect(Filter, &QLineEdit::textChanged, &filterTimer, qOverload<>(&QTimer::start));
+    connect(&filterTimer, &QTimer::timeout, this, [this] { aliasFilter->setText(Filter->text()); });
+    connect(ChangesOnly, &QCheckBox::toggled, this, [this](bool on) {
+        aliasFilter->setChangesOnly(on);
+        QSettings().setValue(changesOnlyKey, on);
+    });
+    connect(aliasFilter, &QAbstractItemModel::modelReset, this, &Body::showCounts);
+    connect(aliasFilter, &QAbstractItemModel::layoutChanged, this, &Body::showCounts);
+    connect(aliasFilter, &QAbstractItemModel::rowsInserted, this, &Body::showCounts);
+    connect(aliasFilter, &QAbstractItemModel::rowsRemoved, this, &Body::showCounts);
+    const auto keepHeader = [this] { QSettings().setValue(headerKey, AliasView->horizontalHeader()->saveState()); };
+    connect(header, &QHeaderView::sectionResized, this, keepHeader);
+    connect(header, &QHeaderView::sectionMoved, this, keepHeader);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, keepHeader);
+
+    connect(Views, &QTabWidget::currentChanged, this, [this](int index) {
+        chosenTab = index;
+        QSettings().setValue(tabKey, index);
+    });
+    connect(&tableWatcher, &TableWatcher::changed, this, &Body::tableChangedOnDisk);
+    connect(&worker, &Worker::idle, this, &Body::reloadIfPending);
+    showCounts();
+}
+
+// What the table shows, counted, above it.
+void Body::showCounts()
+{
+    const AliasTable &table = aliasModel->table();
+    const int aliases = table.size() - table.count(AliasTable::Removed);
+    QString text;
+    if (lastTable.isEmpty() || core.fileName().isEmpty())
+        text = tr("No table loaded yet.");
+    else if (table.size() == 0)
+        text = tr("The last load gave no aliases.");
+    else if (table.count(AliasTable::NotCompared) > 0 && table.notCompared().isEmpty())
+        text = tr("%n alias(es); no file to compare with.", nullptr, aliases);
+    else if (table.count(AliasTable::NotCompared) > 0)
+        text = tr("%n alias(es); not compared with the aliases file: %1.", nullptr, aliases).arg(table.notCompared());
+    else
+        text = tr("%n alias(es): %1 added, %2 removed, %3 changed, %4 unchanged.", nullptr, aliases)
+                       .arg(table.count(AliasTable::Added))
+                       .arg(table.count(AliasTable::Removed))
+                       .arg(table.count(AliasTable::Changed))
+                       .arg(table.count(AliasTable::Unchanged));
+    if (table.aliasesWithWarnings() > 0)
+        text += QLatin1Char(' ') + tr("%n with warnings.", nullptr, table.aliasesWithWarnings());
+    if (aliasFilter->rowCount() != table.size())
+        text += QLatin1Char(' ') + tr("%n shown.", nullptr, aliasFilter->rowCount());
+    Counts->setText(text);
+    Counts->setToolTip(text);
+}
+
+void Body::showTable(const std::shared_ptr<const AliasTable> &table)
+{
+    aliasModel->setTable(table ? table : std::make_shared<AliasTable>());
+}
+
+// A load or write that failed shows the log, which says why; one that
+// went well the view picked last.
+void Body::showTab(bool ok)
+{
+    const QSignalBlocker notChosen(Views);
+    Views->setCurrentWidget(ok ? Views->widget(chosenTab) : LogPage);
+}
+
+void Body::tableChangedOnDisk()
+{
+    if (worker.isBusy() || asking) {
+        reloadPending = true;
+        return;
+    }
+    Log->logAll({ tr("%1 changed on disk; loading it again.").arg(nativePath(lastTable)) },
+                [](int) { return formatOf(Tone::Note); });
+    reload();
+}
+
+void Body::reloadIfPending()
+{
+    if (!reloadPending || worker.isBusy() || asking)
+        return;
+    reloadPending = false;
+    tableChangedOnDisk();
 }
 
 void Body::fillRecentMenu()
@@ -211,6 +329,11 @@ void Body::restoreSettings()
     if (!recent.isEmpty())
         lastTable = recent.first();
     Log->useSettings();
+    AliasView->horizontalHeader()->restoreState(settings.value(headerKey).toByteArray());
+    ChangesOnly->setChecked(settings.value(changesOnlyKey, false).toBool());
+    chosenTab = qBound(0, settings.value(tabKey, 0).toInt(), Views->count() - 1);
+    // Until a table is loaded, the log's hint says how to begin.
+    showTab(false);
 }
 
 void Body::showEvent(QShowEvent *event)
@@ -257,7 +380,8 @@ void Body::updateHint()
 {
     const auto keys = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
     QStringList hint{ tr("No table loaded yet."), QString(),
-                      tr("Load a CSV table with \"Load CSV\" (%1), or drop one on this window.").arg(keys(loadAction)) };
+                      tr("Load a CSV table or a workbook with \"Load Table…\" (%1), or drop one on this window.")
+                              .arg(keys(loadAction)) };
     if (!lastTable.isEmpty())
         hint.append(tr("%1 loads the last one again: %2").arg(keys(reloadAction), nativePath(lastTable)));
     hint.append(QString());
@@ -273,8 +397,9 @@ void Body::updateActions()
     loadAction->setEnabled(idle);
     makeAction->setEnabled(idle && core.canWrite());
     reloadAction->setEnabled(idle && !lastTable.isEmpty());
-    LoadCSV->setEnabled(loadAction->isEnabled());
+    LoadTable->setEnabled(loadAction->isEnabled());
     MakeAliases->setEnabled(makeAction->isEnabled());
+    OpenTable->setEnabled(!lastTable.isEmpty() && QFileInfo(lastTable).isFile());
     RecentTables->setEnabled(idle && !RecentTables::list().isEmpty());
     if (!idle)
         return;
@@ -311,6 +436,7 @@ void Body::csvFileSelected(const QString &fname)
         core.setLineMessages(lineMessages);
         core.setEncoding(encoding);
         core.setSeparator(separator);
+        loadedTable = std::make_shared<AliasTable>();
         const bool ok = core.load(fname);
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();
@@ -332,10 +458,15 @@ void Body::csvFileSelected(const QString &fname)
         outcome->tone = core.warningCount() > 0 ? Tone::Attention : Tone::Summary;
         outcome->summary = loadSummary(fname, ms);
         outcome->preview = ChangePreview::of(core, path);
+        loadedTable = std::make_shared<AliasTable>(AliasTable::of(core, outcome->messages));
+        outcome->table = std::make_shared<AliasTable>(loadedTable->comparedWith(*outcome->preview));
         outcome->messages += outcome->preview->messages();
     }, [this, fname, outcome] {
         preview = outcome->preview;
         setWindowTitle(tr("%1 - Quillet").arg(QFileInfo(fname).fileName()));
+        tableWatcher.watch(QFileInfo(fname).isFile() ? fname : QString());
+        showTable(outcome->table);
+        showTab(outcome->table != nullptr);
         showOutcome(*outcome);
         if (!outcome->separatorGuess.isNull())
             offerSeparator(outcome->separatorGuess);
@@ -354,12 +485,15 @@ void Body::confirmAndWrite()
     }
     // The file changed since the load, or another folder is current: look again.
     const auto fresh = std::make_shared<ChangePreview>();
-    worker.run([this, path, fresh] {
+    const auto table = std::make_shared<std::shared_ptr<const AliasTable>>();
+    worker.run([this, path, fresh, table] {
         progressStage = int(Conversion::Stage::Comparing);
         progressPercent = -1;
         *fresh = ChangePreview::of(core, path);
-    }, [this, fresh] {
+        *table = std::make_shared<AliasTable>(loadedTable->comparedWith(*fresh));
+    }, [this, fresh, table] {
         preview = *fresh;
+        showTable(*table);
         writeUnlessDeclined(*fresh);
     });
     updateActions();
@@ -371,25 +505,22 @@ void Body::writeUnlessDeclined(const ChangePreview &asked)
         makeAliases();
         return;
     }
-    auto box = new QMessageBox(QMessageBox::Warning, tr("Quillet"), asked.question(), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("ConfirmWrite"));
-    QPushButton *write = box->addButton(tr("&Write"), QMessageBox::AcceptRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(write);
-    box->setEscapeButton(QMessageBox::Cancel);
-    box->setInformativeText(tr("With \"Verbose\", the log of the load lists each name."));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    asking = new ConfirmWrite(asked.question(), aliasModel, this);
+    asking->setAttribute(Qt::WA_DeleteOnClose);
     const QString target = asked.target;
-    connect(box, &QDialog::finished, this, [this, box, write, target] {
-        if (box->clickedButton() == write) {
+    connect(asking, &QDialog::finished, this, [this, target](int result) {
+        if (result == QDialog::Accepted) {
             makeAliases();
-            return;
+        } else {
+            Log->logAll({ tr("Nothing was written; %1 is as it was.").arg(nativePath(target)) },
+                        [](int) { return formatOf(Tone::Note); });
+            emit done();
         }
-        Log->logAll({ tr("Nothing was written; %1 is as it was.").arg(nativePath(target)) },
-                    [](int) { return formatOf(Tone::Note); });
-        emit done();
+        // A reload waited for the answer; it runs after the write.
+        asking = nullptr;
+        QTimer::singleShot(0, this, &Body::reloadIfPending);
     });
-    box->open();
+    asking->open();
 }
 
 void Body::offerSeparator(QChar separator)
@@ -440,9 +571,16 @@ void Body::makeAliases()
             outcome->summary = tr("Wrote %1: lines %2 below the header, aliases %3, time %4");
         outcome->summary = outcome->summary.arg(nativePath(path), QString::number(core.lineCount()),
                                                 QString::number(core.aliasCount()), duration(ms));
+        // The table then shows the file as it now is.
+        outcome->preview = ChangePreview::of(core, path);
+        outcome->table = std::make_shared<AliasTable>(loadedTable->comparedWith(*outcome->preview));
     }, [this, outcome] {
         // The file is another now.
-        preview.reset();
+        preview = outcome->preview;
+        if (outcome->table)
+            showTable(outcome->table);
+        else
+            showTab(false);
         showOutcome(*outcome);
     });
     updateActions();

@@ -27,8 +27,10 @@ namespace {
 const qint64 maximumComparedSize = qint64(1) << 30;
 const size_t maximumLineLength = size_t(1) << 24; // as the aliases reader
 
-// A report of a whole new table lists the first changes only.
+// A report of a whole new table lists the first changes only; the
+// aliases lost are kept for a window to show, up to a bound on memory.
 const int maximumDetails = 1000;
+const int maximumLosses = 100000;
 
 } // namespace
 
@@ -77,6 +79,7 @@ public:
             if (!aliases[i].seen) {
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
                 note(removed, tr("- %1: %2").arg(entry.name(), entry.value()));
+                keepLoss(entry, nullptr);
             }
         }
         if (!readable) {
@@ -90,6 +93,8 @@ public:
         diff.removedCount = removed.count;
         diff.changedCount = changed.count;
         diff.changes = added.listed + removed.listed + changed.listed;
+        diff.states = states;
+        diff.lost = changedLost + removedLost;
         const int unlisted = added.count + removed.count + changed.count - diff.changes.size();
         if (unlisted > 0)
             diff.changes.append(unlisted == 1 ? tr("1 more change is not listed.")
@@ -216,6 +221,8 @@ private:
             newTooLong = true;
         if (!usable())
             return;
+        const int index = states.size();
+        states.append(char(Ignored));
         // A file made again from a table changed in a few rows has mostly
         // the old lines in the old order: the next old alias is likely
         // this line, and then its first. Taken out of turn only when no
@@ -225,6 +232,7 @@ private:
             OldAlias &alias = aliases[next];
             if (!alias.seen && !alias.awaited && alias.size == line.size() && oldLine(alias) == line) {
                 alias.seen = 1;
+                states[index] = char(Unchanged);
                 ++next;
                 return;
             }
@@ -236,7 +244,7 @@ private:
         if (old >= 0)
             next = size_t(old) + 1;
         if (waiting.empty() && (old >= 0 || oldRead)) {
-            decide(line, old);
+            decide(line, old, index);
             return;
         }
         if (old >= 0)
@@ -244,6 +252,7 @@ private:
         else
             waitingHashes.insert(hash);
         waiting.emplace_back(line);
+        waitingIndexes.push_back(index);
         waitingBytes += line.size();
         if (waitingBytes > maximumWaiting) {
             while (readOn()) { }
@@ -261,22 +270,24 @@ private:
             const int old = find(key, std::hash<std::string_view>()(key));
             if (old < 0 && !oldRead)
                 return;
-            decide(line, old);
+            decide(line, old, waitingIndexes.front());
             waitingBytes -= line.size();
             waiting.pop_front();
+            waitingIndexes.pop_front();
         }
         waitingHashes.clear();
     }
 
-    // What a new line of the name key, at old in the old file (-1: none),
-    // changes; the lines before it are decided.
-    void decide(std::string_view line, int old)
+    // What the new line index, of the name key, at old in the old file
+    // (-1: none), changes; the lines before it are decided.
+    void decide(std::string_view line, int old, int index)
     {
         // Only the first of two equal names counts.
         if (old < 0) {
             if (addedKeys.insert(key).second) {
                 const AliasEntry entry = AliasRecords::entry(line);
                 note(added, tr("+ %1: %2").arg(entry.name(), entry.value()));
+                states[index] = char(Added);
             }
             return;
         }
@@ -284,14 +295,26 @@ private:
         if (alias.seen)
             return;
         alias.seen = 1;
+        states[index] = char(Unchanged);
         if (alias.size == line.size() && oldLine(alias) == line)
             return;
         if (!readable)
             return;
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
-        if (was.valueBytes != entry.valueBytes && deliveryTargets(was.valueBytes) != deliveryTargets(entry.valueBytes))
+        if (was.valueBytes != entry.valueBytes && deliveryTargets(was.valueBytes) != deliveryTargets(entry.valueBytes)) {
             note(changed, tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
+            keepLoss(was, &entry);
+            states[index] = char(Changed);
+        }
+    }
+
+    // An alias of the old file that a write removes (now null) or changes.
+    void keepLoss(const AliasEntry &was, const AliasEntry *now)
+    {
+        if (changedLost.size() + removedLost.size() >= maximumLosses)
+            return;
+        (now ? changedLost : removedLost).append(Change{ was.name(), was.members(), now ? now->members() : QStringList() });
     }
 
     // The old aliases by key, in open addressing: a bucket holds the top
@@ -394,6 +417,7 @@ private:
     // New lines that wait for the index, in order, and the hashes of
     // their names that the index didn't hold yet.
     std::deque<std::string> waiting;
+    std::deque<int> waitingIndexes;
     size_t waitingBytes = 0;
     std::unordered_set<size_t> waitingHashes;
     std::string key;
@@ -402,6 +426,9 @@ private:
     Changes removed;
     Changes changed;
     int listedCount = 0;
+    QByteArray states;
+    QVector<Change> changedLost;
+    QVector<Change> removedLost;
 };
 
 AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 newSize)

@@ -179,6 +179,18 @@ FieldRow AliasLines::expandedRow(int r) const
     return expanded;
 }
 
+AliasLines::Alias AliasLines::alias(int i) const
+{
+    const OutputLine &line = output.at(i);
+    if (line.name < 0)
+        return Alias();
+    QByteArray bytes;
+    append(bytes, i);
+    const int membersAt = pool.size(line.name) + 2; // after the name, ':' and a tab
+    return Alias{ line.row, pool.string(table.at(line.row).at(1)),
+                  aliasText(bytes.constData() + membersAt, size_t(bytes.size() - membersAt)) };
+}
+
 QString AliasLines::text(int i) const
 {
     QByteArray bytes;

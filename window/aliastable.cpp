@@ -1,0 +1,89 @@
+#include "window/aliastable.h"
+#include "window/changepreview.h"
+#include "core/conversion.h"
+
+#include <QCoreApplication>
+
+AliasTable AliasTable::of(const Conversion &conversion, const Messages &messages)
+{
+    AliasTable table;
+    table.fromSheet = conversion.rowNames().rowSource() == RowNames::SheetRows;
+    table.aliases.reserve(conversion.aliasCount());
+    for (int i = 0; i < conversion.lineCount(); ++i) {
+        AliasLines::Alias line = conversion.aliasLine(i);
+        if (line.row < 0)
+            continue;
+        // A name that starts with "#" makes the line a comment to the mail
+        // system; a quoted one starts with the quote.
+        if (!line.name.startsWith(QLatin1Char('#')))
+            table.readLines.append(table.aliases.size());
+        table.aliases.append(Alias{ std::move(line.name), std::move(line.members), line.row + 1 });
+    }
+    table.lineAliases = table.aliases.size();
+    for (const Message &message : messages) {
+        if (message.kind == Message::Warning && message.csvLine > 0)
+            table.warnings[message.csvLine].append(message.text);
+    }
+    for (const Alias &alias : qAsConst(table.aliases))
+        table.warned += table.warnings.contains(alias.row);
+    table.counts[NotCompared] = table.lineAliases;
+    return table;
+}
+
+AliasTable AliasTable::comparedWith(const ChangePreview &preview) const
+{
+    AliasTable table = *this;
+    table.aliases.resize(lineAliases);
+    table.changes.clear();
+    std::fill(std::begin(table.counts), std::end(table.counts), 0);
+    table.whyNotCompared.clear();
+    const AliasDiff &diff = preview.changes;
+    State all = NotCompared;
+    if (!preview.refusal.isEmpty())
+        table.whyNotCompared = preview.refusal;
+    else if (!preview.existed)
+        all = Added; // the file is new
+    else if (!diff.compared())
+        table.whyNotCompared = diff.skipReason();
+    if (all != NotCompared || !table.whyNotCompared.isEmpty() || diff.lineStates().size() != readLines.size()) {
+        if (table.whyNotCompared.isEmpty() && all == NotCompared)
+            table.whyNotCompared = QCoreApplication::translate("Body", "the lines did not match the comparison");
+        for (Alias &alias : table.aliases)
+            alias.state = all;
+        table.counts[all] = lineAliases;
+        return table;
+    }
+    // The changed aliases come in the order of the lines, then the removed.
+    table.changes = diff.losses();
+    int change = 0;
+    for (Alias &alias : table.aliases)
+        alias.state = Ignored; // a comment to the mail system
+    const QByteArray &states = diff.lineStates();
+    for (int i = 0; i < readLines.size(); ++i) {
+        Alias &alias = table.aliases[readLines.at(i)];
+        switch (AliasDiff::LineState(states.at(i))) {
+        case AliasDiff::Added:
+            alias.state = Added;
+            break;
+        case AliasDiff::Changed:
+            alias.state = Changed;
+            if (change < table.changes.size() && !table.changes.at(change).after.isEmpty())
+                alias.change = change++;
+            break;
+        case AliasDiff::Unchanged:
+            alias.state = Unchanged;
+            break;
+        case AliasDiff::Ignored:
+            break;
+        }
+    }
+    for (; change < table.changes.size(); ++change) {
+        const AliasDiff::Change &removed = table.changes.at(change);
+        table.aliases.append(Alias{ removed.name, QString(), 0, Removed, change });
+    }
+    for (const Alias &alias : qAsConst(table.aliases))
+        ++table.counts[alias.state];
+    // Past the bound on what a comparison keeps, the removed are counted only.
+    table.counts[Removed] = diff.removed();
+    return table;
+}
