@@ -55,6 +55,7 @@ private slots:
     void offersAnotherSeparator();
     void settingsRemembered();
     void startSaysHowToBegin();
+    void keyboardAndAccessibility_data();
     void keyboardAndAccessibility();
     void logFollowsTheEndAfterResize();
 
@@ -160,7 +161,7 @@ void TestWindow::dialogBelongsToTheWindow()
     QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)"));
     QVERIFY(!dialog->isVisible());
 
-    QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);
+    QTest::mouseClick(button(body, "LoadTable"), Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(body.findChildren<QFileDialog *>().size(), 1);
@@ -174,7 +175,7 @@ void TestWindow::choosingAFileLoadsIt()
     {
         Body body;
         body.show();
-        QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);
+        QTest::mouseClick(button(body, "LoadTable"), Qt::LeftButton);
         QFileDialog *dialog = body.findChild<QFileDialog *>();
         QSignalSpy done(&body, &Body::done);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -200,7 +201,7 @@ void TestWindow::cancellingLoadsNothing()
     Body body;
     body.show();
     QSignalSpy done(&body, &Body::done);
-    QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);
+    QTest::mouseClick(button(body, "LoadTable"), Qt::LeftButton);
     body.findChild<QFileDialog *>()->reject();
     QVERIFY(!done.wait(200));
     QVERIFY(!body.isBusy());
@@ -489,7 +490,7 @@ void TestWindow::longLoadKeepsTheWindowResponsive()
     body.csvFileSelected(slow + QStringLiteral("/table.csv"));
     body.makeAliases();
     QVERIFY(body.isBusy());
-    QVERIFY(!button(body, "LoadCSV")->isEnabled());
+    QVERIFY(!button(body, "LoadTable")->isEnabled());
     QVERIFY(!button(body, "MakeAliases")->isEnabled());
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
@@ -497,13 +498,13 @@ void TestWindow::longLoadKeepsTheWindowResponsive()
     QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 3000);
     QVERIFY2(progress->format().startsWith(QLatin1String("Reading the table")), qPrintable(progress->format()));
     QCOMPARE(done.count(), 0);
-    QVERIFY(!button(body, "LoadCSV")->isEnabled());
+    QVERIFY(!button(body, "LoadTable")->isEnabled());
 
     QVERIFY(feed(slow + QStringLiteral("/table.csv"), table));
     QTRY_COMPARE(done.count(), 2);
     QVERIFY(!body.isBusy());
     QVERIFY(!progress->isVisible());
-    QVERIFY(button(body, "LoadCSV")->isEnabled());
+    QVERIFY(button(body, "LoadTable")->isEnabled());
     QVERIFY(button(body, "MakeAliases")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(body.conversion().lines(), quickBody.conversion().lines());
@@ -597,9 +598,9 @@ void TestWindow::shortcuts_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("tooltipOf");
 
-    QTest::newRow("Ctrl+O loads") << QKeySequence(QStringLiteral("Ctrl+O")) << "load" << "LoadCSV";
+    QTest::newRow("Ctrl+O loads") << QKeySequence(QStringLiteral("Ctrl+O")) << "load" << "LoadTable";
     QTest::newRow("Ctrl+S makes aliases") << QKeySequence(QStringLiteral("Ctrl+S")) << "write" << "MakeAliases";
-    QTest::newRow("F5 reloads") << QKeySequence(QStringLiteral("F5")) << "reload" << "LoadCSV";
+    QTest::newRow("F5 reloads") << QKeySequence(QStringLiteral("F5")) << "reload" << "LoadTable";
     QTest::newRow("Ctrl+Q quits") << QKeySequence(QStringLiteral("Ctrl+Q")) << "quit" << "";
 }
 
@@ -747,7 +748,7 @@ void TestWindow::growingWindow()
     QCOMPARE(bar->height(), barHeight);
     QCOMPARE(log->height(), logHeight + 300);
 
-    const QWidget *load = button(body, "LoadCSV");
+    const QWidget *load = button(body, "LoadTable");
     const QWidget *make = button(body, "MakeAliases");
     QVERIFY(load->geometry().right() < make->geometry().left());
     QVERIFY(make->geometry().right() >= bar->width() - 1);
@@ -797,10 +798,11 @@ void TestWindow::asksBeforeLosingAliases()
     QSignalSpy done(&body, &Body::done);
     QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
     if (!asked.isEmpty()) {
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = body.findChild<QMessageBox *>(QStringLiteral("ConfirmWrite"))));
+        QDialog *box = nullptr;
+        QTRY_VERIFY((box = body.findChild<QDialog *>(QStringLiteral("ConfirmWrite"))));
         QVERIFY(box->isVisible());
-        QVERIFY2(box->text().contains(asked), qPrintable(box->text()));
+        const QString question = box->findChild<QLabel *>(QStringLiteral("Question"))->text();
+        QVERIFY2(question.contains(asked), qPrintable(question));
         QCOMPARE(done.count(), 0);
         QCOMPARE(readFile(QStringLiteral("aliases")), old);
         QTest::keyClick(box, Qt::Key(key));
@@ -922,7 +924,7 @@ void TestWindow::startSaysHowToBegin()
     body.show();
     const QString aliases = absolute(QStringLiteral("aliases"));
     const QString hint = displayOf(body)->placeholderText();
-    QVERIFY2(hint.contains(QLatin1String("\"Load CSV\"")) && hint.contains(aliases), qPrintable(hint));
+    QVERIFY2(hint.contains(QStringLiteral("\"Load Table…\"")) && hint.contains(aliases), qPrintable(hint));
     QVERIFY(body.findChild<QLabel *>(QStringLiteral("Target"))->text().contains(aliases));
     QCOMPARE(body.windowTitle(), QStringLiteral("Quillet"));
 
@@ -935,30 +937,49 @@ void TestWindow::startSaysHowToBegin()
 
 // Every control has a name for screen readers, labels lead to their
 // controls, and Tab goes through the window as it reads.
+void TestWindow::keyboardAndAccessibility_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList top{ "LoadTable", "RecentTables", "OpenTable", "MakeAliases", "qt_tabwidget_tabbar" };
+    const QStringList bottom{ "Separator", "Encoding", "OpenFolder" };
+    QTest::newRow("log") << "LogPage" << top + QStringList{ "LogDisp", "IsWriteTo", "LogFileName", "Verbose" } + bottom;
+    QTest::newRow("aliases") << "AliasesPage" << top + QStringList{ "Filter", "ChangesOnly", "AliasView" } + bottom;
+}
+
+// Every control has a name for screen readers, labels lead to their
+// controls, and Tab goes through the window as it reads, in either view.
 void TestWindow::keyboardAndAccessibility()
 {
+    QFETCH(QString, view);
+    QFETCH(QStringList, order);
     Body body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
-    QStringList order;
-    QWidget *w = button(body, "LoadCSV");
+    QTabWidget *views = body.findChild<QTabWidget *>(QStringLiteral("Views"));
+    views->setCurrentWidget(body.findChild<QWidget *>(view));
+    QStringList shown;
+    QWidget *w = button(body, "LoadTable");
     do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&body) && w->window() == &body) {
-            order.append(w->objectName());
+        // A widget with a focus proxy hands its focus on.
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(&body) && w->window() == &body) {
+            shown.append(w->objectName());
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         }
         w = w->nextInFocusChain();
-    } while (w->objectName() != QLatin1String("LoadCSV"));
-    QCOMPARE(order, QStringList({ "LoadCSV", "RecentTables", "MakeAliases", "LogDisp", "IsWriteTo", "LogFileName",
-                                  "Verbose", "Separator", "Encoding", "OpenFolder" }));
+    } while (w->objectName() != QLatin1String("LoadTable"));
+    QCOMPARE(shown.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
 
-    for (const char *label : { "SeparatorLabel", "EncodingLabel" })
+    for (const char *label : { "SeparatorLabel", "EncodingLabel", "FilterLabel" })
         QVERIFY(body.findChild<QLabel *>(QLatin1String(label))->buddy());
     QStringList keys;
     for (QAbstractButton *b : body.findChildren<QAbstractButton *>()) {
-        if (b->window() == &body && b->isVisibleTo(&body))
+        if (b->window() == &body && b->isVisibleTo(&body) && !b->text().isEmpty())
             keys.append(b->text().section(QLatin1Char('&'), 1).left(1).toLower());
     }
+    for (int i = 0; i < views->count(); ++i)
+        keys.append(views->tabText(i).section(QLatin1Char('&'), 1).left(1).toLower());
     QVERIFY(!keys.contains(QString()));
     QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -200,6 +201,7 @@ void Body::setUpAliasView()
     connect(header, &QHeaderView::sectionMoved, this, keepHeader);
     connect(header, &QHeaderView::sortIndicatorChanged, this, keepHeader);
 
+    Views->tabBar()->setAccessibleName(tr("Views"));
     connect(Views, &QTabWidget::currentChanged, this, [this](int index) {
         chosenTab = index;
         QSettings().setValue(tabKey, index);
