@@ -1,4 +1,5 @@
 #include "window/body.h"
+#include "window/aliasmodel.h"
 #include "window/logarea.h"
 #include "windowsupport.h"
 
@@ -11,6 +12,9 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QAbstractItemModelTester>
+#include <QSaveFile>
+#include <QTableView>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -58,6 +62,10 @@ private slots:
     void keyboardAndAccessibility_data();
     void keyboardAndAccessibility();
     void logFollowsTheEndAfterResize();
+    void aliasTable();
+    void confirmationListsTheChanges();
+    void reloadsATableSavedAgain_data();
+    void reloadsATableSavedAgain();
 
 private:
     QTemporaryDir dir;
@@ -97,6 +105,23 @@ static bool load(Body &body, const QString &path)
     QSignalSpy done(&body, &Body::done);
     body.csvFileSelected(path);
     return done.wait(10000);
+}
+
+// The rows a table view shows, each as its cells' texts joined by "|",
+// in the model's column order.
+static QStringList shownRows(const QTableView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (!view->isColumnHidden(c))
+                cells.append(model->index(r, c).data().toString());
+        }
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
 }
 
 static bool write(Body &body)
@@ -1011,6 +1036,158 @@ void TestWindow::logFollowsTheEndAfterResize()
     bar->setValue(20);
     QVERIFY(load(body, QStringLiteral("follow.csv")));
     QCOMPARE(bar->value(), 20);
+}
+
+// The aliases of a load as a table: each with its members, its row, its
+// warnings and its state against the aliases file, the removed ones after;
+// sorted by any column, filtered by name or member (old ones too).
+void TestWindow::aliasTable()
+{
+    InDirectory in(dir.path());
+    QVERIFY(writeFile(QStringLiteral("aliases"), "sales: ann\ngone: bob\nsame: x\n"));
+    QVERIFY(writeFile(QStringLiteral("table.csv"), "R,team,ann,carl\nA,sales,team\nA,same,x\nA,new,dora\nA,SALES,zed\n"));
+    Body body;
+    body.show();
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QAbstractItemModelTester proxyTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester modelTester(qobject_cast<QSortFilterProxyModel *>(view->model())->sourceModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(load(body, QStringLiteral("table.csv")));
+    QCOMPARE(body.findChild<QTabWidget *>(QStringLiteral("Views"))->currentWidget()->objectName(),
+             QStringLiteral("AliasesPage"));
+
+    // Alias, members, members before, CSV line, warnings, state.
+    QCOMPARE(shownRows(view), QStringList({ "sales|ann, carl|ann|2||changed", "same|x||3||unchanged",
+                                            "new|dora||4||added", "SALES|zed||5|1|ignored", "gone||bob|||removed" }));
+    QLabel *counts = body.findChild<QLabel *>(QStringLiteral("Counts"));
+    QCOMPARE(counts->text(), QStringLiteral("Aliases 4: added 1, removed 1, changed 1, unchanged 1. With warnings: 1."));
+    const QModelIndex warned = view->model()->index(3, AliasModel::Warnings);
+    QVERIFY(!warned.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY2(warned.data(Qt::ToolTipRole).toString().contains(QLatin1String("only the first takes effect")),
+             qPrintable(warned.data(Qt::ToolTipRole).toString()));
+    QCOMPARE(view->model()->index(0, AliasModel::Members).data(AliasModel::MarkedRole).toString(),
+             QStringLiteral("ann, <b style=\"color:#1a731a\">carl</b>"));
+
+    view->sortByColumn(AliasModel::Name, Qt::AscendingOrder);
+    QStringList names;
+    for (const QString &row : shownRows(view))
+        names.append(row.section(QLatin1Char('|'), 0, 0));
+    QCOMPARE(names, QStringList({ "gone", "new", "sales", "SALES", "same" }));
+    view->sortByColumn(AliasModel::State, Qt::AscendingOrder);
+    QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("gone"));
+
+    QLineEdit *filter = body.findChild<QLineEdit *>(QStringLiteral("Filter"));
+    QTest::keyClicks(filter, QStringLiteral("BOB"));
+    QTRY_COMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("gone"));
+    QVERIFY2(counts->text().endsWith(QLatin1String(" Shown: 1.")), qPrintable(counts->text()));
+    filter->setText(QStringLiteral("sa"));
+    QTRY_COMPARE(view->model()->rowCount(), 3); // sales, same, SALES
+    filter->clear();
+    body.findChild<QCheckBox *>(QStringLiteral("ChangesOnly"))->setChecked(true);
+    QTRY_COMPARE(view->model()->rowCount(), 3); // gone, sales, new
+    QVERIFY(shownRows(view).filter(QStringLiteral("unchanged")).isEmpty());
+}
+
+// The confirmation lists the aliases a write removes, changes and adds, a
+// changed one's members before and after side by side with the
+// difference marked, and still names the counts and the file.
+void TestWindow::confirmationListsTheChanges()
+{
+    InDirectory in(dir.path());
+    const QByteArray old("sales: ann, bob\ngone: bob\nsame: x\n");
+    QVERIFY(writeFile(QStringLiteral("aliases"), old));
+    QVERIFY(writeFile(QStringLiteral("table.csv"), "A,sales,ann,carl\nA,same,x\nA,new,dora\n"));
+    Body body;
+    body.show();
+    QVERIFY(load(body, QStringLiteral("table.csv")));
+    QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
+    QDialog *box = nullptr;
+    QTRY_VERIFY((box = body.findChild<QDialog *>(QStringLiteral("ConfirmWrite"))));
+    const QString question = box->findChild<QLabel *>(QStringLiteral("Question"))->text();
+    for (const QString &part : { absolute(QStringLiteral("aliases")), QStringLiteral("1 alias removed"),
+                                 QStringLiteral("1 alias changed"), QStringLiteral("1 alias added") })
+        QVERIFY2(question.contains(part), qPrintable(question));
+
+    // State, alias, members before, members after, CSV line.
+    const QTableView *changes = box->findChild<QTableView *>(QStringLiteral("Changes"));
+    QStringList shown;
+    const QHeaderView *header = changes->horizontalHeader();
+    for (int r = 0; r < changes->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int v = 0; v < header->count(); ++v) {
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                cells.append(changes->model()->index(r, header->logicalIndex(v)).data().toString());
+        }
+        shown.append(cells.join(QLatin1Char('|')));
+    }
+    QCOMPARE(shown, QStringList({ "removed|gone|bob||", "changed|sales|ann, bob|ann, carl|1", "added|new||dora|3" }));
+    QCOMPARE(changes->model()->index(1, AliasModel::OldMembers).data(AliasModel::MarkedRole).toString(),
+             QStringLiteral("ann, <s style=\"color:#b00000\">bob</s>"));
+    QCOMPARE(changes->model()->index(1, AliasModel::Members).data(AliasModel::MarkedRole).toString(),
+             QStringLiteral("ann, <b style=\"color:#1a731a\">carl</b>"));
+
+    // Enter in the list writes.
+    QSignalSpy done(&body, &Body::done);
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(done.count(), 1);
+    QVERIFY(readFile(QStringLiteral("aliases")) != old);
+    QTRY_VERIFY(!body.isBusy());
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(shownRows(view).filter(QStringLiteral("|unchanged")).size(), 3);
+}
+
+void TestWindow::reloadsATableSavedAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("written in place") << "in place";
+    QTest::newRow("replaced by a renamed file") << "rename";
+    QTest::newRow("removed, then written") << "remove";
+}
+
+// A table saved again is loaded again without a click, however its editor
+// saves it, and so is the next save; "Open in Spreadsheet" hands the table
+// to the desktop.
+void TestWindow::reloadsATableSavedAgain()
+{
+    QFETCH(QString, how);
+    InDirectory in(dir.path());
+    QFile::remove(QStringLiteral("aliases"));
+    const QString table = dir.filePath(QStringLiteral("live.csv"));
+    QVERIFY(writeFile(table, "A,one,ann\n"));
+    Body body;
+    body.show();
+    QVERIFY(load(body, table));
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QCOMPARE(view->model()->rowCount(), 1);
+
+    const auto save = [&how, &table](const QByteArray &text) {
+        if (how == QLatin1String("rename")) {
+            QSaveFile file(table);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        }
+        if (how == QLatin1String("remove")) {
+            QFile::remove(table);
+            QTest::qWait(100);
+        }
+        return writeFile(table, text);
+    };
+    QSignalSpy done(&body, &Body::done);
+    QVERIFY(save("A,one,ann\nA,two,bob\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 10000);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QVERIFY(save("A,one,ann\nA,two,bob\nA,three,carl\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 10000);
+    QCOMPARE(view->model()->rowCount(), 3);
+    QTest::qWait(500);
+    QCOMPARE(done.count(), 2); // each save loaded once
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(button(body, "OpenTable"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{ QUrl::fromLocalFile(table) });
 }
 
 QTEST_MAIN(TestWindow)

@@ -217,24 +217,21 @@ void Body::showCounts()
     const AliasTable &table = aliasModel->table();
     const int aliases = table.size() - table.count(AliasTable::Removed);
     QString text;
-    if (lastTable.isEmpty() || core.fileName().isEmpty())
-        text = tr("No table loaded yet.");
-    else if (table.size() == 0)
-        text = tr("The last load gave no aliases.");
-    else if (table.count(AliasTable::NotCompared) > 0 && table.notCompared().isEmpty())
-        text = tr("%n alias(es); no file to compare with.", nullptr, aliases);
+    if (table.size() == 0)
+        text = lastTable.isEmpty() ? tr("No table loaded yet.") : tr("No aliases.");
     else if (table.count(AliasTable::NotCompared) > 0)
-        text = tr("%n alias(es); not compared with the aliases file: %1.", nullptr, aliases).arg(table.notCompared());
+        text = tr("Aliases %1; not compared with the aliases file: %2.").arg(aliases).arg(table.notCompared());
     else
-        text = tr("%n alias(es): %1 added, %2 removed, %3 changed, %4 unchanged.", nullptr, aliases)
+        text = tr("Aliases %1: added %2, removed %3, changed %4, unchanged %5.")
+                       .arg(aliases)
                        .arg(table.count(AliasTable::Added))
                        .arg(table.count(AliasTable::Removed))
                        .arg(table.count(AliasTable::Changed))
                        .arg(table.count(AliasTable::Unchanged));
     if (table.aliasesWithWarnings() > 0)
-        text += QLatin1Char(' ') + tr("%n with warnings.", nullptr, table.aliasesWithWarnings());
+        text += QLatin1Char(' ') + tr("With warnings: %1.").arg(table.aliasesWithWarnings());
     if (aliasFilter->rowCount() != table.size())
-        text += QLatin1Char(' ') + tr("%n shown.", nullptr, aliasFilter->rowCount());
+        text += QLatin1Char(' ') + tr("Shown: %1.").arg(aliasFilter->rowCount());
     Counts->setText(text);
     Counts->setToolTip(text);
 }
