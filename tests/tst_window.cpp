@@ -1144,6 +1144,9 @@ void TestWindow::reloadsATableSavedAgain_data()
     QTest::newRow("written in place") << "in place";
     QTest::newRow("replaced by a renamed file") << "rename";
     QTest::newRow("removed, then written") << "remove";
+    // The old file stays while a reader holds it open: its watch hears
+    // only that it lost its name.
+    QTest::newRow("replaced while the old file is open") << "rename, held open";
 }
 
 // A table saved again is loaded again without a click, however its editor
@@ -1162,8 +1165,11 @@ void TestWindow::reloadsATableSavedAgain()
     QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
     QCOMPARE(view->model()->rowCount(), 1);
 
-    const auto save = [&how, &table](const QByteArray &text) {
-        if (how == QLatin1String("rename")) {
+    QFile held(table);
+    const auto save = [&how, &table, &held](const QByteArray &text) {
+        if (how.startsWith(QLatin1String("rename"))) {
+            if (how.endsWith(QLatin1String("held open")) && !held.isOpen() && !held.open(QIODevice::ReadOnly))
+                return false;
             QSaveFile file(table);
             return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
         }
