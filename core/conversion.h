@@ -86,8 +86,8 @@ public:
     int lineCount() const { return output ? output->size() : 0; }
     QStringList lines() const;
     // Line i when it is an alias line (the index of its row, its name as
-    // the table has it, and its members as written), and how messages name
-    // the rows.
+    // the table has it, and where its members start in its text), and how
+    // messages name the rows.
     AliasLines::Alias aliasLine(int i) const { return output->alias(i); }
     const RowNames &rowNames() const { return table.rowNames; }
     // The same lines as UTF-8 bytes, each ended by a line break: a few

@@ -23,6 +23,10 @@ void AliasFilter::setText(const QString &text)
     if (text == filterText)
         return;
     filterText = text;
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    asciiText = ascii ? text.toLower().toLatin1() : QByteArray();
     invalidateFilter();
 }
 
@@ -41,7 +45,7 @@ bool AliasFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     if (changesOnly && alias.state != AliasTable::Added && alias.state != AliasTable::Changed
         && alias.state != AliasTable::Removed)
         return false;
-    if (filterText.isEmpty() || holds(alias.name, filterText) || holds(alias.members, filterText))
+    if (filterText.isEmpty() || holds(alias.name, filterText) || table.membersHold(alias, filterText, asciiText))
         return true;
     const AliasDiff::Change *change = table.changeOf(alias);
     if (!change)
@@ -64,7 +68,7 @@ bool AliasFilter::lessThan(const QModelIndex &left, const QModelIndex &right) co
         order = a.name.compare(b.name, Qt::CaseInsensitive);
         break;
     case AliasModel::Members:
-        order = a.members.compare(b.members, Qt::CaseInsensitive);
+        order = table.compareMembers(a, b);
         break;
     case AliasModel::OldMembers: {
         const AliasDiff::Change *x = table.changeOf(a);

@@ -28,6 +28,7 @@ protected:
 private:
     AliasModel *aliases;
     QString filterText;
+    QByteArray asciiText; // filterText in lower case, when it is ASCII
     bool changesOnly = false;
 };
 

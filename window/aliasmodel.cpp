@@ -93,7 +93,7 @@ QVariant AliasModel::display(const AliasTable::Alias &alias, int column) const
     case Name:
         return alias.name;
     case Members:
-        return alias.members;
+        return aliases->members(alias);
     case OldMembers:
         if (const AliasDiff::Change *change = aliases->changeOf(alias))
             return change->before.join(QLatin1String(", "));

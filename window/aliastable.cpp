@@ -2,14 +2,44 @@
 #include "window/changepreview.h"
 #include "core/conversion.h"
 
+#include "core/aliases/aliasesfile.h"
+
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+} // namespace
 
 AliasTable AliasTable::of(const Conversion &conversion, const Messages &messages)
 {
     AliasTable table;
     table.fromSheet = conversion.rowNames().rowSource() == RowNames::SheetRows;
     table.aliases.reserve(conversion.aliasCount());
+    // The lines come in pieces of whole lines, each line ended by a break.
+    const AliasDiff::Pieces pieces = conversion.linePieces();
+    QByteArray piece;
+    int at = 0;
     for (int i = 0; i < conversion.lineCount(); ++i) {
+        if (at >= piece.size()) {
+            if (!piece.isEmpty())
+                table.pieces.append(piece);
+            piece = pieces();
+            at = 0;
+            if (piece.isEmpty())
+                break;
+        }
+        const char *start = piece.constData() + at;
+        const char *end = static_cast<const char *>(std::memchr(start, '\n', size_t(piece.size() - at)));
+        const int size = int(end - start);
+        at += size + 1;
         AliasLines::Alias line = conversion.aliasLine(i);
         if (line.row < 0)
             continue;
@@ -17,8 +47,11 @@ AliasTable AliasTable::of(const Conversion &conversion, const Messages &messages
         // system; a quoted one starts with the quote.
         if (!line.name.startsWith(QLatin1Char('#')))
             table.readLines.append(table.aliases.size());
-        table.aliases.append(Alias{ std::move(line.name), std::move(line.members), line.row + 1 });
+        table.aliases.append(Alias{ std::move(line.name), line.row + 1, NotCompared, -1, int(table.pieces.size()),
+                                    at - size - 1 + line.membersAt, size - line.membersAt });
     }
+    if (!piece.isEmpty())
+        table.pieces.append(piece);
     table.lineAliases = table.aliases.size();
     for (const Message &message : messages) {
         if (message.kind == Message::Warning && message.csvLine > 0)
@@ -28,6 +61,35 @@ AliasTable AliasTable::of(const Conversion &conversion, const Messages &messages
         table.warned += table.warnings.contains(alias.row);
     table.counts[NotCompared] = table.lineAliases;
     return table;
+}
+
+QString AliasTable::members(const Alias &alias) const
+{
+    return alias.size > 0 ? aliasText(membersData(alias), size_t(alias.size)) : QString();
+}
+
+bool AliasTable::membersHold(const Alias &alias, const QString &text, const QByteArray &lower) const
+{
+    if (lower.isEmpty())
+        return members(alias).contains(text, Qt::CaseInsensitive);
+    const char *data = membersData(alias);
+    return std::search(data, data + alias.size, lower.cbegin(), lower.cend(),
+                       [](char a, char b) { return asciiLower(a) == b; })
+            != data + alias.size;
+}
+
+int AliasTable::compareMembers(const Alias &a, const Alias &b) const
+{
+    const char *x = membersData(a);
+    const char *y = membersData(b);
+    const int common = std::min(a.size, b.size);
+    for (int i = 0; i < common; ++i) {
+        const char p = asciiLower(x[i]);
+        const char q = asciiLower(y[i]);
+        if (p != q)
+            return uchar(p) < uchar(q) ? -1 : 1;
+    }
+    return a.size - b.size;
 }
 
 AliasTable AliasTable::comparedWith(const ChangePreview &preview) const
@@ -79,7 +141,7 @@ AliasTable AliasTable::comparedWith(const ChangePreview &preview) const
     }
     for (; change < table.changes.size(); ++change) {
         const AliasDiff::Change &removed = table.changes.at(change);
-        table.aliases.append(Alias{ removed.name, QString(), 0, Removed, change });
+        table.aliases.append(Alias{ removed.name, 0, Removed, change });
     }
     for (const Alias &alias : qAsConst(table.aliases))
         ++table.counts[alias.state];

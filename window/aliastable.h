@@ -25,10 +25,14 @@ public:
     struct Alias
     {
         QString name;
-        QString members; // as written; none for a removed alias
-        int row = 0;     // its CSV line or sheet row; 0 for a removed alias
+        int row = 0; // its CSV line or sheet row; 0 for a removed alias
         State state = NotCompared;
         int change = -1; // a changed or removed alias: in changes()
+        // Its members as written, as UTF-8 in a piece of the lines; none
+        // for a removed alias.
+        int piece = 0;
+        int at = 0;
+        int size = 0;
     };
 
     // The alias lines of the last load, and the warnings among its
@@ -39,6 +43,15 @@ public:
 
     int size() const { return aliases.size(); }
     const Alias &at(int i) const { return aliases.at(i); }
+    // The members as written: made for the rows a view shows, since the
+    // text of a large table's members runs to many megabytes.
+    QString members(const Alias &alias) const;
+    const char *membersData(const Alias &alias) const { return pieces.at(alias.piece).constData() + alias.at; }
+    // Whether the members hold text, letter case aside; lower is text
+    // with its ASCII letters in lower case.
+    bool membersHold(const Alias &alias, const QString &text, const QByteArray &lower) const;
+    // The order of two aliases' members, ASCII letter case aside.
+    int compareMembers(const Alias &a, const Alias &b) const;
     QStringList warningsOf(const Alias &alias) const { return alias.row > 0 ? warnings.value(alias.row) : QStringList(); }
     // The old and new members of a changed or removed alias.
     const AliasDiff::Change *changeOf(const Alias &alias) const
@@ -55,6 +68,7 @@ public:
 
 private:
     QVector<Alias> aliases;
+    QVector<QByteArray> pieces; // the lines a write writes
     int lineAliases = 0; // the table's, before the removed ones
     // Which of them the mail system reads as an alias line of its own.
     QVector<int> readLines;

@@ -238,7 +238,10 @@ void Body::showCounts()
 
 void Body::showTable(const std::shared_ptr<const AliasTable> &table)
 {
+    QElapsedTimer timer;
+    timer.start();
     aliasModel->setTable(table ? table : std::make_shared<AliasTable>());
+    qCDebug(lcTiming, "show the alias table: %lld ms", timer.elapsed());
 }
 
 // A load or write that failed shows the log, which says why; one that
@@ -457,8 +460,10 @@ void Body::csvFileSelected(const QString &fname)
         outcome->tone = core.warningCount() > 0 ? Tone::Attention : Tone::Summary;
         outcome->summary = loadSummary(fname, ms);
         outcome->preview = ChangePreview::of(core, path);
+        timer.restart();
         loadedTable = std::make_shared<AliasTable>(AliasTable::of(core, outcome->messages));
         outcome->table = std::make_shared<AliasTable>(loadedTable->comparedWith(*outcome->preview));
+        qCDebug(lcTiming, "alias table of %d rows: %lld ms", outcome->table->size(), timer.elapsed());
         outcome->messages += outcome->preview->messages();
     }, [this, fname, outcome] {
         preview = outcome->preview;

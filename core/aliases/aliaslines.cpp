@@ -184,11 +184,7 @@ AliasLines::Alias AliasLines::alias(int i) const
     const OutputLine &line = output.at(i);
     if (line.name < 0)
         return Alias();
-    QByteArray bytes;
-    append(bytes, i);
-    const int membersAt = pool.size(line.name) + 2; // after the name, ':' and a tab
-    return Alias{ line.row, pool.string(table.at(line.row).at(1)),
-                  aliasText(bytes.constData() + membersAt, size_t(bytes.size() - membersAt)) };
+    return Alias{ line.row, pool.string(table.at(line.row).at(1)), pool.size(line.name) + 2 };
 }
 
 QString AliasLines::text(int i) const

@@ -67,12 +67,13 @@ public:
     FieldRow expandedRow(int r) const;
 
     // Alias line i: the index of its table row, its name as the table has
-    // it, and its members as written; row -1 for any other line.
+    // it, and where its members start in its text (after the name as
+    // written, a colon and a tab); row -1 for any other line.
     struct Alias
     {
         int row = -1;
         QString name;
-        QString members;
+        int membersAt = 0;
     };
     Alias alias(int i) const;
 
