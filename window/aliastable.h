@@ -42,6 +42,8 @@ public:
     AliasTable comparedWith(const ChangePreview &preview) const;
 
     int size() const { return aliases.size(); }
+    // The aliases of the table's lines, before the removed ones.
+    int lineAliasCount() const { return lineAliases; }
     const Alias &at(int i) const { return aliases.at(i); }
     // The members as written: made for the rows a view shows, since the
     // text of a large table's members runs to many megabytes.

@@ -215,7 +215,7 @@ void Body::setUpAliasView()
 void Body::showCounts()
 {
     const AliasTable &table = aliasModel->table();
-    const int aliases = table.size() - table.count(AliasTable::Removed);
+    const int aliases = table.lineAliasCount();
     QString text;
     if (table.size() == 0)
         text = lastTable.isEmpty() ? tr("No table loaded yet.") : tr("No aliases.");
@@ -254,6 +254,9 @@ void Body::showTab(bool ok)
 
 void Body::tableChangedOnDisk()
 {
+    // Another table is being loaded meanwhile.
+    if (QFileInfo(lastTable).absoluteFilePath() != tableWatcher.path())
+        return;
     if (worker.isBusy() || asking) {
         reloadPending = true;
         return;
@@ -418,6 +421,8 @@ void Body::updateActions()
 
 void Body::csvFileSelected(const QString &fname)
 {
+    // This load reads any change made so far.
+    reloadPending = false;
     lastTable = fname;
     RecentTables::add(fname);
     const bool details = Log->isVerbose();
