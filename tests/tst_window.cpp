@@ -1056,11 +1056,12 @@ void TestWindow::aliasTable()
     QCOMPARE(body.findChild<QTabWidget *>(QStringLiteral("Views"))->currentWidget()->objectName(),
              QStringLiteral("AliasesPage"));
 
-    // Alias, members, members before, CSV line, warnings, state.
-    QCOMPARE(shownRows(view), QStringList({ "sales|ann, carl|ann|2||changed", "same|x||3||unchanged",
-                                            "new|dora||4||added", "SALES|zed||5|1|ignored", "gone||bob|||removed" }));
+    // Alias, state, CSV line, warnings, members, members before.
+    QCOMPARE(shownRows(view), QStringList({ "sales|changed|2||ann, carl|ann", "same|unchanged|3||x|",
+                                            "new|added|4||dora|", "SALES|ignored|5|1|zed|", "gone|removed||||bob" }));
     QLabel *counts = body.findChild<QLabel *>(QStringLiteral("Counts"));
-    QCOMPARE(counts->text(), QStringLiteral("Aliases 4: added 1, removed 1, changed 1, unchanged 1. With warnings: 1."));
+    QCOMPARE(counts->text(),
+             QStringLiteral("Aliases 4: added 1, removed 1, changed 1, unchanged 1. Warnings: 1 (the log lists them)."));
     const QModelIndex warned = view->model()->index(3, AliasModel::Warnings);
     QVERIFY(!warned.data(Qt::DecorationRole).value<QIcon>().isNull());
     QVERIFY2(warned.data(Qt::ToolTipRole).toString().contains(QLatin1String("only the first takes effect")),

@@ -15,7 +15,8 @@ class AliasModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Name, Members, OldMembers, Line, Warnings, State, ColumnCount };
+    // The short columns first, so that a narrow window still shows them.
+    enum Column { Name, State, Line, Warnings, Members, OldMembers, ColumnCount };
     // The members of a changed alias with the difference marked, as HTML:
     // the members it loses struck out, those it gains in bold.
     static constexpr int MarkedRole = Qt::UserRole + 1;

@@ -57,8 +57,7 @@ AliasTable AliasTable::of(const Conversion &conversion, const Messages &messages
         if (message.kind == Message::Warning && message.csvLine > 0)
             table.warnings[message.csvLine].append(message.text);
     }
-    for (const Alias &alias : qAsConst(table.aliases))
-        table.warned += table.warnings.contains(alias.row);
+    table.warningsFound = conversion.warningCount();
     table.counts[NotCompared] = table.lineAliases;
     return table;
 }

@@ -64,7 +64,8 @@ public:
     bool sheetRows() const { return fromSheet; }
 
     int count(State state) const { return counts[state]; }
-    int aliasesWithWarnings() const { return warned; }
+    // The warnings of the load, on these aliases or elsewhere.
+    int warningCount() const { return warningsFound; }
     // Why the states are not known, when they are not.
     const QString &notCompared() const { return whyNotCompared; }
 
@@ -77,7 +78,7 @@ private:
     QHash<int, QStringList> warnings;
     QVector<AliasDiff::Change> changes;
     int counts[NotCompared + 1] = {};
-    int warned = 0;
+    int warningsFound = 0;
     bool fromSheet = false;
     QString whyNotCompared;
 };

@@ -176,11 +176,12 @@ void Body::setUpAliasView()
     AliasView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView *header = AliasView->horizontalHeader();
     header->setSectionsMovable(true);
-    header->resizeSection(AliasModel::Name, 160);
-    header->resizeSection(AliasModel::Members, 320);
-    header->resizeSection(AliasModel::OldMembers, 200);
+    header->setStretchLastSection(true);
+    header->resizeSection(AliasModel::Name, 140);
+    header->resizeSection(AliasModel::State, 90);
     header->resizeSection(AliasModel::Line, 70);
     header->resizeSection(AliasModel::Warnings, 80);
+    header->resizeSection(AliasModel::Members, 320);
     AliasView->sortByColumn(AliasModel::Line, Qt::AscendingOrder);
 
     // Typing goes on while the rows are filtered once it pauses.
@@ -228,8 +229,8 @@ void Body::showCounts()
                        .arg(table.count(AliasTable::Removed))
                        .arg(table.count(AliasTable::Changed))
                        .arg(table.count(AliasTable::Unchanged));
-    if (table.aliasesWithWarnings() > 0)
-        text += QLatin1Char(' ') + tr("With warnings: %1.").arg(table.aliasesWithWarnings());
+    if (table.warningCount() > 0)
+        text += QLatin1Char(' ') + tr("Warnings: %1 (the log lists them).").arg(table.warningCount());
     if (aliasFilter->rowCount() != table.size())
         text += QLatin1Char(' ') + tr("Shown: %1.").arg(aliasFilter->rowCount());
     Counts->setText(text);

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+#include <iterator>
+
 ConfirmWrite::ConfirmWrite(const QString &question, AliasModel *aliases, QWidget *parent)
     : QDialog(parent)
 {
@@ -23,14 +25,19 @@ ConfirmWrite::ConfirmWrite(const QString &question, AliasModel *aliases, QWidget
     Changes->sortByColumn(AliasModel::State, Qt::AscendingOrder);
     Changes->verticalHeader()->hide();
     Changes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Changes->horizontalHeader()->setSectionsMovable(true);
+    Changes->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     Changes->setColumnHidden(AliasModel::Warnings, true);
-    // State, name, then the members before and after side by side.
+    // The state and the name, then the members before and after side by
+    // side, and where to edit them.
     QHeaderView *header = Changes->horizontalHeader();
-    header->moveSection(header->visualIndex(AliasModel::State), 0);
-    header->moveSection(header->visualIndex(AliasModel::Line), header->count() - 1);
-    header->moveSection(header->visualIndex(AliasModel::OldMembers), 2);
-    header->resizeSection(AliasModel::Members, 260);
-    header->resizeSection(AliasModel::OldMembers, 260);
+    header->setSectionsMovable(true);
+    const int order[] = { AliasModel::State, AliasModel::Name, AliasModel::OldMembers, AliasModel::Members,
+                          AliasModel::Line };
+    for (int place = 0; place < int(std::size(order)); ++place)
+        header->moveSection(header->visualIndex(order[place]), place);
+    header->resizeSection(AliasModel::State, 80);
+    header->resizeSection(AliasModel::OldMembers, 240);
+    header->resizeSection(AliasModel::Members, 240);
+    header->setStretchLastSection(true);
     Changes->setFocus();
 }

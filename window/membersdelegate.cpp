@@ -24,7 +24,9 @@ void MembersDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     document.setDefaultFont(item.font);
     document.setDocumentMargin(0);
     document.setHtml(marked.toString());
-    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    // As far in as the style draws plain text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
     painter->save();
     painter->setClipRect(text);
     painter->translate(text.left(), text.top() + (text.height() - document.size().height()) / 2);
