@@ -106,6 +106,7 @@ C,Teams of the Zürich office
 A,support,helpdesk
 ,A
 A,zurich,jürgen.müller@example.org,helpdesk
+A,Support,dave@example.org
 TABLE
 
 start
