@@ -1074,6 +1074,9 @@ void TestWindow::aliasTable()
     for (const QString &row : shownRows(view))
         names.append(row.section(QLatin1Char('|'), 0, 0));
     QCOMPARE(names, QStringList({ "gone", "new", "sales", "SALES", "same" }));
+    view->sortByColumn(AliasModel::Members, Qt::DescendingOrder);
+    QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("SALES")); // zed
+    QCOMPARE(view->model()->index(1, AliasModel::Name).data().toString(), QStringLiteral("same")); // x
     view->sortByColumn(AliasModel::State, Qt::AscendingOrder);
     QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("gone"));
 

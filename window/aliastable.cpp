@@ -82,11 +82,21 @@ int AliasTable::compareMembers(const Alias &a, const Alias &b) const
     const char *x = membersData(a);
     const char *y = membersData(b);
     const int common = std::min(a.size, b.size);
-    for (int i = 0; i < common; ++i) {
-        const char p = asciiLower(x[i]);
-        const char q = asciiLower(y[i]);
-        if (p != q)
-            return uchar(p) < uchar(q) ? -1 : 1;
+    // Lists expanded from the same rules share long starts: skip equal
+    // blocks whole, and look at letters only in a block that differs.
+    const int blockSize = 64;
+    for (int i = 0; i < common;) {
+        const int end = std::min(common, i + blockSize);
+        if (std::memcmp(x + i, y + i, size_t(end - i)) == 0) {
+            i = end;
+            continue;
+        }
+        for (; i < end; ++i) {
+            const char p = asciiLower(x[i]);
+            const char q = asciiLower(y[i]);
+            if (p != q)
+                return uchar(p) < uchar(q) ? -1 : 1;
+        }
     }
     return a.size - b.size;
 }
