@@ -88,7 +88,7 @@ public:
             // then finds nothing left to do. A write-back error is told to
             // one sync only, so the commit's would pass: this one decides.
             if (::fdatasync(out.file().handle()) != 0)
-                why = tr("syncing it to the disk failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                why = CommandLine::tr("syncing it to the disk failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
 #endif
         });
     }

@@ -5,12 +5,18 @@
 //   right after the program starts (a second load in one process reuses a
 //   heap that is already paged in and runs up to three times faster);
 // - insert: logging 2000 aliases lines of about 100 characters into a pane
-//   that already holds its 2000, with the layout and painting that follow.
+//   that already holds its 2000, with the layout and painting that follow;
+// - the table view of TABLE's aliases, each step on the GUI thread with its
+//   painting: scrolling a page at a time from the top (100 steps), and by
+//   the scroll bar to 100 places across; a sort by each column; a filter
+//   by a member's text, and its clearing.
 // One JSON object with every run and the medians goes to stdout, the runs
 // as they go to stderr. For the 100k table, from the source folder:
 //   python3 bench/gentable.py 100000 1000 build/bench/shared-100k.csv
 //   cmake --build build --target windowbench -j2
 //   build/windowbench build/bench/shared-100k.csv
+#include "window/aliasfilter.h"
+#include "window/aliasmodel.h"
 #include "window/body.h"
 #include "window/logarea.h"
 #include "window/logstyle.h"
@@ -24,7 +30,10 @@
 #include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,6 +100,67 @@ bool load(Body &body, const QString &table)
     body.csvFileSelected(table);
     loop.exec();
     return done;
+}
+
+double maximum(const QVector<double> &values)
+{
+    return values.isEmpty() ? 0 : *std::max_element(values.cbegin(), values.cend());
+}
+
+// How long step takes on the GUI thread, with the painting that follows.
+template<typename Step>
+double timed(QTableView *view, Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return seconds(timer) * 1000;
+}
+
+// The table view's steps, each timed in ms.
+QJsonObject measureTable(Body &body, const QString &table)
+{
+    body.findChild<QTabWidget *>(QStringLiteral("Views"))->setCurrentIndex(0);
+    if (!load(body, table))
+        return QJsonObject();
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view->verticalScrollBar();
+    QVector<double> pages;
+    for (int i = 0; i < 100; ++i)
+        pages.append(timed(view, [bar] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }));
+    QVector<double> jumps;
+    for (int i = 1; i <= 100; ++i)
+        jumps.append(timed(view, [bar, i] { bar->setValue(int(qint64(bar->maximum()) * ((i * 37) % 101) / 100)); }));
+    QJsonObject sorts;
+    QVector<double> sortMs;
+    const AliasModel model;
+    for (const int column : { int(AliasModel::Name), int(AliasModel::Members), int(AliasModel::State),
+                              int(AliasModel::Warnings), int(AliasModel::Line) }) {
+        sortMs.append(timed(view, [view, column] { view->sortByColumn(column, Qt::AscendingOrder); }));
+        sorts.insert(model.headerData(column, Qt::Horizontal).toString(), sortMs.last());
+    }
+    auto filter = qobject_cast<AliasFilter *>(view->model());
+    const double filterMs = timed(view, [filter] { filter->setText(QStringLiteral("u1234@")); });
+    const int filtered = filter->rowCount();
+    const double clearMs = timed(view, [filter] { filter->setText(QString()); });
+    std::fprintf(stderr, "table of %d rows: page steps median %.1f ms (max %.1f), jumps median %.1f ms (max %.1f), "
+                         "sorts max %.1f ms, filter %.1f ms (%d rows), cleared %.1f ms\n",
+                 filter->rowCount(), median(pages), maximum(pages), median(jumps), maximum(jumps), maximum(sortMs),
+                 filterMs, filtered, clearMs);
+    return QJsonObject{
+        { QStringLiteral("rows"), filter->rowCount() },
+        { QStringLiteral("page_step_median_ms"), median(pages) },
+        { QStringLiteral("page_step_max_ms"), maximum(pages) },
+        { QStringLiteral("jump_median_ms"), median(jumps) },
+        { QStringLiteral("jump_max_ms"), maximum(jumps) },
+        { QStringLiteral("sort_ms"), sorts },
+        { QStringLiteral("filter_ms"), filterMs },
+        { QStringLiteral("filter_rows"), filtered },
+        { QStringLiteral("filter_cleared_ms"), clearMs },
+    };
 }
 
 // Aliases lines as a write shows them, about 100 characters each.
@@ -193,7 +263,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "insert %d: %.1f ms\n", run + 1, insertMs.last());
     }
 
+    const QJsonObject tableView = measureTable(*body, table);
+    if (tableView.isEmpty()) {
+        std::fputs("windowbench: the table view's load failed\n", stderr);
+        return 1;
+    }
     const QJsonObject result{
+        { QStringLiteral("table_view"), tableView },
         { QStringLiteral("load_s"), toJson(loadSeconds) },
         { QStringLiteral("load_median_s"), median(loadSeconds) },
         { QStringLiteral("load_pane_lines"), loadPaneLines },

@@ -95,6 +95,11 @@ public:
     // The lines below the header that a write writes.
     int lineCount() const { return output ? output->size() : 0; }
     QStringList lines() const;
+    // Line i when it is an alias line (the index of its row, its name as
+    // the table has it, and where its members start in its text), and how
+    // messages name the rows.
+    AliasLines::Alias aliasLine(int i) const { return output->alias(i); }
+    const RowNames &rowNames() const { return table.rowNames; }
     // The same lines as UTF-8 bytes, each ended by a line break: a few
     // whole lines a call, then an empty array. Valid while the conversion
     // is and loads nothing else.

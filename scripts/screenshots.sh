@@ -2,7 +2,9 @@
 # Takes the README's pictures of the window, under a virtual X server with
 # a window manager, as a user sees them:
 #   docs/window-start.png     the first start, before any load
-#   docs/window-warnings.png  a table with warnings loaded
+#   docs/window-warnings.png  a table with warnings loaded: its aliases
+#   docs/window-log.png       the same table's log
+#   docs/window-aliases.png   the example table against an older aliases file
 #   docs/window-confirm.png   "Make Aliases" asking before it removes aliases
 #   docs/window-written.png   the example table loaded and written
 # Installs what it needs (Xvfb, a window manager, ImageMagick, xdotool,
@@ -104,6 +106,7 @@ C,Teams of the Zürich office
 A,support,helpdesk
 ,A
 A,zurich,jürgen.müller@example.org,helpdesk
+A,Support,dave@example.org
 TABLE
 
 start
@@ -112,6 +115,8 @@ stop
 
 start -r draft.csv
 shot window-warnings.png
+keys alt+g
+shot window-log.png
 stop
 
 # An older aliases file with two aliases the table no longer has.
@@ -121,6 +126,7 @@ webmaster:	dave@example.org
 oldteam:	erin@example.org, frank@example.org
 ALIASES
 start -r staff.csv
+shot window-aliases.png
 keys ctrl+s
 shot window-confirm.png
 keys Return

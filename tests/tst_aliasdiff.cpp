@@ -19,6 +19,8 @@ private slots:
     void init();
     void compare_data();
     void compare();
+    void lineStates_data();
+    void lineStates();
     void writeReportsChanges();
     void unreadableOldFile();
     void largeNewFile();
@@ -121,6 +123,50 @@ void TestAliasDiff::compare()
         QCOMPARE(messages.at(i).kind, Message::Detail);
         QCOMPARE(messages.at(i).text, details.at(i - 1));
     }
+}
+
+void TestAliasDiff::lineStates_data()
+{
+    QTest::addColumn<QByteArray>("oldFile");
+    QTest::addColumn<QStringList>("newLines");
+    QTest::addColumn<QString>("states"); // a letter a line: Added, Changed, Unchanged, Ignored
+    QTest::addColumn<QStringList>("losses"); // "name: before -> after", after empty when removed
+
+    QTest::newRow("in the old file's order") << QByteArray("a: 1\nb: 2\nc: 3\n")
+                                             << QStringList{ "a:\t1", "b:\t9", "d:\t4" } << "UCA"
+                                             << QStringList{ "b: 2 -> 9", "c: 3 -> " };
+    // Lines whose names the old file holds further on wait for its index,
+    // and keep their order.
+    QTest::newRow("in another order") << QByteArray("a: 1\nb: 2\nc: 3, 4\n")
+                                      << QStringList{ "c:\t4, 3, 5", "x:\t1", "a:\t2", "b:\t2" } << "CACU"
+                                      << QStringList{ "c: 3, 4 -> 4, 3, 5", "a: 1 -> 2" };
+    QTest::newRow("comments left out, a name again ignored")
+            << QByteArray("a: 1\ngone: 2\n") << QStringList{ "# note", "a:\t1", "A:\t5", "n:\t1", "N:\t2" } << "UIAI"
+            << QStringList{ "gone: 2 -> " };
+}
+
+// What became of each new line, and the members of the aliases lost, for
+// a window to show beside the lines.
+void TestAliasDiff::lineStates()
+{
+    QFETCH(QByteArray, oldFile);
+    QFETCH(QStringList, newLines);
+    QFETCH(QString, states);
+    QFETCH(QStringList, losses);
+    const QString path = dir->filePath(QStringLiteral("aliases"));
+    QVERIFY(writeFile(path, oldFile));
+
+    const AliasDiff diff = AliasDiff::compare(path, newLines);
+    QVERIFY(diff.compared());
+    QString letters;
+    for (const char state : diff.lineStates())
+        letters += QLatin1Char("ACUI"[int(state)]);
+    QCOMPARE(letters, states);
+    QStringList lost;
+    for (const AliasDiff::Loss &change : diff.losses())
+        lost.append(QStringLiteral("%1: %2 -> %3").arg(change.name, change.before.join(QLatin1String(", ")),
+                                                       change.after.join(QLatin1String(", "))));
+    QCOMPARE(lost, losses);
 }
 
 // The log of a write tells what it changed, after the new file is in

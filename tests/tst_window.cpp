@@ -1,4 +1,5 @@
 #include "window/body.h"
+#include "window/aliasmodel.h"
 #include "window/logarea.h"
 #include "windowsupport.h"
 
@@ -11,6 +12,9 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QAbstractItemModelTester>
+#include <QSaveFile>
+#include <QTableView>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -55,8 +59,13 @@ private slots:
     void offersAnotherSeparator();
     void settingsRemembered();
     void startSaysHowToBegin();
+    void keyboardAndAccessibility_data();
     void keyboardAndAccessibility();
     void logFollowsTheEndAfterResize();
+    void aliasTable();
+    void confirmationListsTheChanges();
+    void reloadsATableSavedAgain_data();
+    void reloadsATableSavedAgain();
 
 private:
     QTemporaryDir dir;
@@ -96,6 +105,23 @@ static bool load(Body &body, const QString &path)
     QSignalSpy done(&body, &Body::done);
     body.csvFileSelected(path);
     return done.wait(10000);
+}
+
+// The rows a table view shows, each as its cells' texts joined by "|",
+// in the model's column order.
+static QStringList shownRows(const QTableView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (!view->isColumnHidden(c))
+                cells.append(model->index(r, c).data().toString());
+        }
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
 }
 
 static bool write(Body &body)
@@ -160,7 +186,7 @@ void TestWindow::dialogBelongsToTheWindow()
     QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)"));
     QVERIFY(!dialog->isVisible());
 
-    QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);
+    QTest::mouseClick(button(body, "LoadTable"), Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(body.findChildren<QFileDialog *>().size(), 1);
@@ -174,7 +200,7 @@ void TestWindow::choosingAFileLoadsIt()
     {
         Body body;
         body.show();
-        QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);
+        QTest::mouseClick(button(body, "LoadTable"), Qt::LeftButton);
         QFileDialog *dialog = body.findChild<QFileDialog *>();
         QSignalSpy done(&body, &Body::done);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -200,7 +226,7 @@ void TestWindow::cancellingLoadsNothing()
     Body body;
     body.show();
     QSignalSpy done(&body, &Body::done);
-    QTest::mouseClick(button(body, "LoadCSV"), Qt::LeftButton);
+    QTest::mouseClick(button(body, "LoadTable"), Qt::LeftButton);
     body.findChild<QFileDialog *>()->reject();
     QVERIFY(!done.wait(200));
     QVERIFY(!body.isBusy());
@@ -489,7 +515,7 @@ void TestWindow::longLoadKeepsTheWindowResponsive()
     body.csvFileSelected(slow + QStringLiteral("/table.csv"));
     body.makeAliases();
     QVERIFY(body.isBusy());
-    QVERIFY(!button(body, "LoadCSV")->isEnabled());
+    QVERIFY(!button(body, "LoadTable")->isEnabled());
     QVERIFY(!button(body, "MakeAliases")->isEnabled());
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
@@ -497,13 +523,13 @@ void TestWindow::longLoadKeepsTheWindowResponsive()
     QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 3000);
     QVERIFY2(progress->format().startsWith(QLatin1String("Reading the table")), qPrintable(progress->format()));
     QCOMPARE(done.count(), 0);
-    QVERIFY(!button(body, "LoadCSV")->isEnabled());
+    QVERIFY(!button(body, "LoadTable")->isEnabled());
 
     QVERIFY(feed(slow + QStringLiteral("/table.csv"), table));
     QTRY_COMPARE(done.count(), 2);
     QVERIFY(!body.isBusy());
     QVERIFY(!progress->isVisible());
-    QVERIFY(button(body, "LoadCSV")->isEnabled());
+    QVERIFY(button(body, "LoadTable")->isEnabled());
     QVERIFY(button(body, "MakeAliases")->isEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(body.conversion().lines(), quickBody.conversion().lines());
@@ -597,9 +623,9 @@ void TestWindow::shortcuts_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("tooltipOf");
 
-    QTest::newRow("Ctrl+O loads") << QKeySequence(QStringLiteral("Ctrl+O")) << "load" << "LoadCSV";
+    QTest::newRow("Ctrl+O loads") << QKeySequence(QStringLiteral("Ctrl+O")) << "load" << "LoadTable";
     QTest::newRow("Ctrl+S makes aliases") << QKeySequence(QStringLiteral("Ctrl+S")) << "write" << "MakeAliases";
-    QTest::newRow("F5 reloads") << QKeySequence(QStringLiteral("F5")) << "reload" << "LoadCSV";
+    QTest::newRow("F5 reloads") << QKeySequence(QStringLiteral("F5")) << "reload" << "LoadTable";
     QTest::newRow("Ctrl+Q quits") << QKeySequence(QStringLiteral("Ctrl+Q")) << "quit" << "";
 }
 
@@ -747,7 +773,7 @@ void TestWindow::growingWindow()
     QCOMPARE(bar->height(), barHeight);
     QCOMPARE(log->height(), logHeight + 300);
 
-    const QWidget *load = button(body, "LoadCSV");
+    const QWidget *load = button(body, "LoadTable");
     const QWidget *make = button(body, "MakeAliases");
     QVERIFY(load->geometry().right() < make->geometry().left());
     QVERIFY(make->geometry().right() >= bar->width() - 1);
@@ -797,10 +823,11 @@ void TestWindow::asksBeforeLosingAliases()
     QSignalSpy done(&body, &Body::done);
     QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
     if (!asked.isEmpty()) {
-        QMessageBox *box = nullptr;
-        QTRY_VERIFY((box = body.findChild<QMessageBox *>(QStringLiteral("ConfirmWrite"))));
+        QDialog *box = nullptr;
+        QTRY_VERIFY((box = body.findChild<QDialog *>(QStringLiteral("ConfirmWrite"))));
         QVERIFY(box->isVisible());
-        QVERIFY2(box->text().contains(asked), qPrintable(box->text()));
+        const QString question = box->findChild<QLabel *>(QStringLiteral("Question"))->text();
+        QVERIFY2(question.contains(asked), qPrintable(question));
         QCOMPARE(done.count(), 0);
         QCOMPARE(readFile(QStringLiteral("aliases")), old);
         QTest::keyClick(box, Qt::Key(key));
@@ -922,7 +949,7 @@ void TestWindow::startSaysHowToBegin()
     body.show();
     const QString aliases = absolute(QStringLiteral("aliases"));
     const QString hint = displayOf(body)->placeholderText();
-    QVERIFY2(hint.contains(QLatin1String("\"Load CSV\"")) && hint.contains(aliases), qPrintable(hint));
+    QVERIFY2(hint.contains(QStringLiteral("\"Load Table…\"")) && hint.contains(aliases), qPrintable(hint));
     QVERIFY(body.findChild<QLabel *>(QStringLiteral("Target"))->text().contains(aliases));
     QCOMPARE(body.windowTitle(), QStringLiteral("Quillet"));
 
@@ -935,30 +962,49 @@ void TestWindow::startSaysHowToBegin()
 
 // Every control has a name for screen readers, labels lead to their
 // controls, and Tab goes through the window as it reads.
+void TestWindow::keyboardAndAccessibility_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList top{ "LoadTable", "RecentTables", "OpenTable", "MakeAliases", "qt_tabwidget_tabbar" };
+    const QStringList bottom{ "Separator", "Encoding", "OpenFolder" };
+    QTest::newRow("log") << "LogPage" << top + QStringList{ "LogDisp", "IsWriteTo", "LogFileName", "Verbose" } + bottom;
+    QTest::newRow("aliases") << "AliasesPage" << top + QStringList{ "Filter", "ChangesOnly", "AliasView" } + bottom;
+}
+
+// Every control has a name for screen readers, labels lead to their
+// controls, and Tab goes through the window as it reads, in either view.
 void TestWindow::keyboardAndAccessibility()
 {
+    QFETCH(QString, view);
+    QFETCH(QStringList, order);
     Body body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
-    QStringList order;
-    QWidget *w = button(body, "LoadCSV");
+    QTabWidget *views = body.findChild<QTabWidget *>(QStringLiteral("Views"));
+    views->setCurrentWidget(body.findChild<QWidget *>(view));
+    QStringList shown;
+    QWidget *w = button(body, "LoadTable");
     do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&body) && w->window() == &body) {
-            order.append(w->objectName());
+        // A widget with a focus proxy hands its focus on.
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(&body) && w->window() == &body) {
+            shown.append(w->objectName());
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         }
         w = w->nextInFocusChain();
-    } while (w->objectName() != QLatin1String("LoadCSV"));
-    QCOMPARE(order, QStringList({ "LoadCSV", "RecentTables", "MakeAliases", "LogDisp", "IsWriteTo", "LogFileName",
-                                  "Verbose", "Separator", "Encoding", "OpenFolder" }));
+    } while (w->objectName() != QLatin1String("LoadTable"));
+    QCOMPARE(shown.join(QLatin1Char(' ')), order.join(QLatin1Char(' ')));
 
-    for (const char *label : { "SeparatorLabel", "EncodingLabel" })
+    for (const char *label : { "SeparatorLabel", "EncodingLabel", "FilterLabel" })
         QVERIFY(body.findChild<QLabel *>(QLatin1String(label))->buddy());
     QStringList keys;
     for (QAbstractButton *b : body.findChildren<QAbstractButton *>()) {
-        if (b->window() == &body && b->isVisibleTo(&body))
+        if (b->window() == &body && b->isVisibleTo(&body) && !b->text().isEmpty())
             keys.append(b->text().section(QLatin1Char('&'), 1).left(1).toLower());
     }
+    for (int i = 0; i < views->count(); ++i)
+        keys.append(views->tabText(i).section(QLatin1Char('&'), 1).left(1).toLower());
     QVERIFY(!keys.contains(QString()));
     QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
 }
@@ -990,6 +1036,168 @@ void TestWindow::logFollowsTheEndAfterResize()
     bar->setValue(20);
     QVERIFY(load(body, QStringLiteral("follow.csv")));
     QCOMPARE(bar->value(), 20);
+}
+
+// The aliases of a load as a table: each with its members, its row, its
+// warnings and its state against the aliases file, the removed ones after;
+// sorted by any column, filtered by name or member (old ones too).
+void TestWindow::aliasTable()
+{
+    InDirectory in(dir.path());
+    QVERIFY(writeFile(QStringLiteral("aliases"), "sales: ann\ngone: bob\nsame: x\n"));
+    QVERIFY(writeFile(QStringLiteral("table.csv"), "R,team,ann,carl\nA,sales,team\nA,same,x\nA,new,dora\nA,SALES,zed\n"));
+    Body body;
+    body.show();
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QAbstractItemModelTester proxyTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester modelTester(qobject_cast<QSortFilterProxyModel *>(view->model())->sourceModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(load(body, QStringLiteral("table.csv")));
+    QCOMPARE(body.findChild<QTabWidget *>(QStringLiteral("Views"))->currentWidget()->objectName(),
+             QStringLiteral("AliasesPage"));
+
+    // Alias, state, CSV line, warnings, members, members before.
+    QCOMPARE(shownRows(view), QStringList({ "sales|changed|2||ann, carl|ann", "same|unchanged|3||x|",
+                                            "new|added|4||dora|", "SALES|ignored|5|1|zed|", "gone|removed||||bob" }));
+    QLabel *counts = body.findChild<QLabel *>(QStringLiteral("Counts"));
+    QCOMPARE(counts->text(),
+             QStringLiteral("Aliases 4: added 1, removed 1, changed 1, unchanged 1. Warnings: 1 (the log lists them)."));
+    const QModelIndex warned = view->model()->index(3, AliasModel::Warnings);
+    QVERIFY(!warned.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY2(warned.data(Qt::ToolTipRole).toString().contains(QLatin1String("only the first takes effect")),
+             qPrintable(warned.data(Qt::ToolTipRole).toString()));
+    QCOMPARE(view->model()->index(0, AliasModel::Members).data(AliasModel::MarkedRole).toString(),
+             QStringLiteral("ann, <b style=\"color:#1a731a\">carl</b>"));
+
+    view->sortByColumn(AliasModel::Name, Qt::AscendingOrder);
+    QStringList names;
+    for (const QString &row : shownRows(view))
+        names.append(row.section(QLatin1Char('|'), 0, 0));
+    QCOMPARE(names, QStringList({ "gone", "new", "sales", "SALES", "same" }));
+    view->sortByColumn(AliasModel::Members, Qt::DescendingOrder);
+    QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("SALES")); // zed
+    QCOMPARE(view->model()->index(1, AliasModel::Name).data().toString(), QStringLiteral("same")); // x
+    view->sortByColumn(AliasModel::State, Qt::AscendingOrder);
+    QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("gone"));
+
+    QLineEdit *filter = body.findChild<QLineEdit *>(QStringLiteral("Filter"));
+    QTest::keyClicks(filter, QStringLiteral("BOB"));
+    QTRY_COMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(view->model()->index(0, AliasModel::Name).data().toString(), QStringLiteral("gone"));
+    QVERIFY2(counts->text().endsWith(QLatin1String(" Shown: 1.")), qPrintable(counts->text()));
+    filter->setText(QStringLiteral("sa"));
+    QTRY_COMPARE(view->model()->rowCount(), 3); // sales, same, SALES
+    filter->clear();
+    body.findChild<QCheckBox *>(QStringLiteral("ChangesOnly"))->setChecked(true);
+    QTRY_COMPARE(view->model()->rowCount(), 3); // gone, sales, new
+    QVERIFY(shownRows(view).filter(QStringLiteral("unchanged")).isEmpty());
+}
+
+// The confirmation lists the aliases a write removes, changes and adds, a
+// changed one's members before and after side by side with the
+// difference marked, and still names the counts and the file.
+void TestWindow::confirmationListsTheChanges()
+{
+    InDirectory in(dir.path());
+    const QByteArray old("sales: ann, bob\ngone: bob\nsame: x\n");
+    QVERIFY(writeFile(QStringLiteral("aliases"), old));
+    QVERIFY(writeFile(QStringLiteral("table.csv"), "A,sales,ann,carl\nA,same,x\nA,new,dora\n"));
+    Body body;
+    body.show();
+    QVERIFY(load(body, QStringLiteral("table.csv")));
+    QTest::mouseClick(button(body, "MakeAliases"), Qt::LeftButton);
+    QDialog *box = nullptr;
+    QTRY_VERIFY((box = body.findChild<QDialog *>(QStringLiteral("ConfirmWrite"))));
+    const QString question = box->findChild<QLabel *>(QStringLiteral("Question"))->text();
+    for (const QString &part : { absolute(QStringLiteral("aliases")), QStringLiteral("1 alias removed"),
+                                 QStringLiteral("1 alias changed"), QStringLiteral("1 alias added") })
+        QVERIFY2(question.contains(part), qPrintable(question));
+
+    // State, alias, members before, members after, CSV line.
+    const QTableView *changes = box->findChild<QTableView *>(QStringLiteral("Changes"));
+    QStringList shown;
+    const QHeaderView *header = changes->horizontalHeader();
+    for (int r = 0; r < changes->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int v = 0; v < header->count(); ++v) {
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                cells.append(changes->model()->index(r, header->logicalIndex(v)).data().toString());
+        }
+        shown.append(cells.join(QLatin1Char('|')));
+    }
+    QCOMPARE(shown, QStringList({ "removed|gone|bob||", "changed|sales|ann, bob|ann, carl|1", "added|new||dora|3" }));
+    QCOMPARE(changes->model()->index(1, AliasModel::OldMembers).data(AliasModel::MarkedRole).toString(),
+             QStringLiteral("ann, <s style=\"color:#b00000\">bob</s>"));
+    QCOMPARE(changes->model()->index(1, AliasModel::Members).data(AliasModel::MarkedRole).toString(),
+             QStringLiteral("ann, <b style=\"color:#1a731a\">carl</b>"));
+
+    // Enter in the list writes.
+    QSignalSpy done(&body, &Body::done);
+    QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(done.count(), 1);
+    QVERIFY(readFile(QStringLiteral("aliases")) != old);
+    QTRY_VERIFY(!body.isBusy());
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(shownRows(view).filter(QStringLiteral("|unchanged")).size(), 3);
+}
+
+void TestWindow::reloadsATableSavedAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("written in place") << "in place";
+    QTest::newRow("replaced by a renamed file") << "rename";
+    QTest::newRow("removed, then written") << "remove";
+    // The old file stays while a reader holds it open: its watch hears
+    // only that it lost its name.
+    QTest::newRow("replaced while the old file is open") << "rename, held open";
+}
+
+// A table saved again is loaded again without a click, however its editor
+// saves it, and so is the next save; "Open in Spreadsheet" hands the table
+// to the desktop.
+void TestWindow::reloadsATableSavedAgain()
+{
+    QFETCH(QString, how);
+    InDirectory in(dir.path());
+    QFile::remove(QStringLiteral("aliases"));
+    const QString table = dir.filePath(QStringLiteral("live.csv"));
+    QVERIFY(writeFile(table, "A,one,ann\n"));
+    Body body;
+    body.show();
+    QVERIFY(load(body, table));
+    QTableView *view = body.findChild<QTableView *>(QStringLiteral("AliasView"));
+    QCOMPARE(view->model()->rowCount(), 1);
+
+    QFile held(table);
+    const auto save = [&how, &table, &held](const QByteArray &text) {
+        if (how.startsWith(QLatin1String("rename"))) {
+            if (how.endsWith(QLatin1String("held open")) && !held.isOpen() && !held.open(QIODevice::ReadOnly))
+                return false;
+            QSaveFile file(table);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        }
+        if (how == QLatin1String("remove")) {
+            QFile::remove(table);
+            QTest::qWait(100);
+        }
+        return writeFile(table, text);
+    };
+    QSignalSpy done(&body, &Body::done);
+    QVERIFY(save("A,one,ann\nA,two,bob\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 10000);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QVERIFY(save("A,one,ann\nA,two,bob\nA,three,carl\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 10000);
+    QCOMPARE(view->model()->rowCount(), 3);
+    QTest::qWait(500);
+    QCOMPARE(done.count(), 2); // each save loaded once
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QTest::mouseClick(button(body, "OpenTable"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{ QUrl::fromLocalFile(table) });
 }
 
 QTEST_MAIN(TestWindow)

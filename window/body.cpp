@@ -1,4 +1,8 @@
 #include "window/body.h"
+#include "window/aliasfilter.h"
+#include "window/aliasmodel.h"
+#include "window/confirmwrite.h"
+#include "window/membersdelegate.h"
 #include "window/recenttables.h"
 #include "core/timing.h"
 
@@ -7,6 +11,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,6 +27,9 @@ namespace {
 
 const QString geometryKey = QStringLiteral("window/geometry");
 const QString folderKey = QStringLiteral("dialog/folder");
+const QString tabKey = QStringLiteral("window/view");
+const QString headerKey = QStringLiteral("aliases/header");
+const QString changesOnlyKey = QStringLiteral("aliases/changesOnly");
 
 // A load or write quicker than this shows no progress.
 const int progressDelayMs = 500;
@@ -97,6 +106,7 @@ Body::Body(QWidget *parent)
     setUpDialog();
     setUpActions();
     setUpProgress();
+    setUpAliasView();
     restoreSettings();
     showTarget();
     updateHint();
@@ -107,7 +117,7 @@ Body::~Body() = default;
 
 void Body::setUpDialog()
 {
-    fileDialog = new QFileDialog(this, tr("Load a CSV table"));
+    fileDialog = new QFileDialog(this, tr("Load a table"));
     fileDialog->setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog->setFileMode(QFileDialog::ExistingFile);
     fileDialog->setNameFilters({ tr("Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)"), tr("CSV files (*.csv *.txt)"),
@@ -136,7 +146,10 @@ void Body::setUpActions()
     connect(makeAction, &QAction::triggered, this, &Body::confirmAndWrite);
     connect(reloadAction, &QAction::triggered, this, &Body::reload);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
-    connect(LoadCSV, &QPushButton::clicked, loadAction, &QAction::trigger);
+    connect(LoadTable, &QPushButton::clicked, loadAction, &QAction::trigger);
+    connect(OpenTable, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(lastTable).absoluteFilePath()));
+    });
     connect(MakeAliases, &QPushButton::clicked, makeAction, &QAction::trigger);
     connect(OpenFolder, &QPushButton::clicked, this, [] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(aliasesPath()).absolutePath()));
@@ -147,8 +160,119 @@ void Body::setUpActions()
     connect(recentMenu, &QMenu::aboutToShow, this, &Body::fillRecentMenu);
 
     const auto keys = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
-    LoadCSV->setToolTip(tr("Load a CSV table (%1); %2 loads the last one again")
-                                .arg(keys(loadAction), keys(reloadAction)));
+    LoadTable->setToolTip(tr("Load a CSV table or a workbook (%1); %2 loads the last one again")
+                                  .arg(keys(loadAction), keys(reloadAction)));
+}
+
+void Body::setUpAliasView()
+{
+    aliasModel = new AliasModel(this);
+    aliasFilter = new AliasFilter(aliasModel, this);
+    AliasView->setModel(aliasFilter);
+    AliasView->setItemDelegate(new MembersDelegate(this));
+    AliasView->verticalHeader()->hide();
+    // One height for every row: a view of many rows then never measures them.
+    AliasView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    AliasView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView *header = AliasView->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(true);
+    header->resizeSection(AliasModel::Name, 140);
+    header->resizeSection(AliasModel::State, 90);
+    header->resizeSection(AliasModel::Line, 70);
+    header->resizeSection(AliasModel::Warnings, 80);
+    header->resizeSection(AliasModel::Members, 320);
+    AliasView->sortByColumn(AliasModel::Line, Qt::AscendingOrder);
+
+    // Typing goes on while the rows are filtered once it pauses.
+    filterTimer.setSingleShot(true);
+    filterTimer.setInterval(150);
+    connect(Filter, &QLineEdit::textChanged, &filterTimer, qOverload<>(&QTimer::start));
+    connect(&filterTimer, &QTimer::timeout, this, [this] { aliasFilter->setText(Filter->text()); });
+    connect(ChangesOnly, &QCheckBox::toggled, this, [this](bool on) {
+        aliasFilter->setChangesOnly(on);
+        QSettings().setValue(changesOnlyKey, on);
+    });
+    connect(aliasFilter, &QAbstractItemModel::modelReset, this, &Body::showCounts);
+    connect(aliasFilter, &QAbstractItemModel::layoutChanged, this, &Body::showCounts);
+    connect(aliasFilter, &QAbstractItemModel::rowsInserted, this, &Body::showCounts);
+    connect(aliasFilter, &QAbstractItemModel::rowsRemoved, this, &Body::showCounts);
+    const auto keepHeader = [this] { QSettings().setValue(headerKey, AliasView->horizontalHeader()->saveState()); };
+    connect(header, &QHeaderView::sectionResized, this, keepHeader);
+    connect(header, &QHeaderView::sectionMoved, this, keepHeader);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, keepHeader);
+
+    Views->tabBar()->setAccessibleName(tr("Views"));
+    connect(Views, &QTabWidget::currentChanged, this, [this](int index) {
+        chosenTab = index;
+        QSettings().setValue(tabKey, index);
+    });
+    connect(&tableWatcher, &TableWatcher::changed, this, &Body::tableChangedOnDisk);
+    connect(&worker, &Worker::idle, this, &Body::reloadIfPending);
+    showCounts();
+}
+
+// What the table shows, counted, above it.
+void Body::showCounts()
+{
+    const AliasTable &table = aliasModel->table();
+    const int aliases = table.lineAliasCount();
+    QString text;
+    if (table.size() == 0)
+        text = lastTable.isEmpty() ? tr("No table loaded yet.") : tr("No aliases.");
+    else if (table.count(AliasTable::NotCompared) > 0)
+        text = tr("Aliases %1; not compared with the aliases file: %2.").arg(aliases).arg(table.notCompared());
+    else
+        text = tr("Aliases %1: added %2, removed %3, changed %4, unchanged %5.")
+                       .arg(aliases)
+                       .arg(table.count(AliasTable::Added))
+                       .arg(table.count(AliasTable::Removed))
+                       .arg(table.count(AliasTable::Changed))
+                       .arg(table.count(AliasTable::Unchanged));
+    if (table.warningCount() > 0)
+        text += QLatin1Char(' ') + tr("Warnings: %1 (the log lists them).").arg(table.warningCount());
+    if (aliasFilter->rowCount() != table.size())
+        text += QLatin1Char(' ') + tr("Shown: %1.").arg(aliasFilter->rowCount());
+    Counts->setText(text);
+    Counts->setToolTip(text);
+}
+
+void Body::showTable(const std::shared_ptr<const AliasTable> &table)
+{
+    QElapsedTimer timer;
+    timer.start();
+    aliasModel->setTable(table ? table : std::make_shared<AliasTable>());
+    qCDebug(lcTiming, "show the alias table: %lld ms", timer.elapsed());
+}
+
+// A load or write that failed shows the log, which says why; one that
+// went well the view picked last.
+void Body::showTab(bool ok)
+{
+    const QSignalBlocker notChosen(Views);
+    Views->setCurrentWidget(ok ? Views->widget(chosenTab) : LogPage);
+}
+
+void Body::tableChangedOnDisk()
+{
+    // Another table is being loaded meanwhile.
+    if (QFileInfo(lastTable).absoluteFilePath() != tableWatcher.path())
+        return;
+    if (worker.isBusy() || asking) {
+        reloadPending = true;
+        return;
+    }
+    Log->logAll({ tr("%1 changed on disk; loading it again.").arg(nativePath(lastTable)) },
+                [](int) { return formatOf(Tone::Note); });
+    reload();
+}
+
+void Body::reloadIfPending()
+{
+    if (!reloadPending || worker.isBusy() || asking)
+        return;
+    reloadPending = false;
+    tableChangedOnDisk();
 }
 
 void Body::fillRecentMenu()
@@ -212,6 +336,11 @@ void Body::restoreSettings()
     if (!recent.isEmpty())
         lastTable = recent.first();
     Log->useSettings();
+    AliasView->horizontalHeader()->restoreState(settings.value(headerKey).toByteArray());
+    ChangesOnly->setChecked(settings.value(changesOnlyKey, false).toBool());
+    chosenTab = qBound(0, settings.value(tabKey, 0).toInt(), Views->count() - 1);
+    // Until a table is loaded, the log's hint says how to begin.
+    showTab(false);
 }
 
 void Body::showEvent(QShowEvent *event)
@@ -258,7 +387,8 @@ void Body::updateHint()
 {
     const auto keys = [](const QAction *action) { return action->shortcut().toString(QKeySequence::NativeText); };
     QStringList hint{ tr("No table loaded yet."), QString(),
-                      tr("Load a CSV table with \"Load CSV\" (%1), or drop one on this window.").arg(keys(loadAction)) };
+                      tr("Load a CSV table or a workbook with \"Load Table…\" (%1), or drop one on this window.")
+                              .arg(keys(loadAction)) };
     if (!lastTable.isEmpty())
         hint.append(tr("%1 loads the last one again: %2").arg(keys(reloadAction), nativePath(lastTable)));
     hint.append(QString());
@@ -274,8 +404,9 @@ void Body::updateActions()
     loadAction->setEnabled(idle);
     makeAction->setEnabled(idle && core.canWrite());
     reloadAction->setEnabled(idle && !lastTable.isEmpty());
-    LoadCSV->setEnabled(loadAction->isEnabled());
+    LoadTable->setEnabled(loadAction->isEnabled());
     MakeAliases->setEnabled(makeAction->isEnabled());
+    OpenTable->setEnabled(!lastTable.isEmpty() && QFileInfo(lastTable).isFile());
     RecentTables->setEnabled(idle && !RecentTables::list().isEmpty());
     if (!idle)
         return;
@@ -292,6 +423,8 @@ void Body::updateActions()
 
 void Body::csvFileSelected(const QString &fname)
 {
+    // This load reads any change made so far.
+    reloadPending = false;
     lastTable = fname;
     RecentTables::add(fname);
     const bool details = Log->isVerbose();
@@ -312,6 +445,7 @@ void Body::csvFileSelected(const QString &fname)
         core.setLineMessages(lineMessages);
         core.setEncoding(encoding);
         core.setSeparator(separator);
+        loadedTable = std::make_shared<AliasTable>();
         const bool ok = core.load(fname);
         const qint64 ms = timer.elapsed();
         outcome->messages = core.takeMessages();
@@ -333,10 +467,17 @@ void Body::csvFileSelected(const QString &fname)
         outcome->tone = core.warningCount() > 0 ? Tone::Attention : Tone::Summary;
         outcome->summary = loadSummary(fname, ms);
         outcome->preview = ChangePreview::of(core, path);
+        timer.restart();
+        loadedTable = std::make_shared<AliasTable>(AliasTable::of(core, outcome->messages));
+        outcome->table = std::make_shared<AliasTable>(loadedTable->comparedWith(*outcome->preview));
+        qCDebug(lcTiming, "alias table of %d rows: %lld ms", outcome->table->size(), timer.elapsed());
         outcome->messages += outcome->preview->messages();
     }, [this, fname, outcome] {
         preview = outcome->preview;
         setWindowTitle(tr("%1 - Quillet").arg(QFileInfo(fname).fileName()));
+        tableWatcher.watch(QFileInfo(fname).isFile() ? fname : QString());
+        showTable(outcome->table);
+        showTab(outcome->table != nullptr);
         showOutcome(*outcome);
         if (!outcome->separatorGuess.isNull())
             offerSeparator(outcome->separatorGuess);
@@ -355,12 +496,15 @@ void Body::confirmAndWrite()
     }
     // The file changed since the load, or another folder is current: look again.
     const auto fresh = std::make_shared<ChangePreview>();
-    worker.run([this, path, fresh] {
+    const auto table = std::make_shared<std::shared_ptr<const AliasTable>>();
+    worker.run([this, path, fresh, table] {
         progressStage = int(Conversion::Stage::Comparing);
         progressPercent = -1;
         *fresh = ChangePreview::of(core, path);
-    }, [this, fresh] {
+        *table = std::make_shared<AliasTable>(loadedTable->comparedWith(*fresh));
+    }, [this, fresh, table] {
         preview = *fresh;
+        showTable(*table);
         writeUnlessDeclined(*fresh);
     });
     updateActions();
@@ -372,25 +516,22 @@ void Body::writeUnlessDeclined(const ChangePreview &asked)
         makeAliases();
         return;
     }
-    auto box = new QMessageBox(QMessageBox::Warning, tr("Quillet"), asked.question(), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("ConfirmWrite"));
-    QPushButton *write = box->addButton(tr("&Write"), QMessageBox::AcceptRole);
-    box->addButton(QMessageBox::Cancel);
-    box->setDefaultButton(write);
-    box->setEscapeButton(QMessageBox::Cancel);
-    box->setInformativeText(tr("With \"Verbose\", the log of the load lists each name."));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    asking = new ConfirmWrite(asked.question(), aliasModel, this);
+    asking->setAttribute(Qt::WA_DeleteOnClose);
     const QString target = asked.target;
-    connect(box, &QDialog::finished, this, [this, box, write, target] {
-        if (box->clickedButton() == write) {
+    connect(asking, &QDialog::finished, this, [this, target](int result) {
+        if (result == QDialog::Accepted) {
             makeAliases();
-            return;
+        } else {
+            Log->logAll({ tr("Nothing was written; %1 is as it was.").arg(nativePath(target)) },
+                        [](int) { return formatOf(Tone::Note); });
+            emit done();
         }
-        Log->logAll({ tr("Nothing was written; %1 is as it was.").arg(nativePath(target)) },
-                    [](int) { return formatOf(Tone::Note); });
-        emit done();
+        // A reload waited for the answer; it runs after the write.
+        asking = nullptr;
+        QTimer::singleShot(0, this, &Body::reloadIfPending);
     });
-    box->open();
+    asking->open();
 }
 
 void Body::offerSeparator(QChar separator)
@@ -441,9 +582,16 @@ void Body::makeAliases()
             outcome->summary = tr("Wrote %1: lines %2 below the header, aliases %3, time %4");
         outcome->summary = outcome->summary.arg(nativePath(path), QString::number(core.lineCount()),
                                                 QString::number(core.aliasCount()), duration(ms));
+        // The table then shows the file as it now is.
+        outcome->preview = ChangePreview::of(core, path);
+        outcome->table = std::make_shared<AliasTable>(loadedTable->comparedWith(*outcome->preview));
     }, [this, outcome] {
         // The file is another now.
-        preview.reset();
+        preview = outcome->preview;
+        if (outcome->table)
+            showTable(outcome->table);
+        else
+            showTab(false);
         showOutcome(*outcome);
     });
     updateActions();

@@ -3,30 +3,38 @@
 
 #include "core/conversion.h"
 #include "ui_body.h"
+#include "window/aliastable.h"
 #include "window/busycursor.h"
 #include "window/changepreview.h"
 #include "window/logstyle.h"
 #include "window/readingchoice.h"
+#include "window/tablewatcher.h"
 #include "window/worker.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
+class AliasFilter;
+class AliasModel;
+class ConfirmWrite;
 class QAction;
 class QFileDialog;
 class QMenu;
 
-// The main window: "Load CSV" and "Make Aliases" drive a conversion, whose
-// messages the log pane shows. Loads and writes run off the GUI thread, one
-// at a time, with the buttons off until they end; one that takes a while
-// shows its stage and progress. A load also tells what a write would
-// change in the aliases file, and a write that would remove or change
-// aliases is asked about first.
+// The main window: "Load Table…" and "Make Aliases" drive a conversion.
+// Its aliases show in a table, with what a write would do to each in the
+// aliases file; its messages in the log pane. Loads and writes run off the
+// GUI thread, one at a time, with the buttons off until they end; one that
+// takes a while shows its stage and progress. A write that would remove or
+// change aliases is asked about first, with those aliases listed. A table
+// saved again on disk is loaded again.
 class Body : public QFrame, private Ui_Body
 {
     Q_OBJECT
@@ -79,6 +87,7 @@ private:
         QString summary;
         Tone tone = Tone::Summary;
         std::optional<ChangePreview> preview;
+        std::shared_ptr<const AliasTable> table;
         QChar separatorGuess;
     };
 
@@ -92,6 +101,12 @@ private:
     void updateHint();
     void showTarget();
     void fillRecentMenu();
+    void setUpAliasView();
+    void showCounts();
+    void showTable(const std::shared_ptr<const AliasTable> &table);
+    void showTab(bool ok);
+    void tableChangedOnDisk();
+    void reloadIfPending();
     void showProgress();
     void showOutcome(const Outcome &outcome);
     void writeUnlessDeclined(const ChangePreview &preview);
@@ -104,6 +119,14 @@ private:
     QAction *loadAction = nullptr;
     QAction *makeAction = nullptr;
     QAction *reloadAction = nullptr;
+    AliasModel *aliasModel = nullptr;
+    AliasFilter *aliasFilter = nullptr;
+    QTimer filterTimer;
+    TableWatcher tableWatcher;
+    // A table changed on disk while the window was busy or asking.
+    bool reloadPending = false;
+    QPointer<ConfirmWrite> asking;
+    int chosenTab = 0; // the view the user picked last
     QString lastTable;
     bool closeWhenIdle = false;
     bool sizeRestored = false;
@@ -118,8 +141,11 @@ private:
     std::atomic<int> progressStage{ 0 };
     std::atomic<int> progressPercent{ -1 };
 
-    // Last, so that it goes first: it waits for the work that uses the rest.
+    // Last, so that they go first: the worker waits for the work that uses
+    // the rest. The aliases of the last load are the worker's as the
+    // conversion is; the window shows copies.
     Conversion core;
+    std::shared_ptr<const AliasTable> loadedTable = std::make_shared<AliasTable>();
     Worker worker;
 };
 

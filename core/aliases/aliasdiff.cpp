@@ -28,9 +28,11 @@ const qint64 maximumComparedSize = qint64(1) << 30;
 const size_t maximumLineLength = size_t(1) << 24; // as the aliases reader
 
 // A report of a whole new table lists the first changes only, each cut
-// short past a screenful: a line of a rule's members may be megabytes.
+// short past a screenful: a line of a rule's members may be megabytes. The
+// aliases lost are kept for a window to show, up to a bound on memory.
 const int maximumDetails = 1000;
 const int maximumDetailLength = 2000;
+const int maximumLosses = 100000;
 
 } // namespace
 
@@ -80,6 +82,7 @@ public:
                 const AliasEntry entry = AliasRecords::entry(oldLine(aliases[i]));
                 note(removed, [&] { return Change{ Change::Removed, entry.name(), entry.members(), {} }; },
                      tr("- %1: %2").arg(entry.name(), entry.value()));
+                keepLoss(entry, nullptr);
             }
         }
         if (!readable) {
@@ -94,6 +97,8 @@ public:
         diff.changedCount = changed.count;
         diff.changes = added.listed + removed.listed + changed.listed;
         diff.listedChanges = added.changes + removed.changes + changed.changes;
+        diff.states = states;
+        diff.lost = changedLost + removedLost;
         const int unlisted = added.count + removed.count + changed.count - diff.changes.size();
         if (unlisted > 0)
             diff.changes.append(unlisted == 1 ? tr("1 more change is not listed.")
@@ -221,6 +226,8 @@ private:
             newTooLong = true;
         if (!usable())
             return;
+        const int index = states.size();
+        states.append(char(Ignored));
         // A file made again from a table changed in a few rows has mostly
         // the old lines in the old order: the next old alias is likely
         // this line, and then its first. Taken out of turn only when no
@@ -230,6 +237,7 @@ private:
             OldAlias &alias = aliases[next];
             if (!alias.seen && !alias.awaited && alias.size == line.size() && oldLine(alias) == line) {
                 alias.seen = 1;
+                states[index] = char(Unchanged);
                 ++next;
                 return;
             }
@@ -241,7 +249,7 @@ private:
         if (old >= 0)
             next = size_t(old) + 1;
         if (waiting.empty() && (old >= 0 || oldRead)) {
-            decide(line, old);
+            decide(line, old, index);
             return;
         }
         if (old >= 0)
@@ -249,6 +257,7 @@ private:
         else
             waitingHashes.insert(hash);
         waiting.emplace_back(line);
+        waitingIndexes.push_back(index);
         waitingBytes += line.size();
         if (waitingBytes > maximumWaiting) {
             while (readOn()) { }
@@ -266,16 +275,17 @@ private:
             const int old = find(key, std::hash<std::string_view>()(key));
             if (old < 0 && !oldRead)
                 return;
-            decide(line, old);
+            decide(line, old, waitingIndexes.front());
             waitingBytes -= line.size();
             waiting.pop_front();
+            waitingIndexes.pop_front();
         }
         waitingHashes.clear();
     }
 
-    // What a new line of the name key, at old in the old file (-1: none),
-    // changes; the lines before it are decided.
-    void decide(std::string_view line, int old)
+    // What the new line index, of the name key, at old in the old file
+    // (-1: none), changes; the lines before it are decided.
+    void decide(std::string_view line, int old, int index)
     {
         // Only the first of two equal names counts.
         if (old < 0) {
@@ -283,6 +293,7 @@ private:
                 const AliasEntry entry = AliasRecords::entry(line);
                 note(added, [&] { return Change{ Change::Added, entry.name(), {}, entry.members() }; },
                      tr("+ %1: %2").arg(entry.name(), entry.value()));
+                states[index] = char(Added);
             }
             return;
         }
@@ -290,15 +301,28 @@ private:
         if (alias.seen)
             return;
         alias.seen = 1;
+        states[index] = char(Unchanged);
         if (alias.size == line.size() && oldLine(alias) == line)
             return;
         if (!readable)
             return;
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
-        if (was.valueBytes != entry.valueBytes && !MailSystem::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes))
+        if (was.valueBytes != entry.valueBytes && !MailSystem::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes)) {
             note(changed, [&] { return Change{ Change::Changed, entry.name(), was.members(), entry.members() }; },
                  tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
+            keepLoss(was, &entry);
+            states[index] = char(Changed);
+        }
+    }
+
+    // An alias of the old file that a write removes (now null) or changes.
+    void keepLoss(const AliasEntry &was, const AliasEntry *now)
+    {
+        if (changedLost.size() + removedLost.size() >= maximumLosses)
+            return;
+        (now ? changedLost : removedLost)
+                .append(Loss{ was.name(), shortened(was.members()), now ? shortened(now->members()) : QStringList() });
     }
 
     // The old aliases by key, in open addressing: a bucket holds the top
@@ -424,6 +448,7 @@ private:
     // New lines that wait for the index, in order, and the hashes of
     // their names that the index didn't hold yet.
     std::deque<std::string> waiting;
+    std::deque<int> waitingIndexes;
     size_t waitingBytes = 0;
     std::unordered_set<size_t> waitingHashes;
     std::string key;
@@ -432,6 +457,9 @@ private:
     Changes removed;
     Changes changed;
     int listedCount = 0;
+    QByteArray states;
+    QVector<Loss> changedLost;
+    QVector<Loss> removedLost;
 };
 
 AliasDiff AliasDiff::compare(const QString &path, const Pieces &pieces, qint64 newSize)

@@ -77,6 +77,23 @@ public:
     // the comparison was skipped; or nothing when there was no old file.
     Messages messages() const;
 
+    // What became of each alias line of the new lines (those the mail
+    // system reads as a line of its own: comment and blank lines left out),
+    // in their order; empty when nothing was compared.
+    enum LineState : char { Added, Changed, Unchanged, Ignored };
+    const QByteArray &lineStates() const { return states; }
+    // A removed or changed alias, its members as the mail system reads
+    // them in the old file and in the new one (none: removed).
+    struct Loss
+    {
+        QString name;
+        QStringList before;
+        QStringList after;
+    };
+    // The changed aliases, then the removed ones, in their files' order;
+    // past the first 100000, only counted.
+    const QVector<Loss> &losses() const { return lost; }
+
 private:
     class Comparison;
     friend class ConcurrentDiff;
@@ -93,6 +110,8 @@ private:
     int oldAliases = 0;
     QStringList changes;
     QVector<Change> listedChanges;
+    QByteArray states;
+    QVector<Loss> lost;
 };
 
 #endif // ALIASDIFF_H

@@ -358,6 +358,14 @@ FieldRow AliasLines::expandedRow(int r) const
     return expanded;
 }
 
+AliasLines::Alias AliasLines::alias(int i) const
+{
+    const OutputLine &line = output.at(i);
+    if (line.name < 0)
+        return Alias();
+    return Alias{ line.row, pool.string(table.at(line.row).at(1)), pool.size(line.name) + 2 };
+}
+
 QString AliasLines::text(int i) const
 {
     QByteArray bytes;

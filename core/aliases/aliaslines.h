@@ -72,6 +72,17 @@ public:
     // Row r of the table, its members expanded.
     FieldRow expandedRow(int r) const;
 
+    // Alias line i: the index of its table row, its name as the table has
+    // it, and where its members start in its text (after the name as
+    // written, a colon and a tab); row -1 for any other line.
+    struct Alias
+    {
+        int row = -1;
+        QString name;
+        int membersAt = 0;
+    };
+    Alias alias(int i) const;
+
 private:
     // A line below the header: an alias row with its name as written (in
     // quotes where needed), a comment row, or a blank line.

@@ -18,6 +18,8 @@ public:
 
     explicit RowNames(Source source = CsvLines) : source(source) { }
 
+    Source rowSource() const { return source; }
+
     // Within a sentence: "CSV line 12", "row 12".
     QString within(int row) const;
     // Starting one: "CSV line 12", "Row 12".
