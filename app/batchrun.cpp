@@ -1,10 +1,12 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/optionstore.h"
+#include "app/whorun.h"
 #include "core/aliases/aliasdiff.h"
 #include "core/conversion.h"
 #include "core/printable.h"
 #include "core/files/safereplace.h"
+#include "core/delivery/localsite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,7 +89,16 @@ QString changes(const QString &output, const AliasDiff &diff)
 // a write would be refused.
 int check(const OptionStore &store)
 {
+    if (!store.contains(QStringLiteral("-r")))
+        return runFileCheck(store);
+    LocalSite site;
+    QString siteError;
+    if (!siteFromOptions(store, checkSeesSystemUsers(), &site, &siteError)) {
+        print(stderr, QStringLiteral("quillet: %1\n").arg(printable(siteError)));
+        return 1;
+    }
     Conversion conversion;
+    conversion.setDeliveryChecks(&site);
     const bool loaded = load(conversion, store);
     printProblems(conversion.takeMessages());
     if (!loaded)

@@ -28,6 +28,11 @@ const KnownOption knownOptions[] = {
     { "--separator", true, QT_TRANSLATE_NOOP("main", "a separator") },
     { "--sheet", true, QT_TRANSLATE_NOOP("main", "a sheet name") },
     { "--max-removed", true, QT_TRANSLATE_NOOP("main", "a number of aliases, a share (5%) or \"all\"") },
+    { "--who", true, QT_TRANSLATE_NOOP("main", "an alias name") },
+    { "--where", true, QT_TRANSLATE_NOOP("main", "a user or an address") },
+    { "--users", true },
+    { "--domain", true, QT_TRANSLATE_NOOP("main", "a domain") },
+    { "--root", true, QT_TRANSLATE_NOOP("main", "a folder") },
     { "--help", false },
     { "--version", false },
 };
@@ -61,17 +66,40 @@ bool readsStandardInputAt(const OptionStore &store, int i)
     return i + 1 < store.allNames.size() && isStandardInputAt(store, i + 1);
 }
 
+// --who and --where follow mail and write nothing; --users, --domain and
+// --root tell them (and --check) about the mail server.
+QString followingError(const OptionStore &store, bool follow)
+{
+    if (store.contains(QStringLiteral("--who")) && store.contains(QStringLiteral("--where")))
+        return tr("give one of --who and --where");
+    if (follow) {
+        for (const char *other : { "-w", "--check", "--import", "--max-removed" }) {
+            if (store.contains(QLatin1String(other)))
+                return tr("--who and --where write nothing; leave out %1").arg(QLatin1String(other));
+        }
+    }
+    for (const char *site : { "--users", "--domain", "--root" }) {
+        if (store.contains(QLatin1String(site)) && !follow && !store.contains(QStringLiteral("--check")))
+            return tr("%1 works only with --who, --where or --check").arg(QLatin1String(site));
+    }
+    return QString();
+}
+
 // Options that make sense only together with others.
 QString combinationError(const OptionStore &store)
 {
-    const bool batch = store.contains(QStringLiteral("-x")) || store.contains(QStringLiteral("--check"));
+    const bool follow = store.contains(QStringLiteral("--who")) || store.contains(QStringLiteral("--where"));
+    const bool batch = store.contains(QStringLiteral("-x")) || store.contains(QStringLiteral("--check")) || follow;
     const bool output = store.contains(QStringLiteral("-o")) || store.contains(QStringLiteral("--output"));
     if (store.contains(QStringLiteral("--check"))) {
         if (store.contains(QStringLiteral("-w")))
             return tr("--check writes nothing; leave out -w");
-        if (!store.contains(QStringLiteral("-r")))
-            return tr("--check needs a table: -r FILE");
+        if (!store.contains(QStringLiteral("-r")) && !output)
+            return tr("--check needs a table (-r FILE) or an aliases file (-o FILE)");
     }
+    const QString followError = followingError(store, follow);
+    if (!followError.isEmpty())
+        return followError;
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
@@ -90,8 +118,8 @@ QString combinationError(const OptionStore &store)
         if (!batch)
             return tr("--sheet works only with -x or --check");
     }
-    if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
-        return tr("-o needs -w or --check");
+    if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")) && !follow)
+        return tr("-o needs -w, --check, --who or --where");
     if (store.contains(QStringLiteral("--max-removed")) && !store.contains(QStringLiteral("-w"))
         && !store.contains(QStringLiteral("--check")))
         return tr("--max-removed needs -w or --check");
@@ -112,7 +140,14 @@ QString usage()
         "  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin\n"
         "  -w                 write \"aliases\" in the current directory\n"
         "  -o, --output FILE  write FILE instead (with --check: compare with it)\n"
-        "  --check            check the table and print what a write would change\n"
+        "  --check            check the table and print what a write would change;\n"
+        "                     without -r, check the aliases file -o FILE\n"
+        "  --who NAME         print where mail to the alias NAME ends up:\n"
+        "                     KIND<TAB>TARGET<TAB>VIA a line (of -r FILE or -o FILE)\n"
+        "  --where ADDRESS    print the aliases that reach ADDRESS: ALIAS<TAB>VIA\n"
+        "  --users FILE       the local users (names, or a passwd file)\n"
+        "  --domain D         a local domain besides the mail system's\n"
+        "  --root DIR         read :include: files below DIR\n"
         "  -x                 exit when done instead of opening the window\n"
         "  --max-removed N    let a write remove N (or N%, or all) of the old aliases\n"
         "  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)\n"
@@ -123,7 +158,8 @@ QString usage()
         "Exit status: 0 when every action succeeded; 1 when the table could not be\n"
         "loaded or \"aliases\" was not written (the old file is kept); 2 for a\n"
         "command line that can't be run. --check: 0 for a clean table, 2 when the\n"
-        "load warned, 1 when it failed or a write would be refused.\n"
+        "load warned, 1 when it failed or a write would be refused. --who: 1 when\n"
+        "NAME is no alias.\n"
         "Example: quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
         "The rows of a table, the checks, the limits and --import: see quillet(1).\n");
 }
@@ -134,6 +170,8 @@ QString usageLine()
 {
     return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
               "               [--sheet NAME]\n"
+              "       quillet --who NAME | --where ADDRESS [-r FILE | -o FILE] [--users FILE]\n"
+              "               [--domain D] [--root DIR]\n"
               "       quillet --import FILE [--factor] [-o FILE]\n");
 }
 

@@ -1,6 +1,7 @@
 #include "app/batchrun.h"
 #include "app/commandline.h"
 #include "app/importrun.h"
+#include "app/whorun.h"
 #include "app/heaptuning.h"
 #include "app/optionstore.h"
 #include "core/printable.h"
@@ -36,10 +37,12 @@ int main(int argc, char **argv)
         tuneHeapForOnePass(3 * QFileInfo(options.value(QStringLiteral("--import"), QString())).size(), Threads::OwnHeaps);
     else if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check")))
         tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
+    const bool follow = options.contains(QStringLiteral("--who")) || options.contains(QStringLiteral("--where"));
     if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))
-        || options.contains(QStringLiteral("--import"))) {
+        || options.contains(QStringLiteral("--import")) || follow) {
         QCoreApplication app(argc, argv);
-        const int code = options.contains(QStringLiteral("--import")) ? runImport(options) : runBatch(options);
+        const int code = options.contains(QStringLiteral("--import")) ? runImport(options)
+                : follow ? runWho(options) : runBatch(options);
         // The table's memory goes with the process, at once.
         std::fflush(stdout);
         std::fflush(stderr);
