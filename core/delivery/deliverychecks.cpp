@@ -66,6 +66,9 @@ void DeliveryChecks::checkTargets(int alias)
                           "for %1 comes back to %1 and bounces \"mail forwarding loop\" (5.4.6)").arg(name));
         } else if (!self && !mailboxOnly && graph.find(member) >= 0) {
             named[alias].append(graph.find(member));
+        } else if (self && site.usersKnown && !site.isUser(member) && !expansion.isDiscarded(member)) {
+            add(alias, tr("the alias %1 names itself, but %1 is no local user: that copy bounces \"unknown user\" "
+                          "(5.1.1)").arg(name));
         } else if (site.usersKnown && !site.isUser(member) && !expansion.isDiscarded(member)) {
             add(alias, tr("the alias %1 names %2, which is neither an alias nor a local user: mail to it bounces "
                           "\"unknown user\" (5.1.1)").arg(name, text(member)));

@@ -19,8 +19,15 @@ QHash<QByteArray, QVector<QByteArray>> includeNamers(const AliasGraph &graph, co
         }
     });
     QHash<QByteArray, QVector<QByteArray>> namers;
-    for (const QByteArray &path : qAsConst(paths)) {
+    QVector<QByteArray> open(paths.cbegin(), paths.cend());
+    while (!open.isEmpty()) {
+        const QByteArray path = open.takeLast();
         for (const DeliveryTarget &target : expansion.include(path).targets) {
+            // An include file may name others.
+            if (target.kind == DeliveryTarget::Include && !paths.contains(target.text)) {
+                paths.insert(target.text);
+                open.append(target.text);
+            }
             const QByteArray key = graph.reverseKey(target);
             if (!key.isEmpty())
                 namers[key].append(":include:" + path);
