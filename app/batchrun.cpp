@@ -93,11 +93,12 @@ int check(const OptionStore &store)
         return runFileCheck(store);
     LocalSite site;
     QString siteError;
-    if (!siteFromOptions(store, checkSeesSystemUsers(), &site, &siteError)) {
+    if (!siteFromOptions(store, false, &site, &siteError)) {
         print(stderr, QStringLiteral("quillet: %1\n").arg(printable(siteError)));
         return 1;
     }
     Conversion conversion;
+    site.readsFiles = store.contains(QStringLiteral("--root"));
     conversion.setDeliveryChecks(&site);
     const bool loaded = load(conversion, store);
     printProblems(conversion.takeMessages());

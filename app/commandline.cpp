@@ -140,28 +140,20 @@ QString usage()
         "  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin\n"
         "  -w                 write \"aliases\" in the current directory\n"
         "  -o, --output FILE  write FILE instead (with --check: compare with it)\n"
-        "  --check            check the table and print what a write would change;\n"
-        "                     without -r, check the aliases file -o FILE\n"
-        "  --who NAME         print where mail to the alias NAME ends up:\n"
-        "                     KIND<TAB>TARGET<TAB>VIA a line (of -r FILE or -o FILE)\n"
-        "  --where ADDRESS    print the aliases that reach ADDRESS: ALIAS<TAB>VIA\n"
-        "  --users FILE       the local users (names, or a passwd file)\n"
-        "  --domain D         a local domain besides the mail system's\n"
-        "  --root DIR         read :include: files below DIR\n"
+        "  --check            check the table (alone: the file -o FILE); show changes\n"
+        "  --who NAME         where mail to NAME goes; --where ADDRESS: who reaches it\n"
         "  -x                 exit when done instead of opening the window\n"
         "  --max-removed N    let a write remove N (or N%, or all) of the old aliases\n"
-        "  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)\n"
-        "  --factor           with --import: shared member lists become rules\n"
+        "  --import FILE      the aliases FILE as a table (-o .csv/.ods); --factor: rules\n"
         "  --encoding NAME    the encoding of a table (or an imported file)\n"
         "  --separator C      the character between fields (';', or \"tab\")\n"
         "  --help, --version  show this text, or the version\n"
         "Exit status: 0 when every action succeeded; 1 when the table could not be\n"
         "loaded or \"aliases\" was not written (the old file is kept); 2 for a\n"
         "command line that can't be run. --check: 0 for a clean table, 2 when the\n"
-        "load warned, 1 when it failed or a write would be refused. --who: 1 when\n"
-        "NAME is no alias.\n"
+        "load warned, 1 when it failed or a write would be refused.\n"
         "Example: quillet -r table.csv -o /etc/aliases -w -x && newaliases\n"
-        "The rows of a table, the checks, the limits and --import: see quillet(1).\n");
+        "Rows, checks, limits, --import, --who (--users, --root...): see quillet(1).\n");
 }
 
 } // namespace
@@ -170,8 +162,7 @@ QString usageLine()
 {
     return tr("Usage: quillet [-r FILE] [-w] [-o FILE] [--check] [-x] [--encoding NAME] [--separator C]\n"
               "               [--sheet NAME]\n"
-              "       quillet --who NAME | --where ADDRESS [-r FILE | -o FILE] [--users FILE]\n"
-              "               [--domain D] [--root DIR]\n"
+
               "       quillet --import FILE [--factor] [-o FILE]\n");
 }
 

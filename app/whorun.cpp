@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -179,10 +178,11 @@ int runFileCheck(const OptionStore &store)
 {
     LocalSite site;
     QString error;
-    if (!siteFromOptions(store, checkSeesSystemUsers(), &site, &error)) {
+    if (!siteFromOptions(store, false, &site, &error)) {
         printError(error);
         return 1;
     }
+    site.readsFiles = store.contains(QStringLiteral("--root"));
     const QString path = outputArgument(store);
     DeliveryView view;
     if (!view.readFile(path)) {
@@ -203,12 +203,4 @@ int runFileCheck(const OptionStore &store)
     view.graph().forEachAlias([&](int) { ++aliases; });
     print(stdout, tr("%1: aliases %2, warnings %3\n").arg(printable(path)).arg(aliases).arg(found));
     return found == 0 ? 0 : 2;
-}
-
-bool checkSeesSystemUsers()
-{
-    // Only a mail server's users are those its aliases deliver to: with no
-    // mail system here, the names are not judged.
-    return !QStandardPaths::findExecutable(QStringLiteral("postconf"), { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") })
-                    .isEmpty();
 }

@@ -24,11 +24,10 @@ int runWho(const OptionStore &store);
 int runFileCheck(const OptionStore &store);
 
 // The local site the command line describes: --users FILE or, where
-// systemUsers holds, the system's users; the mail system's local domains
+// systemUsers holds, the system's users (--check judges names only by
+// --users and reads include files only with --root: the machine it runs
+// on may be no mail server); the mail system's local domains
 // and --domain; --root. False (and error) when --users can't be read.
 bool siteFromOptions(const OptionStore &store, bool systemUsers, LocalSite *site, QString *error);
-// Whether --check judges names by this system's users: only on a mail
-// server (one with Postfix) are they the users its aliases deliver to.
-bool checkSeesSystemUsers();
 
 #endif // WHORUN_H

@@ -22,6 +22,9 @@ public:
     QSet<QByteArray> users;    // folded to lower case
     QStringList domains;       // lower case; "localhost" is always one
     QString root;
+    // Whether the site's files are there to read: include files are read
+    // only then (a table checked on a desktop names a server's files).
+    bool readsFiles = true;
 
     bool isUser(const QByteArray &name) const { return users.contains(name); }
     // Whether address (user@domain) is delivered here.

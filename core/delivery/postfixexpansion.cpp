@@ -60,6 +60,10 @@ const IncludeFile &PostfixExpansion::include(const QByteArray &path) const
         file.refusal = QStringLiteral("5.3.5 :include:%1 uses a relative path").arg(name);
         return file;
     }
+    if (!site.readsFiles) {
+        file.unread = true;
+        return file;
+    }
     const QString local = site.root.isEmpty() ? name : QDir::cleanPath(site.root + name);
     const QFileInfo info(local);
     if (!info.exists() && !info.isSymLink()) {

@@ -45,6 +45,7 @@ struct ExpansionRules
 struct IncludeFile
 {
     QString refusal;         // "5.3.5 ...", empty when it is read
+    bool unread = false;     // the site's files are not there to read
     DeliveryTargetList targets;
     int commands = 0;        // refused unless the rules allow them
     int files = 0;
