@@ -122,9 +122,10 @@ bool siteFromOptions(const OptionStore &store, bool systemUsers, LocalSite *site
     } else if (systemUsers) {
         site->readSystemUsers();
     }
-    site->readConfiguredDomains();
     const QString domain = store.value(QStringLiteral("--domain"), QString());
-    if (!domain.isEmpty())
+    if (domain.isEmpty())
+        site->readConfiguredDomains();
+    else
         site->addDomain(domain);
     site->root = store.value(QStringLiteral("--root"), QString());
     return true;

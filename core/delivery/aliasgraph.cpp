@@ -2,6 +2,7 @@
 #include "core/aliases/deliverytargets.h"
 
 #include <algorithm>
+#include <cstring>
 
 DeliveryTargetList parseDeliveryTargets(const QByteArray &value)
 {
@@ -22,6 +23,62 @@ DeliveryTargetList parseDeliveryTargets(const QByteArray &value)
     return list;
 }
 
+namespace {
+
+// What may stand in a plain value: not quotes, comments, brackets,
+// escapes, colons or control characters.
+constexpr struct PlainBytes
+{
+    bool byte[256] = {};
+    constexpr PlainBytes()
+    {
+        for (int c = 0x20; c < 0x100; ++c)
+            byte[c] = c != 0x7f;
+        for (const char *c = "\"\\()<>;:[]"; *c; ++c)
+            byte[uchar(*c)] = false;
+    }
+} plainBytes;
+
+// The parts between commas of a plain value (one whose blanks all follow
+// commas), each given to take in turn without a string made for it; each
+// is a target of its own. False, and nothing taken, for any other value.
+template<typename Take>
+bool forEachPlainPart(const QByteArray &value, Take take)
+{
+    const char *const s = value.constData();
+    const int n = value.size();
+    for (int i = 0; i < n; ++i) {
+        if (!plainBytes.byte[uchar(s[i])] || (s[i] == ' ' && (i == 0 || s[i - 1] != ',')))
+            return false;
+    }
+    for (int from = 0; from < n;) {
+        const char *comma = static_cast<const char *>(std::memchr(s + from, ',', size_t(n - from)));
+        const int to = comma ? int(comma - s) : n;
+        const int start = from < to && s[from] == ' ' ? from + 1 : from;
+        if (start < to)
+            take(s + start, to - start);
+        from = to + 1;
+    }
+    return true;
+}
+
+bool plainTargets(const QByteArray &value, DeliveryTargetList *list)
+{
+    return forEachPlainPart(value, [list](const char *s, int n) {
+        DeliveryTarget target;
+        if (s[0] == '|') {
+            target.kind = DeliveryTarget::Command;
+            target.text = QByteArray(s + 1, n - 1);
+        } else {
+            target.kind = s[0] == '/' ? DeliveryTarget::File : DeliveryTarget::Address;
+            target.text = QByteArray(s, n);
+        }
+        list->append(target);
+    });
+}
+
+} // namespace
+
 int AliasGraph::find(const QByteArray &key) const
 {
     const AliasEntry *found = file.stored(key);
@@ -38,7 +95,10 @@ QByteArray AliasGraph::fold(const QByteArray &name) const
 const DeliveryTargetList &AliasGraph::targets(int alias) const
 {
     if (!parsed[size_t(alias)]) {
-        targetsOf[alias] = parseDeliveryTargets(entry(alias).valueBytes);
+        const AliasEntry &stored = entry(alias);
+        DeliveryTargetList &list = targetsOf[alias];
+        if (!stored.plainMembers || !plainTargets(stored.valueBytes, &list))
+            list = parseDeliveryTargets(stored.valueBytes);
         parsed[size_t(alias)] = true;
     }
     return targetsOf.at(alias);
@@ -72,14 +132,29 @@ QByteArray AliasGraph::reverseKey(const DeliveryTarget &target) const
 const QVector<int> &AliasGraph::namers(const QByteArray &key) const
 {
     if (!reversed) {
-        forEachAlias([this](int alias) {
+        const auto file = [this](const QByteArray &key, int alias) {
+            auto found = namedBy.find(key);
+            if (found == namedBy.end())
+                found = namedBy.insert(QByteArray(key.constData(), key.size()), QVector<int>());
+            if (found->isEmpty() || found->last() != alias)
+                found->append(alias);
+        };
+        forEachAlias([&](int alias) {
+            // Most values are plain: their names are filed as they stand
+            // when already folded, without a string made for each.
+            const AliasEntry &stored = entry(alias);
+            if (stored.plainMembers && !parsed[size_t(alias)]
+                && forEachPlainPart(stored.valueBytes, [&](const char *s, int n) {
+                       if (s[0] == '|' || s[0] == '/')
+                           return;
+                       const bool folded = std::none_of(s, s + n, [](char c) { return (c >= 'A' && c <= 'Z') || uchar(c) >= 0x80; });
+                       file(folded ? QByteArray::fromRawData(s, n) : fold(QByteArray(s, n)), alias);
+                   }))
+                return;
             for (const DeliveryTarget &target : targets(alias)) {
                 const QByteArray key = reverseKey(target);
-                if (key.isEmpty())
-                    continue;
-                QVector<int> &list = namedBy[key];
-                if (list.isEmpty() || list.last() != alias)
-                    list.append(alias);
+                if (!key.isEmpty())
+                    file(key, alias);
             }
         });
         reversed = true;

@@ -57,7 +57,10 @@ void LocalSite::readConfiguredDomains()
 {
     const QString postconf = QStandardPaths::findExecutable(QStringLiteral("postconf"),
                                                             { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") });
-    if (postconf.isEmpty())
+    // Without its configuration postconf fails, and only after a pause.
+    const QString configuration = qEnvironmentVariableIsSet("MAIL_CONFIG") ? qEnvironmentVariable("MAIL_CONFIG")
+                                                                          : QStringLiteral("/etc/postfix");
+    if (postconf.isEmpty() || !QFile::exists(configuration + QStringLiteral("/main.cf")))
         return;
     QProcess process;
     process.start(postconf, { QStringLiteral("-x"), QStringLiteral("-h"), QStringLiteral("mydestination") });
