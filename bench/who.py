@@ -74,7 +74,8 @@ def main():
         # The table's members are u0..u(N/5) at example.org; the shaped
         # file's mailboxes u0..u(2^20).
         with open(os.path.join(work, "users"), "w") as f:
-            f.write("".join("u%d\n" % i for i in range(max(1000, args.aliases // 5))))
+            users = range(max(1000, args.aliases // 5))
+            f.write("".join("u%d\nj\u00fcrgen.m\u00fcller%d\n" % (i, i) for i in users))
         with open(os.path.join(work, "shaped-users"), "w") as f:
             f.write("".join("u%d\n" % i for i in range(1 << 20)) + "ann\n")
         shaped_file(os.path.join(work, "shaped"), args.aliases)

@@ -104,6 +104,26 @@ const DeliveryTargetList &AliasGraph::targets(int alias) const
     return targetsOf.at(alias);
 }
 
+void AliasGraph::forEachTarget(int alias, const std::function<void(const DeliveryTarget &)> &take) const
+{
+    const AliasEntry &stored = entry(alias);
+    if (!parsed[size_t(alias)] && stored.plainMembers
+        && forEachPlainPart(stored.valueBytes, [&](const char *s, int n) {
+               DeliveryTarget target;
+               if (s[0] == '|') {
+                   target.kind = DeliveryTarget::Command;
+                   target.text = QByteArray::fromRawData(s + 1, n - 1);
+               } else {
+                   target.kind = s[0] == '/' ? DeliveryTarget::File : DeliveryTarget::Address;
+                   target.text = QByteArray::fromRawData(s, n);
+               }
+               take(target);
+           }))
+        return;
+    for (const DeliveryTarget &target : targets(alias))
+        take(target);
+}
+
 void AliasGraph::forEachAlias(const std::function<void(int)> &take) const
 {
     const QVector<AliasEntry> &entries = file.entries();

@@ -40,6 +40,10 @@ public:
 
     const AliasEntry &entry(int alias) const { return file.entries().at(alias); }
     const DeliveryTargetList &targets(int alias) const;
+    // The same targets, each given to take in turn and kept nowhere: a
+    // plain value's are read where they stand (their texts valid during
+    // the call only).
+    void forEachTarget(int alias, const std::function<void(const DeliveryTarget &target)> &take) const;
     // Every alias the mail system takes (later duplicates left out).
     void forEachAlias(const std::function<void(int alias)> &take) const;
 

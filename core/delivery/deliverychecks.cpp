@@ -47,16 +47,16 @@ void DeliveryChecks::checkTargets(int alias)
     const QString name = text(key);
     bool owner = expansion.hasOwner(key);
     bool sent = owner;
-    for (const DeliveryTarget &target : graph.targets(alias)) {
+    graph.forEachTarget(alias, [&](const DeliveryTarget &target) {
         if (target.kind == DeliveryTarget::Include) {
             checkInclude(alias, target.text);
             sent = true;
-            continue;
+            return;
         }
         bool mailboxOnly = false;
         const QByteArray member = expansion.localName(target, &mailboxOnly);
         if (member.isEmpty())
-            continue;
+            return;
         const bool self = member == key;
         if (PostfixExpansion::isBadName(member)) {
             add(alias, tr("the alias %1 names %2, which Postfix refuses: mail to it bounces \"bad recipient "
@@ -73,7 +73,7 @@ void DeliveryChecks::checkTargets(int alias)
             add(alias, tr("the alias %1 names %2, which is neither an alias nor a local user: mail to it bounces "
                           "\"unknown user\" (5.1.1)").arg(name, text(member)));
         }
-    }
+    });
     sendsOn[alias] = sent;
 }
 

@@ -13,6 +13,9 @@ QHash<QByteArray, QVector<QByteArray>> includeNamers(const AliasGraph &graph, co
 {
     QSet<QByteArray> paths;
     graph.forEachAlias([&](int alias) {
+        // Only a value with a colon can name an include file.
+        if (!graph.entry(alias).valueBytes.contains(':'))
+            return;
         for (const DeliveryTarget &target : graph.targets(alias)) {
             if (target.kind == DeliveryTarget::Include)
                 paths.insert(target.text);
