@@ -73,7 +73,7 @@ def main():
             first = next(line.split(":")[0] for line in f if line[:1] not in ("#", "", "\n", " ", "\t"))
         # The table's members are u0..u(N/5) at example.org; the shaped
         # file's mailboxes u0..u(2^20).
-        with open(os.path.join(work, "users"), "w") as f:
+        with open(os.path.join(work, "users"), "w", encoding="utf-8") as f:
             users = range(max(1000, args.aliases // 5))
             f.write("".join("u%d\nj\u00fcrgen.m\u00fcller%d\n" % (i, i) for i in users))
         with open(os.path.join(work, "shaped-users"), "w") as f:
