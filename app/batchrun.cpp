@@ -3,11 +3,13 @@
 #include "app/commandline.h"
 #include "app/maprebuild.h"
 #include "app/optionstore.h"
+#include "app/whorun.h"
 #include "core/aliases/aliasdiff.h"
 #include "core/aliases/mailsystem.h"
 #include "core/conversion.h"
 #include "core/printable.h"
 #include "core/files/safereplace.h"
+#include "core/delivery/localsite.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,8 +104,18 @@ void refuse(CheckReport &report, const QString &text)
 // alone, from the caller.
 int check(const OptionStore &store, CheckReport &report)
 {
+    if (!store.contains(QStringLiteral("-r")))
+        return runFileCheck(store);
+    LocalSite site;
+    QString siteError;
+    if (!siteFromOptions(store, false, &site, &siteError)) {
+        print(stderr, QStringLiteral("quillet: %1\n").arg(printable(siteError)));
+        return 1;
+    }
     const bool json = store.contains(QStringLiteral("--json"));
     Conversion conversion;
+    site.readsFiles = store.contains(QStringLiteral("--root"));
+    conversion.setDeliveryChecks(&site);
     const bool loaded = load(conversion, store);
     const Messages messages = conversion.takeMessages();
     printProblems(messages);

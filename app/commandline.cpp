@@ -35,6 +35,11 @@ const KnownOption knownOptions[] = {
     { "--max-changed", true, QT_TRANSLATE_NOOP("main", "%1 needs a number of aliases, a share (5%) or \"all\"") },
     { "--mail-system", true, QT_TRANSLATE_NOOP("main", "%1 needs a mail system: postfix, exim, sendmail or opensmtpd") },
     { "--rebuild", false },
+    { "--who", true, QT_TRANSLATE_NOOP("main", "%1 needs an alias name") },
+    { "--where", true, QT_TRANSLATE_NOOP("main", "%1 needs a user or an address") },
+    { "--users", true },
+    { "--domain", true, QT_TRANSLATE_NOOP("main", "%1 needs a domain") },
+    { "--root", true, QT_TRANSLATE_NOOP("main", "%1 needs a folder") },
     { "--help", false },
     { "--version", false },
     // For shell completion: see completionList().
@@ -69,19 +74,43 @@ bool readsStandardInputAt(const OptionStore &store, int i)
     return i + 1 < store.allNames.size() && isStandardInputAt(store, i + 1);
 }
 
+// --who and --where follow mail and write nothing; --users, --domain and
+// --root tell them (and --check) about the mail server.
+QString followingError(const OptionStore &store, bool follow)
+{
+    if (store.contains(QStringLiteral("--who")) && store.contains(QStringLiteral("--where")))
+        return CommandLine::tr("give one of --who and --where");
+    if (follow) {
+        for (const char *other : { "-w", "--check", "--import", "--max-removed" }) {
+            if (store.contains(QLatin1String(other)))
+                return CommandLine::tr("--who and --where write nothing; leave out %1").arg(QLatin1String(other));
+        }
+    }
+    for (const char *site : { "--users", "--domain", "--root" }) {
+        if (store.contains(QLatin1String(site)) && !follow && !store.contains(QStringLiteral("--check")))
+            return CommandLine::tr("%1 works only with --who, --where or --check").arg(QLatin1String(site));
+    }
+    return QString();
+}
+
 // Options that make sense only together with others.
 QString combinationError(const OptionStore &store)
 {
-    const bool batch = store.contains(QStringLiteral("-x")) || store.contains(QStringLiteral("--check"));
+    const bool follow = store.contains(QStringLiteral("--who")) || store.contains(QStringLiteral("--where"));
+    const bool batch = store.contains(QStringLiteral("-x")) || store.contains(QStringLiteral("--check")) || follow;
     const bool output = store.contains(QStringLiteral("-o")) || store.contains(QStringLiteral("--output"));
     if (store.contains(QStringLiteral("--check"))) {
         if (store.contains(QStringLiteral("-w")))
             return CommandLine::tr("--check writes nothing; leave out -w");
-        if (!store.contains(QStringLiteral("-r")))
-            return CommandLine::tr("--check needs a table: -r FILE");
+        if (!store.contains(QStringLiteral("-r")) && !output)
+            return CommandLine::tr("--check needs a table (-r FILE) or an aliases file (-o FILE)");
     }
-    if (store.contains(QStringLiteral("--json")) && !store.contains(QStringLiteral("--check")))
-        return CommandLine::tr("--json works only with --check");
+    if (store.contains(QStringLiteral("--json"))
+        && (!store.contains(QStringLiteral("--check")) || !store.contains(QStringLiteral("-r"))))
+        return CommandLine::tr("--json works only with --check -r FILE");
+    const QString followError = followingError(store, follow);
+    if (!followError.isEmpty())
+        return followError;
     if (store.contains(QStringLiteral("-o")) && store.contains(QStringLiteral("--output")))
         return CommandLine::tr("-o and --output name the same file; give one of them");
     if (store.contains(QStringLiteral("--import"))) {
@@ -101,8 +130,8 @@ QString combinationError(const OptionStore &store)
         if (!batch)
             return CommandLine::tr("--sheet works only with -x or --check");
     }
-    if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")))
-        return CommandLine::tr("-o needs -w or --check");
+    if (output && !store.contains(QStringLiteral("-w")) && !store.contains(QStringLiteral("--check")) && !follow)
+        return CommandLine::tr("-o needs -w, --check, --who or --where");
     for (const char *limit : limitOptions) {
         if (store.contains(QLatin1String(limit)) && !store.contains(QStringLiteral("-w"))
             && !store.contains(QStringLiteral("--check")))
@@ -134,20 +163,19 @@ QString usage()
         "  -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin\n"
         "  -w                 write \"aliases\" in the current directory\n"
         "  -o, --output FILE  write FILE instead (with --check: compare with it)\n"
-        "  --check [--json]   check the table, print what a write would change (as JSON)\n"
+        "  --check [--json]   check the table (alone: the file -o FILE); show changes\n"
+        "  --who NAME         where mail to NAME goes; --where ADDRESS: who reaches it\n"
         "  -x                 exit when done instead of opening the window\n"
         "  --max-removed N, --max-changed N  let a write remove, change N (or N%, all)\n"
         "  --mail-system NAME postfix, exim, sendmail, opensmtpd (default: the local one)\n"
         "  --rebuild          after a write, rebuild the mail system's map and check it\n"
-        "  --import FILE      the aliases file FILE as a table (-o: .csv, .ods); with\n"
-        "                     --factor, shared member lists become rules\n"
-        "  --encoding NAME    the encoding of a table (or an imported file)\n"
-        "  --separator C      the character between fields (';', or \"tab\")\n"
+        "  --import FILE      the aliases FILE as a table (-o .csv/.ods); --factor: rules\n"
+        "  --encoding NAME, --separator C  the table's encoding; its field separator\n"
         "  --help, --version  show this text, or the version\n"
         "Exit status: 0 done; 1 the table did not load, or \"aliases\" was not (or would\n"
         "not be) written, the old file kept; 2 a command line that can't run, or\n"
         "--check warned. Example: quillet -r table.csv -o /etc/aliases -w -x --rebuild\n"
-        "The rows of a table, the checks, the limits and --import: see quillet(1).\n");
+        "Rows, checks, limits, --import, --who (--users, --root...): see quillet(1).\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/completionlist.h"
 #include "app/importrun.h"
+#include "app/whorun.h"
 #include "app/heaptuning.h"
 #include "app/optionstore.h"
 #include "core/printable.h"
@@ -47,9 +48,11 @@ int main(int argc, char **argv)
         tuneHeapForOnePass(3 * QFileInfo(options.value(QStringLiteral("--import"), QString())).size(), Threads::OwnHeaps);
     else if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check")))
         tuneHeapForOnePass(QFileInfo(tableArgument(options)).size());
+    const bool follow = options.contains(QStringLiteral("--who")) || options.contains(QStringLiteral("--where"));
     if (options.contains(QStringLiteral("-x")) || options.contains(QStringLiteral("--check"))
-        || options.contains(QStringLiteral("--import"))) {
-        const int code = options.contains(QStringLiteral("--import")) ? runImport(options) : runBatch(options);
+        || options.contains(QStringLiteral("--import")) || follow) {
+        const int code = options.contains(QStringLiteral("--import")) ? runImport(options)
+                : follow ? runWho(options) : runBatch(options);
         // The table's memory goes with the process, at once.
         std::fflush(stdout);
         std::fflush(stderr);

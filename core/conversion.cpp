@@ -5,6 +5,8 @@
 #include "core/rules/ruleexpansion.h"
 #include "core/aliases/tablechecks.h"
 #include "core/timing.h"
+#include "core/delivery/deliverychecks.h"
+#include "core/delivery/deliveryview.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,7 +121,19 @@ void Conversion::makeLines()
     messages.reserve(messages.size() + output->size() - first);
     for (int i = first; i < output->size(); ++i)
         messages.append(Message{ Message::Line, 0, output->text(i) });
+    checkDelivery();
     messages += warnings.take();
+}
+
+void Conversion::checkDelivery()
+{
+    if (!deliverySite)
+        return;
+    DeliveryView view;
+    view.readLines(*this);
+    const PostfixExpansion expansion(view.graph(), *deliverySite);
+    for (const DeliveryProblem &problem : DeliveryChecks(view.graph(), expansion, *deliverySite).run())
+        warnings.add(view.csvLine(problem.alias), view.origin(problem.alias) + QLatin1String(": ") + problem.text);
 }
 
 bool Conversion::makeAliases(const QString &path)

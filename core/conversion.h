@@ -30,6 +30,8 @@ class SafeReplace;
 //     conversion.load("staff.csv");
 //     conversion.makeAliases("aliases");
 //     for (const Message &m : conversion.takeMessages()) ...
+struct LocalSite;
+
 class Conversion
 {
     Q_DECLARE_TR_FUNCTIONS(Conversion)
@@ -104,6 +106,15 @@ public:
     // whole lines a call, then an empty array. Valid while the conversion
     // is and loads nothing else.
     AliasDiff::Pieces linePieces() const;
+    // The row (from 0) that line i of lines() was made from, and how
+    // messages name a row.
+    int lineRow(int i) const { return output ? output->rowOf(i) : -1; }
+    QString rowName(int row) const { return table.rowNames.start(row + 1); }
+    // Whether a load also follows mail through the aliases it made, as the
+    // mail system would deliver it on site, and warns about what breaks
+    // delivery there (see DeliveryChecks). Off (null) by default; the site
+    // must outlive the loads.
+    void setDeliveryChecks(const LocalSite *site) { deliverySite = site; }
     // What the last load found: alias and comment lines, rule rows as
     // read, and warnings (also those past the ones shown).
     int aliasCount() const { return output ? output->aliasCount() : 0; }
@@ -136,6 +147,7 @@ private:
     void readTable(QIODevice *device);
     void expandRules();
     void makeLines();
+    void checkDelivery();
     QString refusalReason() const;
     // Ends a load: it leaves nothing behind that a write could take for a
     // table, and gives its memory back.
@@ -175,6 +187,7 @@ private:
     bool ruleDetails = false;
     int lineMessages = -1;
     Progress progress;
+    const LocalSite *deliverySite = nullptr;
 };
 
 #endif // CONVERSION_H

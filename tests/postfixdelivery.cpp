@@ -1,17 +1,15 @@
 #include "postfixdelivery.h"
+#include "postfixinstance.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -20,39 +18,6 @@ const QString indexDomain = QStringLiteral("idx.test.invalid");
 const QString localDomain = QStringLiteral("verify.test.invalid");
 const QString origin = QStringLiteral("test.invalid");
 const QString reportDomain = QStringLiteral("report.test.invalid");
-
-QString program(const QString &name)
-{
-    const QString found = QStandardPaths::findExecutable(name, { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin") });
-    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
-}
-
-bool writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// Postfix programs wait a while before they use a file younger than a
-// second or two: the files are dated back.
-void dateBack(const QString &path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        file.setFileTime(QDateTime::fromSecsSinceEpoch(946684800), QFileDevice::FileModificationTime);
-}
-
-bool run(const QString &name, const QStringList &args, QString *error)
-{
-    QProcess process;
-    process.start(program(name), args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = QStringLiteral("%1 failed: %2 %3").arg(name, process.errorString(),
-                                                        QString::fromLocal8Bit(process.readAllStandardError()));
-        return false;
-    }
-    return true;
-}
 
 const char masterCf[] =
         "pickup    unix  n       -       n       60      1       pickup\n"
@@ -113,45 +78,6 @@ QString stripOrigin(const QString &address)
     return address.endsWith(suffix) ? address.left(address.size() - suffix.size()) : address;
 }
 
-// One Postfix instance, stopped when it goes.
-class Instance
-{
-public:
-    explicit Instance(const QString &dir) : dir(dir) { }
-    ~Instance()
-    {
-        if (!started)
-            return;
-        QFile pidFile(dir + QStringLiteral("/queue/pid/master.pid"));
-        const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toInt()) : 0;
-        if (pid > 0 && ::kill(pid, SIGTERM) == 0) {
-            // The master ends its children; the folder goes only after.
-            for (int i = 0; i < 100 && running(pid); ++i)
-                QThread::msleep(50);
-        }
-    }
-    bool start(QString *error)
-    {
-        started = run(QStringLiteral("postfix"), { QStringLiteral("-c"), dir + QStringLiteral("/conf"), QStringLiteral("start") }, error);
-        return started;
-    }
-
-private:
-    // A process that ended but was not yet reaped counts as ended.
-    static bool running(pid_t pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        const int state = text.lastIndexOf(") ") + 2;
-        return state > 1 && state < text.size() && text.at(state) != 'Z';
-    }
-
-    QString dir;
-    bool started = false;
-};
-
 } // namespace
 
 QString postfixDeliveryUnavailable()
@@ -159,7 +85,7 @@ QString postfixDeliveryUnavailable()
     if (::geteuid() != 0)
         return QStringLiteral("starting a private Postfix needs root");
     for (const char *name : { "postfix", "postalias", "sendmail" }) {
-        if (program(QLatin1String(name)).isEmpty())
+        if (postfixProgram(QLatin1String(name)).isEmpty())
             return QStringLiteral("Postfix is not installed (scripts/setup.sh installs it)");
     }
     return QString();
@@ -196,18 +122,18 @@ DeliveryResult postfixDeliveries(const QByteArray &aliases, const QStringList &n
     }
     dateBack(conf + QStringLiteral("/master.cf"));
     dateBack(conf + QStringLiteral("/main.cf"));
-    if (!run(QStringLiteral("postalias"), { QStringLiteral("-c"), conf, QStringLiteral("hash:") + dir + QStringLiteral("/aliases") }, &result.error))
+    if (!runPostfixProgram(QStringLiteral("postalias"), { QStringLiteral("-c"), conf, QStringLiteral("hash:") + dir + QStringLiteral("/aliases") }, &result.error))
         return result;
     for (const char *file : { "/aliases", "/aliases.db", "/recipients" })
         dateBack(dir + QLatin1String(file));
 
-    Instance instance(dir);
+    PostfixInstance instance(dir);
     if (!instance.start(&result.error))
         return result;
     QStringList args{ QStringLiteral("-C"), conf, QStringLiteral("-f"), QStringLiteral("c0@") + reportDomain, QStringLiteral("-bv") };
     for (int i = 0; i < names.size(); ++i)
         args.append(QStringLiteral("i%1@%2").arg(i).arg(indexDomain));
-    if (!run(QStringLiteral("sendmail"), args, &result.error))
+    if (!runPostfixProgram(QStringLiteral("sendmail"), args, &result.error))
         return result;
 
     // Done when the request, picked up, has been removed from the queue.

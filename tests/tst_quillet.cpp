@@ -370,8 +370,8 @@ void TestQuillet::usageErrors_data()
                                                << "--factor needs --import FILE";
     QTest::newRow("--import and -r") << QStringList{ "--import", "aliases", "-r", "table.csv" }
                                      << "--import makes a table and converts nothing; leave out -r";
-    QTest::newRow("--check without a table") << QStringList{ "--check", "-x" } << "--check needs a table: -r FILE";
-    QTest::newRow("-o without -w") << QStringList{ "-r", "table.csv", "-o", "other", "-x" } << "-o needs -w or --check";
+    QTest::newRow("--check without a table") << QStringList{ "--check", "-x" } << "--check needs a table (-r FILE) or an aliases file (-o FILE)";
+    QTest::newRow("-o without -w") << QStringList{ "-r", "table.csv", "-o", "other", "-x" } << "-o needs -w, --check, --who or --where";
     QTest::newRow("-o and --output") << QStringList{ "-r", "table.csv", "-w", "-o", "a", "--output", "b", "-x" }
                                      << "-o and --output name the same file; give one of them";
     QTest::newRow("-o in the window") << QStringList{ "-r", "table.csv", "-w", "--output", "other" }

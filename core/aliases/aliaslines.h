@@ -69,6 +69,8 @@ public:
     // comparison; progress, when set, is told how far it got.
     AliasDiff::Pieces pieces(std::function<void(qint64 done, qint64 total)> progress = {}) const;
 
+    // The table row line i was made from.
+    int rowOf(int i) const { return output.at(i).row; }
     // Row r of the table, its members expanded.
     FieldRow expandedRow(int r) const;
 
