@@ -48,8 +48,9 @@ void TestAliasLines::lines_data()
     QTest::newRow("other kinds give nothing and keep the flag")
             << QByteArray("\nR,x,y\nR\n\nA,n,m\n") << QStringList{ "", "n:\tm" };
     QTest::newRow("names quoted where the mail system needs it")
-            << QByteArray("A,Mixed Case,a\nA,colon:name,b\nA,back\\slash,c\nA,x.y-z_1+2,d\n")
-            << QStringList{ "\"Mixed Case\":\ta", "\"colon:name\":\tb", "\"back\\\\slash\":\tc", "x.y-z_1+2:\td" };
+            << QByteArray("A,Mixed Case,a\nA,colon:name,b\nA,back\\slash,c\nA,x.y-z_1+2,d\nA,\\#hash,e\n")
+            << QStringList{ "\"Mixed Case\":\ta", "\"colon:name\":\tb", "\"back\\\\slash\":\tc", "x.y-z_1+2:\td",
+                            "\"#hash\":\te" };
     QTest::newRow("rule rows give nothing") << QByteArray("R,k,v\n") << QStringList();
     QTest::newRow("expanded members")
             << QByteArray("R,team,ann,bob\nA,all,team,carl\n") << QStringList{ "all:\tann, bob, carl" };

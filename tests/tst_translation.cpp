@@ -35,7 +35,7 @@ void TestTranslation::windowSpeaksGerman()
     Body body(nullptr);
     body.show();
     QCOMPARE(body.findChild<QPushButton *>(QStringLiteral("MakeAliases"))->text(), QStringLiteral("Aliase &erstellen"));
-    QCOMPARE(body.findChild<QPushButton *>(QStringLiteral("LoadCSV"))->text(), QStringLiteral("CSV &laden"));
+    QCOMPARE(body.findChild<QPushButton *>(QStringLiteral("LoadTable"))->text(), QStringLiteral("Tabelle &laden…"));
     // A text the window makes itself, not its form.
     const QString hint = displayOf(body)->placeholderText();
     QVERIFY2(hint.startsWith(QStringLiteral("Noch keine Tabelle geladen.")), qPrintable(hint));

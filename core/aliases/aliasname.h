@@ -9,7 +9,8 @@
 // What a name holds that matters to the mail system, one look for all.
 enum AliasNameTrait : unsigned {
     // Whitespace, a control character or one of ( ) < > [ ] @ % , ; : \ "
-    // which only a quoted name keeps.
+    // which only a quoted name keeps, or a "#" first, which would make the
+    // line a comment.
     NeedsQuotes = 1,
     HoldsAt = 2,          // "@": the mail system takes local names only
     NeedsFolding = 4,     // its key differs from the name

@@ -1,25 +1,14 @@
 #include "core/delivery/aliasgraph.h"
-#include "core/aliases/deliverytargets.h"
+#include "core/aliases/mailsystem.h"
 
 #include <algorithm>
 #include <cstring>
 
-DeliveryTargetList parseDeliveryTargets(const QByteArray &value)
+GraphTargets parseDeliveryTargets(const QByteArray &value)
 {
-    DeliveryTargetList list;
-    for (const QString &target : deliveryTargets(value)) {
-        const int colon = target.indexOf(QLatin1Char(':'));
-        const QStringView kind = QStringView(target).left(colon);
-        DeliveryTarget made;
-        if (kind == QLatin1String("command"))
-            made.kind = DeliveryTarget::Command;
-        else if (kind == QLatin1String("file"))
-            made.kind = DeliveryTarget::File;
-        else if (kind == QLatin1String("include"))
-            made.kind = DeliveryTarget::Include;
-        made.text = target.mid(colon + 1).toUtf8();
-        list.append(made);
-    }
+    GraphTargets list;
+    for (const DeliveryTarget &target : MailSystem::standard().deliveryTargets(value))
+        list.append(GraphTarget{ GraphTarget::Kind(target.kind), target.text.toUtf8() });
     return list;
 }
 
@@ -62,15 +51,15 @@ bool forEachPlainPart(const QByteArray &value, Take take)
     return true;
 }
 
-bool plainTargets(const QByteArray &value, DeliveryTargetList *list)
+bool plainTargets(const QByteArray &value, GraphTargets *list)
 {
     return forEachPlainPart(value, [list](const char *s, int n) {
-        DeliveryTarget target;
+        GraphTarget target;
         if (s[0] == '|') {
-            target.kind = DeliveryTarget::Command;
+            target.kind = GraphTarget::Command;
             target.text = QByteArray(s + 1, n - 1);
         } else {
-            target.kind = s[0] == '/' ? DeliveryTarget::File : DeliveryTarget::Address;
+            target.kind = s[0] == '/' ? GraphTarget::File : GraphTarget::Address;
             target.text = QByteArray(s, n);
         }
         list->append(target);
@@ -92,11 +81,11 @@ QByteArray AliasGraph::fold(const QByteArray &name) const
     return file.foldedName(QString::fromUtf8(name)).toUtf8();
 }
 
-const DeliveryTargetList &AliasGraph::targets(int alias) const
+const GraphTargets &AliasGraph::targets(int alias) const
 {
     if (!parsed[size_t(alias)]) {
         const AliasEntry &stored = entry(alias);
-        DeliveryTargetList &list = targetsOf[alias];
+        GraphTargets &list = targetsOf[alias];
         if (!stored.plainMembers || !plainTargets(stored.valueBytes, &list))
             list = parseDeliveryTargets(stored.valueBytes);
         parsed[size_t(alias)] = true;
@@ -104,23 +93,23 @@ const DeliveryTargetList &AliasGraph::targets(int alias) const
     return targetsOf.at(alias);
 }
 
-void AliasGraph::forEachTarget(int alias, const std::function<void(const DeliveryTarget &)> &take) const
+void AliasGraph::forEachTarget(int alias, const std::function<void(const GraphTarget &)> &take) const
 {
     const AliasEntry &stored = entry(alias);
     if (!parsed[size_t(alias)] && stored.plainMembers
         && forEachPlainPart(stored.valueBytes, [&](const char *s, int n) {
-               DeliveryTarget target;
+               GraphTarget target;
                if (s[0] == '|') {
-                   target.kind = DeliveryTarget::Command;
+                   target.kind = GraphTarget::Command;
                    target.text = QByteArray::fromRawData(s + 1, n - 1);
                } else {
-                   target.kind = s[0] == '/' ? DeliveryTarget::File : DeliveryTarget::Address;
+                   target.kind = s[0] == '/' ? GraphTarget::File : GraphTarget::Address;
                    target.text = QByteArray::fromRawData(s, n);
                }
                take(target);
            }))
         return;
-    for (const DeliveryTarget &target : targets(alias))
+    for (const GraphTarget &target : targets(alias))
         take(target);
 }
 
@@ -133,16 +122,16 @@ void AliasGraph::forEachAlias(const std::function<void(int)> &take) const
     }
 }
 
-QByteArray AliasGraph::reverseKey(const DeliveryTarget &target) const
+QByteArray AliasGraph::reverseKey(const GraphTarget &target) const
 {
     switch (target.kind) {
-    case DeliveryTarget::Address: {
+    case GraphTarget::Address: {
         QByteArray name = target.text;
         if (name.startsWith('\\'))
             name.remove(0, 1);
         return fold(name);
     }
-    case DeliveryTarget::Include:
+    case GraphTarget::Include:
         return ":include:" + target.text;
     default:
         return QByteArray();
@@ -171,7 +160,7 @@ const QVector<int> &AliasGraph::namers(const QByteArray &key) const
                        file(folded ? QByteArray::fromRawData(s, n) : fold(QByteArray(s, n)), alias);
                    }))
                 return;
-            for (const DeliveryTarget &target : targets(alias)) {
+            for (const GraphTarget &target : targets(alias)) {
                 const QByteArray key = reverseKey(target);
                 if (!key.isEmpty())
                     file(key, alias);

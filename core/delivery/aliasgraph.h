@@ -2,6 +2,7 @@
 #define ALIASGRAPH_H
 
 #include "core/aliases/aliasesfile.h"
+#include "core/aliases/deliverytarget.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,18 +11,19 @@
 #include <functional>
 #include <vector>
 
-// One target of an alias's value, as the local delivery agent reads it
-// (see deliveryTargets).
-struct DeliveryTarget
+// One target of an alias's value as the graph keeps it: a DeliveryTarget
+// whose text is UTF-8, read where it stands in a plain value.
+struct GraphTarget
 {
-    enum Kind { Address, Command, File, Include };
+    enum Kind { Address = DeliveryTarget::Address, Command = DeliveryTarget::Command, File = DeliveryTarget::File,
+                Include = DeliveryTarget::Include };
     Kind kind = Address;
     QByteArray text; // UTF-8; a command without its "|", an include's path
 };
-using DeliveryTargetList = QVector<DeliveryTarget>;
+using GraphTargets = QVector<GraphTarget>;
 
 // The targets of a value or of one line of an include file.
-DeliveryTargetList parseDeliveryTargets(const QByteArray &value);
+GraphTargets parseDeliveryTargets(const QByteArray &value);
 
 // The aliases of a file as a graph to follow mail through: an alias by its
 // name, its targets (read on first use), and, on request, the aliases that
@@ -39,11 +41,11 @@ public:
     QByteArray fold(const QByteArray &name) const;
 
     const AliasEntry &entry(int alias) const { return file.entries().at(alias); }
-    const DeliveryTargetList &targets(int alias) const;
+    const GraphTargets &targets(int alias) const;
     // The same targets, each given to take in turn and kept nowhere: a
     // plain value's are read where they stand (their texts valid during
     // the call only).
-    void forEachTarget(int alias, const std::function<void(const DeliveryTarget &target)> &take) const;
+    void forEachTarget(int alias, const std::function<void(const GraphTarget &target)> &take) const;
     // Every alias the mail system takes (later duplicates left out).
     void forEachAlias(const std::function<void(int alias)> &take) const;
 
@@ -52,12 +54,12 @@ public:
     const QVector<int> &namers(const QByteArray &key) const;
     // The key namers() files a target under: a local name or address
     // folded, an include as ":include:PATH"; commands and files none.
-    QByteArray reverseKey(const DeliveryTarget &target) const;
+    QByteArray reverseKey(const GraphTarget &target) const;
 
 private:
     const AliasesFile &file;
     mutable std::vector<bool> parsed;
-    mutable QVector<DeliveryTargetList> targetsOf;
+    mutable QVector<GraphTargets> targetsOf;
     mutable QHash<QByteArray, QVector<int>> namedBy;
     mutable bool reversed = false;
 };

@@ -47,8 +47,8 @@ void DeliveryChecks::checkTargets(int alias)
     const QString name = text(key);
     bool owner = expansion.hasOwner(key);
     bool sent = owner;
-    graph.forEachTarget(alias, [&](const DeliveryTarget &target) {
-        if (target.kind == DeliveryTarget::Include) {
+    graph.forEachTarget(alias, [&](const GraphTarget &target) {
+        if (target.kind == GraphTarget::Include) {
             checkInclude(alias, target.text);
             sent = true;
             return;

@@ -21,11 +21,11 @@ QString text(const QByteArray &utf8)
 
 } // namespace
 
-QByteArray PostfixExpansion::localName(const DeliveryTarget &target, bool *mailboxOnly) const
+QByteArray PostfixExpansion::localName(const GraphTarget &target, bool *mailboxOnly) const
 {
     if (mailboxOnly)
         *mailboxOnly = false;
-    if (target.kind != DeliveryTarget::Address)
+    if (target.kind != GraphTarget::Address)
         return QByteArray();
     QByteArray name = target.text;
     const int at = name.lastIndexOf('@');
@@ -95,9 +95,9 @@ const IncludeFile &PostfixExpansion::include(const QByteArray &path) const
             const QByteArray line = all.mid(piece, qMin(limit, lineEnd - piece));
             if (line.startsWith('#'))
                 continue;
-            for (const DeliveryTarget &target : parseDeliveryTargets(line)) {
-                file.commands += target.kind == DeliveryTarget::Command;
-                file.files += target.kind == DeliveryTarget::File;
+            for (const GraphTarget &target : parseDeliveryTargets(line)) {
+                file.commands += target.kind == GraphTarget::Command;
+                file.files += target.kind == GraphTarget::File;
                 file.targets.append(target);
             }
         }
@@ -139,7 +139,7 @@ private:
     };
     struct Item
     {
-        const DeliveryTarget *target;
+        const GraphTarget *target;
         int node;
         QByteArray expandedFrom; // the alias whose value names it
         bool sendOn;             // below an owner- list or an include
@@ -161,7 +161,7 @@ private:
         }
         delivered.clear();
         sendOn.clear();
-        const DeliveryTarget start{ DeliveryTarget::Address, message.to };
+        const GraphTarget start{ GraphTarget::Address, message.to };
         // Each name is looked up once at each level: the order the targets
         // are taken in changes no result, only which chain shows.
         std::deque<Item> open{ Item{ &start, message.node, QByteArray(), false, false, x.rules.firstLevel } };
@@ -179,35 +179,35 @@ private:
 
     void take(const Item &item, QSet<QPair<int, QByteArray>> &seen, std::deque<Item> &next)
     {
-        const DeliveryTarget &target = *item.target;
+        const GraphTarget &target = *item.target;
         const ExpansionRules &rules = x.rules;
         switch (target.kind) {
-        case DeliveryTarget::Command:
+        case GraphTarget::Command:
             if (item.included && !rules.commandsInIncludes)
                 add(FinalTarget::Bounce, QStringLiteral("5.7.1 mail to command is restricted: |%1").arg(text(target.text)),
                     text(target.text), item.node);
             else if (once("command " + target.text))
                 add(FinalTarget::Command, text(target.text), text(target.text), item.node);
             return;
-        case DeliveryTarget::File:
+        case GraphTarget::File:
             if (item.included && !rules.filesInIncludes)
                 add(FinalTarget::Bounce, QStringLiteral("5.7.1 mail to file is restricted: %1").arg(text(target.text)),
                     text(target.text), item.node);
             else if (once("file " + target.text))
                 add(FinalTarget::File, text(target.text), text(target.text), item.node);
             return;
-        case DeliveryTarget::Include: {
+        case GraphTarget::Include: {
             const IncludeFile &file = x.include(target.text);
             if (!file.refusal.isEmpty()) {
                 add(FinalTarget::Bounce, file.refusal, text(target.text), item.node);
                 return;
             }
             const int node = addNode(QStringLiteral(":include:") + text(target.text), item.node);
-            for (const DeliveryTarget &member : file.targets)
+            for (const GraphTarget &member : file.targets)
                 next.push_back(Item{ &member, node, item.expandedFrom, true, true, item.level + rules.includeLevels });
             return;
         }
-        case DeliveryTarget::Address:
+        case GraphTarget::Address:
             break;
         }
         bool mailboxOnly = false;
@@ -242,7 +242,7 @@ private:
         }
         const bool members = item.sendOn || x.hasOwner(name);
         const int node = addNode(text(name), item.node);
-        for (const DeliveryTarget &member : x.graph.targets(alias))
+        for (const GraphTarget &member : x.graph.targets(alias))
             next.push_back(Item{ &member, node, name, members, false, item.level + rules.aliasLevels });
     }
 

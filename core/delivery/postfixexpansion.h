@@ -46,7 +46,7 @@ struct IncludeFile
 {
     QString refusal;         // "5.3.5 ...", empty when it is read
     bool unread = false;     // the site's files are not there to read
-    DeliveryTargetList targets;
+    GraphTargets targets;
     int commands = 0;        // refused unless the rules allow them
     int files = 0;
     int longLines = 0;       // lines past the line limit, cut
@@ -86,7 +86,7 @@ public:
     // The local name a target addresses (folded, without a leading "\"),
     // or empty for a remote address, a command, a file or an include;
     // mailboxOnly tells whether a "\" kept it from its alias.
-    QByteArray localName(const DeliveryTarget &target, bool *mailboxOnly = nullptr) const;
+    QByteArray localName(const GraphTarget &target, bool *mailboxOnly = nullptr) const;
     // Whether the alias key has an owner- alias that makes its members new mail.
     bool hasOwner(const QByteArray &key) const;
     const ExpansionRules &expansionRules() const { return rules; }

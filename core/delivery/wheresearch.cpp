@@ -16,8 +16,8 @@ QHash<QByteArray, QVector<QByteArray>> includeNamers(const AliasGraph &graph, co
         // Only a value with a colon can name an include file.
         if (!graph.entry(alias).valueBytes.contains(':'))
             return;
-        for (const DeliveryTarget &target : graph.targets(alias)) {
-            if (target.kind == DeliveryTarget::Include)
+        for (const GraphTarget &target : graph.targets(alias)) {
+            if (target.kind == GraphTarget::Include)
                 paths.insert(target.text);
         }
     });
@@ -25,9 +25,9 @@ QHash<QByteArray, QVector<QByteArray>> includeNamers(const AliasGraph &graph, co
     QVector<QByteArray> open(paths.cbegin(), paths.cend());
     while (!open.isEmpty()) {
         const QByteArray path = open.takeLast();
-        for (const DeliveryTarget &target : expansion.include(path).targets) {
+        for (const GraphTarget &target : expansion.include(path).targets) {
             // An include file may name others.
-            if (target.kind == DeliveryTarget::Include && !paths.contains(target.text)) {
+            if (target.kind == GraphTarget::Include && !paths.contains(target.text)) {
                 paths.insert(target.text);
                 open.append(target.text);
             }
