@@ -6,11 +6,14 @@
 # build CI runs. Postfix is there so that its postalias can judge the
 # aliases files the tests write; it is installed without any mail service
 # set up. dpkg-dev computes the package's dependencies, man-db and
-# desktop-file-utils check the installed package.
+# desktop-file-utils check the installed package. Exim, Sendmail and
+# OpenSMTPD judge the aliases files too: mail-systems.sh unpacks them
+# beside Postfix without installing them; iproute2 gives OpenSMTPD's
+# private network its loopback.
 set -eu
 
 packages="cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-base-dev-tools
-    qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev libxml2-dev postfix dpkg-dev man-db desktop-file-utils $*"
+    qtbase5-dev qtbase5-dev-tools libzip-dev libxlsxwriter-dev libxml2-dev postfix iproute2 dpkg-dev man-db desktop-file-utils $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -32,3 +35,5 @@ if [ -n "$missing" ]; then
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
 fi
+
+"$(dirname "$0")/mail-systems.sh"
