@@ -157,8 +157,7 @@ DeliveryResult eximDeliveries(const QByteArray &aliases, const QStringList &name
     QTemporaryDir temporary;
     const QString root = temporary.path();
     const QString exim = packageFolder(QStringLiteral("exim4-daemon-light")) + QStringLiteral("/usr/sbin/exim4");
-    const QString idn = packageFolder(QStringLiteral("libidn12")) + QStringLiteral("/usr/lib/x86_64-linux-gnu");
-    if (!makePrivateRoot(root, { exim }, { idn }, &result.error))
+    if (!makePrivateRoot(root, { exim }, libraryFolders(QStringLiteral("libidn12")), &result.error))
         return result;
     QDir(root).mkpath(QStringLiteral("conf"));
     QDir(root).mkpath(QStringLiteral("etc"));

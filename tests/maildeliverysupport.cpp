@@ -23,6 +23,15 @@ QString packageFolder(const QString &package)
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
+QStringList libraryFolders(const QString &package)
+{
+    const QString lib = packageFolder(package) + QStringLiteral("/usr/lib");
+    QStringList folders;
+    for (const QString &folder : QDir(lib).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders.append(lib + QLatin1Char('/') + folder);
+    return folders;
+}
+
 QString unavailable(const QString &system, const QStringList &packages, const QStringList &tools)
 {
     if (::geteuid() != 0)

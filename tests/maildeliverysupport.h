@@ -15,6 +15,9 @@ namespace MailDeliverySupport {
 QString packagesFolder();
 // The unpacked package's folder, or empty when it isn't there.
 QString packageFolder(const QString &package);
+// The folders an unpacked library package holds its libraries in
+// (usr/lib/<architecture>).
+QStringList libraryFolders(const QString &package);
 // Why the unpacked packages can't run here (not root, a package or a tool
 // missing, no namespaces), or empty when they can.
 QString unavailable(const QString &system, const QStringList &packages, const QStringList &tools);

@@ -127,8 +127,8 @@ DeliveryResult sendmailDeliveries(const QByteArray &aliases, const QStringList &
     QTemporaryDir temporary;
     const QString root = temporary.path() + QStringLiteral("/root");
     const QString bin = packageFolder(QStringLiteral("sendmail-bin"));
-    const QString wrap = packageFolder(QStringLiteral("libwrap0")) + QStringLiteral("/usr/lib/x86_64-linux-gnu");
-    if (!makePrivateRoot(root, { bin + QStringLiteral("/usr/libexec/sendmail/sendmail") }, { wrap }, &result.error))
+    if (!makePrivateRoot(root, { bin + QStringLiteral("/usr/libexec/sendmail/sendmail") }, libraryFolders(QStringLiteral("libwrap0")),
+                         &result.error))
         return result;
     for (const char *folder : { "conf", "etc/mail", "q" })
         QDir(root).mkpath(QLatin1String(folder));
