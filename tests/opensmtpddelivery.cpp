@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -78,12 +79,18 @@ public:
     {
         if (socket >= 0)
             ::close(socket);
-        if (process.state() != QProcess::NotRunning) {
-            // unshare's child, the namespace's first process, gets SIGKILL
-            // when unshare dies; the namespace's other processes with it.
-            process.kill();
-            process.waitForFinished(10000);
-        }
+        if (process.state() == QProcess::NotRunning)
+            return;
+        // unshare's child, the namespace's first process, gets SIGKILL
+        // when unshare dies, and the kernel ends the namespace's other
+        // processes; the folder goes only after the last.
+        const QByteArray namespaceId = link(QStringLiteral("/proc/%1/ns/pid_for_children").arg(process.processId()));
+        process.kill();
+        process.waitForFinished(10000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!namespaceId.isEmpty() && anyProcessIn(namespaceId) && waited.elapsed() < 10000)
+            QThread::msleep(20);
     }
     void start(bool serve)
     {
@@ -114,6 +121,21 @@ public:
     bool connected() const { return socket >= 0; }
 
 private:
+    static QByteArray link(const QString &path)
+    {
+        char target[256];
+        const ssize_t size = ::readlink(path.toLocal8Bit().constData(), target, sizeof target);
+        return size > 0 ? QByteArray(target, int(size)) : QByteArray();
+    }
+    static bool anyProcessIn(const QByteArray &namespaceId)
+    {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            if (pid.at(0).isDigit() && link(QStringLiteral("/proc/%1/ns/pid").arg(pid)) == namespaceId)
+                return true;
+        }
+        return false;
+    }
+
     QString dir;
     QProcess process;
     int socket = -1;

@@ -20,6 +20,7 @@ private slots:
     void opensmtpdRefusesTheFile();
     void opensmtpdTable_data();
     void opensmtpdTable();
+    void leavesNothingRunning();
 
 private:
     const DeliveryResult &judged(const QString &system);
@@ -350,6 +351,20 @@ void TestMailSystems::opensmtpdTable()
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.mapError, mapError);
     QCOMPARE(result.tableError.section(QLatin1String("; "), 0, 0), tableError);
+}
+
+// Every private instance has ended with its run.
+void TestMailSystems::leavesNothingRunning()
+{
+    const QString temporary = QDir::tempPath() + QLatin1Char('/');
+    QStringList running;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (program.endsWith(QLatin1String("/opensmtpd/usr/sbin/smtpd"))
+            || (program.startsWith(temporary) && (program.contains(QLatin1String("/bin/exim4")) || program.contains(QLatin1String("/bin/sendmail")))))
+            running.append(program);
+    }
+    QVERIFY2(running.isEmpty(), qPrintable(running.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestMailSystems)
