@@ -107,6 +107,7 @@ public:
     bool wait(int timeout) { return process.waitForFinished(timeout); }
     bool running() const { return process.state() == QProcess::Running; }
     int exitCode() const { return process.exitCode(); }
+    QString errors() { return QString::fromLocal8Bit(process.readAllStandardError()); }
     // Connects to smtpd's port 25 in the instance's network namespace:
     // the socket is made there and used here.
     bool connectSmtp(QString *error);
@@ -341,7 +342,9 @@ DeliveryResult opensmtpdDeliveries(const QByteArray &aliases, const QStringList 
         return result;
     }
     if (ended >= 0 || !QFileInfo::exists(dir + QStringLiteral("/makemap.rc"))) {
-        result.error = QStringLiteral("OpenSMTPD's namespace ended (%1): %2").arg(ended).arg(QString::fromUtf8(readAll(log).right(2000)));
+        result.error = QStringLiteral("OpenSMTPD's namespace ended (%1): %2%3")
+                               .arg(ended)
+                               .arg(instance.errors(), QString::fromUtf8(readAll(log).right(2000)));
         return result;
     }
 
