@@ -9,11 +9,14 @@
 # translations; the test of the German translation runs under a German
 # locale, made here when missing. dpkg-dev computes the package's
 # dependencies, man-db and desktop-file-utils check the installed package.
+# Exim, Sendmail and OpenSMTPD judge the aliases files too: mail-systems.sh
+# unpacks them beside Postfix without installing them; iproute2 gives
+# OpenSMTPD's private network its loopback.
 set -eu
 
 packages="cmake g++ make pkg-config libicu-dev qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools
-    qtbase5-dev qtbase5-dev-tools qttools5-dev libzip-dev libxlsxwriter-dev libxml2-dev postfix dpkg-dev man-db
-    desktop-file-utils locales $*"
+    qtbase5-dev qtbase5-dev-tools qttools5-dev libzip-dev libxlsxwriter-dev libxml2-dev postfix iproute2 dpkg-dev
+    man-db desktop-file-utils locales $*"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -38,3 +41,5 @@ fi
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
     $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
+
+"$(dirname "$0")/mail-systems.sh"

@@ -218,25 +218,3 @@ DeliveryResult postfixDeliveries(const QByteArray &aliases, const QStringList &n
     result.ok = true;
     return result;
 }
-
-QStringList targetTexts(const DeliveryTargets &targets)
-{
-    QStringList texts;
-    for (const DeliveryTarget &target : targets) {
-        switch (target.kind) {
-        case DeliveryTarget::Address:
-            texts.append(QStringLiteral("address:") + target.text);
-            break;
-        case DeliveryTarget::Command:
-            texts.append(QStringLiteral("command:") + target.text);
-            break;
-        case DeliveryTarget::File:
-            texts.append(QStringLiteral("file:") + target.text);
-            break;
-        case DeliveryTarget::Include:
-            texts.append(QStringLiteral("include:") + target.text);
-            break;
-        }
-    }
-    return texts;
-}
