@@ -48,9 +48,8 @@ void TestAliasLines::lines_data()
     QTest::newRow("other kinds give nothing and keep the flag")
             << QByteArray("\nR,x,y\nR\n\nA,n,m\n") << QStringList{ "", "n:\tm" };
     QTest::newRow("names quoted where the mail system needs it")
-            << QByteArray("A,Mixed Case,a\nA,colon:name,b\nA,back\\slash,c\nA,x.y-z_1+2,d\nA,\\#hash,e\n")
-            << QStringList{ "\"Mixed Case\":\ta", "\"colon:name\":\tb", "\"back\\\\slash\":\tc", "x.y-z_1+2:\td",
-                            "\"#hash\":\te" };
+            << QByteArray("A,Mixed Case,a\nA,colon:name,b\nA,back\\slash,c\nA,x.y-z_1+2,d\n")
+            << QStringList{ "\"Mixed Case\":\ta", "\"colon:name\":\tb", "\"back\\\\slash\":\tc", "x.y-z_1+2:\td" };
     QTest::newRow("rule rows give nothing") << QByteArray("R,k,v\n") << QStringList();
     QTest::newRow("expanded members")
             << QByteArray("R,team,ann,bob\nA,all,team,carl\n") << QStringList{ "all:\tann, bob, carl" };
@@ -209,6 +208,9 @@ void TestAliasLines::linesAlone_data()
                                     << QStringList{ "v:\t\"|/usr/bin/vacation -a ann\", bob" } << QVector<int>();
     QTest::newRow("no members, unknown kind, equal names")
             << tableOf("A|x\nX|y\nA|dup|a\nA|DUP|b") << QStringList{ "dup:\ta", "DUP:\tb" } << QVector<int>{ 1, 2, 4 };
+    // An imported table may hold such a name; unquoted, its line would be a comment.
+    QTest::newRow("name starting with #")
+            << TextTable{ { "A", "#hash", "e" } } << QStringList{ "\"#hash\":\te" } << QVector<int>();
     // Qt's decoder would drop a byte-order mark that starts a line.
     QTest::newRow("byte-order mark as the name")
             << TextTable{ { "A", QStringLiteral("\ufeff"), "dup" } } << QStringList{ QStringLiteral("\ufeff:\tdup") }

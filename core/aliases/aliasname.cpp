@@ -32,7 +32,7 @@ constexpr AsciiTraits ascii;
 unsigned aliasNameTraits(QStringView name)
 {
     // A line that starts with "#" is a comment: such a name is kept in quotes.
-    unsigned traits = name.startsWith(QLatin1Char('#')) ? NeedsQuotes : 0;
+    unsigned traits = name.startsWith(QLatin1Char('#')) ? unsigned(NeedsQuotes) : 0u;
     for (const QChar c : name) {
         const ushort u = c.unicode();
         if (u < 0x80) {
@@ -49,7 +49,7 @@ unsigned aliasNameTraits(QStringView name)
 
 unsigned aliasNameTraits(const char *name, int size)
 {
-    unsigned traits = size > 0 && name[0] == '#' ? NeedsQuotes : 0;
+    unsigned traits = size > 0 && name[0] == '#' ? unsigned(NeedsQuotes) : 0u;
     for (int i = 0; i < size; ++i) {
         const uchar u = uchar(name[i]);
         if (u >= 0x80)
