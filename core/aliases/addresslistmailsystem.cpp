@@ -2,6 +2,8 @@
 #include "core/aliases/deliverytargets.h"
 #include "core/aliases/eximmailsystem.h"
 
+#include <algorithm>
+
 unsigned AddressListMailSystem::nameTraits(const char *name, int size) const
 {
     return aliasNameTraits(name, size);
@@ -46,6 +48,11 @@ QString AsciiFoldingMailSystem::foldName(const QString &name) const
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return folded;
+}
+
+bool AsciiFoldingMailSystem::pastAscii(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x80; });
 }
 
 QString AsciiFoldingMailSystem::nameKey(const QString &name) const

@@ -25,6 +25,9 @@ class AsciiFoldingMailSystem : public AddressListMailSystem
 public:
     QString foldName(const QString &name) const override;
     QString nameKey(const QString &name) const override;
+
+protected:
+    static bool pastAscii(const QString &name);
 };
 
 #endif // ADDRESSLISTMAILSYSTEM_H

@@ -1,7 +1,5 @@
 #include "core/aliases/opensmtpdmailsystem.h"
 
-#include <algorithm>
-
 QString OpenSmtpdMailSystem::id() const
 {
     return QStringLiteral("opensmtpd");
@@ -14,7 +12,7 @@ QString OpenSmtpdMailSystem::displayName() const
 
 QString OpenSmtpdMailSystem::nameProblem(const QString &name) const
 {
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (!pastAscii(name))
         return QString();
     return tr("OpenSMTPD refuses names past ASCII when mail comes for them (\"Recipient address syntax "
               "error\"): mail to it bounces.");

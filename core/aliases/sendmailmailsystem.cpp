@@ -1,7 +1,5 @@
 #include "core/aliases/sendmailmailsystem.h"
 
-#include <algorithm>
-
 QString SendmailMailSystem::id() const
 {
     return QStringLiteral("sendmail");
@@ -14,7 +12,7 @@ QString SendmailMailSystem::displayName() const
 
 QString SendmailMailSystem::nameProblem(const QString &name) const
 {
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (!pastAscii(name))
         return QString();
     return tr("Sendmail refuses names past ASCII (\"illegal alias name\"): it leaves the alias out, and mail to "
               "it bounces as to an unknown user.");
