@@ -81,7 +81,7 @@ QString followingError(const OptionStore &store, bool follow)
     if (store.contains(QStringLiteral("--who")) && store.contains(QStringLiteral("--where")))
         return CommandLine::tr("give one of --who and --where");
     if (follow) {
-        for (const char *other : { "-w", "--check", "--import", "--max-removed" }) {
+        for (const char *other : { "-w", "--check", "--import", "--max-removed", "--max-changed" }) {
             if (store.contains(QLatin1String(other)))
                 return CommandLine::tr("--who and --where write nothing; leave out %1").arg(QLatin1String(other));
         }
@@ -105,9 +105,9 @@ QString combinationError(const OptionStore &store)
         if (!store.contains(QStringLiteral("-r")) && !output)
             return CommandLine::tr("--check needs a table (-r FILE) or an aliases file (-o FILE)");
     }
-    if (store.contains(QStringLiteral("--json"))
+    if (store.contains(QStringLiteral("--json")) && !follow
         && (!store.contains(QStringLiteral("--check")) || !store.contains(QStringLiteral("-r"))))
-        return CommandLine::tr("--json works only with --check -r FILE");
+        return CommandLine::tr("--json works only with --check -r FILE, --who or --where");
     const QString followError = followingError(store, follow);
     if (!followError.isEmpty())
         return followError;

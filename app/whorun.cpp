@@ -12,6 +12,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdio>
 
 namespace {
@@ -72,8 +76,19 @@ bool load(Conversion &conversion, const OptionStore &store, const TableInput &in
 
 // The rows of the table as written (rules not applied) that name address
 // among their members: the rows to edit when it goes.
-void printRowsNaming(const OptionStore &store, const TableInput &input, const LocalSite &site, const QString &address)
+// A row of the table that names an address: where it stands, its kind
+// and its name.
+struct NamingRow
 {
+    QString place;
+    QString kind;
+    QString name;
+};
+
+QVector<NamingRow> rowsNaming(const OptionStore &store, const TableInput &input, const LocalSite &site,
+                              const QString &address)
+{
+    QVector<NamingRow> found;
     Table table;
     TableReader reader;
     reader.setEncoding(encodingArgument(store));
@@ -83,7 +98,7 @@ void printRowsNaming(const OptionStore &store, const TableInput &input, const Lo
     buffer.setData(input.bytes);
     buffer.open(QIODevice::ReadOnly);
     if (!reader.read(&buffer, input.name, table))
-        return;
+        return found;
     QStringList names{ address };
     if (!address.contains(QLatin1Char('@'))) {
         names.append(address + QStringLiteral("@localhost"));
@@ -97,13 +112,20 @@ void printRowsNaming(const OptionStore &store, const TableInput &input, const Lo
         for (int f = 2; f < row.size(); ++f) {
             const QString member = table.pool.string(row.at(f)).trimmed();
             if (names.contains(member, Qt::CaseInsensitive)) {
-                print(stdout, printable(table.rowNames.start(r + 1)) + QLatin1Char('\t')
-                                      + table.pool.string(row.at(0)) + QLatin1Char(' ')
-                                      + printable(table.pool.string(row.at(1))) + QLatin1Char('\n'));
+                found.append(NamingRow{ table.rowNames.start(r + 1), table.pool.string(row.at(0)),
+                                        table.pool.string(row.at(1)) });
                 break;
             }
         }
     }
+    return found;
+}
+
+void printJson(const QJsonObject &document)
+{
+    QJsonObject versioned = document;
+    versioned.insert(QStringLiteral("version"), 1);
+    std::fputs(QJsonDocument(versioned).toJson(QJsonDocument::Indented).constData(), stdout);
 }
 
 QString joined(const QStringList &via)
@@ -133,6 +155,7 @@ bool siteFromOptions(const OptionStore &store, bool systemUsers, LocalSite *site
 
 int runWho(const OptionStore &store)
 {
+    const bool json = store.contains(QStringLiteral("--json"));
     LocalSite site;
     QString error;
     if (!siteFromOptions(store, true, &site, &error)) {
@@ -159,19 +182,47 @@ int runWho(const OptionStore &store)
                                .arg(name, store.contains(QStringLiteral("-r")) ? input.name : outputArgument(store)));
             return 1;
         }
+        QJsonArray targets;
         for (const FinalTarget &target : expansion.expand(key)) {
-            print(stdout, FinalTarget::kindName(target.kind) + QLatin1Char('\t') + printable(target.text)
-                                  + QLatin1Char('\t') + joined(target.via) + QLatin1Char('\n'));
+            if (json) {
+                targets.append(QJsonObject{ { QStringLiteral("kind"), FinalTarget::kindName(target.kind) },
+                                            { QStringLiteral("target"), target.text },
+                                            { QStringLiteral("via"), QJsonArray::fromStringList(target.via) } });
+            } else {
+                print(stdout, FinalTarget::kindName(target.kind) + QLatin1Char('\t') + printable(target.text)
+                                      + QLatin1Char('\t') + joined(target.via) + QLatin1Char('\n'));
+            }
         }
+        if (json)
+            printJson({ { QStringLiteral("who"), name }, { QStringLiteral("targets"), targets } });
         return 0;
     }
     const QString address = store.value(QStringLiteral("--where"), QString());
+    QJsonArray aliases;
     for (const AliasReach &reach : whereIs(view.graph(), expansion, site, address.toUtf8())) {
-        print(stdout, printable(view.graph().entry(reach.alias).name()) + QLatin1Char('\t') + joined(reach.via)
-                              + QLatin1Char('\n'));
+        const QString alias = view.graph().entry(reach.alias).name();
+        if (json) {
+            aliases.append(QJsonObject{ { QStringLiteral("alias"), alias },
+                                        { QStringLiteral("via"), QJsonArray::fromStringList(reach.via) } });
+        } else {
+            print(stdout, printable(alias) + QLatin1Char('\t') + joined(reach.via) + QLatin1Char('\n'));
+        }
     }
-    if (store.contains(QStringLiteral("-r")))
-        printRowsNaming(store, input, site, address);
+    QJsonArray rows;
+    if (store.contains(QStringLiteral("-r"))) {
+        for (const NamingRow &row : rowsNaming(store, input, site, address)) {
+            if (json) {
+                rows.append(QJsonObject{ { QStringLiteral("row"), row.place }, { QStringLiteral("kind"), row.kind },
+                                         { QStringLiteral("name"), row.name } });
+            } else {
+                print(stdout, printable(row.place) + QLatin1Char('\t') + row.kind + QLatin1Char(' ')
+                                      + printable(row.name) + QLatin1Char('\n'));
+            }
+        }
+    }
+    if (json)
+        printJson({ { QStringLiteral("where"), address }, { QStringLiteral("aliases"), aliases },
+                    { QStringLiteral("rows"), rows } });
     return 0;
 }
 

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -348,6 +351,20 @@ void TestExpansion::commandLine()
     // With a table: the aliases it makes, then the rows to edit.
     QCOMPARE(quillet(QStringList{ "--where", "ann", "-r", "table.csv" } + site, &out), 0);
     QCOMPARE(out, QByteArray("all\tall\nops\tops\nCSV line 1\tR @staff\nCSV line 3\tA ops\n"));
+    // The same answers as one JSON document each.
+    QCOMPARE(quillet(QStringList{ "--who", "all", "--json" } + site, &out), 0);
+    const QJsonObject who = QJsonDocument::fromJson(out).object();
+    QCOMPARE(who.value(QStringLiteral("version")).toInt(), 1);
+    QCOMPARE(who.value(QStringLiteral("who")).toString(), QStringLiteral("all"));
+    const QJsonArray targets = who.value(QStringLiteral("targets")).toArray();
+    QCOMPARE(targets.size(), 4);
+    QCOMPARE(targets.at(2).toObject(),
+             QJsonObject({ { "kind", "mailbox" }, { "target", "ann" }, { "via", QJsonArray{ "all", "ops", "oncall" } } }));
+    QCOMPARE(quillet(QStringList{ "--where", "ann", "-r", "table.csv", "--json" } + site, &out), 0);
+    const QJsonObject where = QJsonDocument::fromJson(out).object();
+    QCOMPARE(where.value(QStringLiteral("aliases")).toArray().size(), 2);
+    QCOMPARE(where.value(QStringLiteral("rows")).toArray().at(0).toObject(),
+             QJsonObject({ { "row", "CSV line 1" }, { "kind", "R" }, { "name", "@staff" } }));
     // The whole-file checks of a file alone: a warning names the line.
     QCOMPARE(quillet(QStringList{ "--check", "-o", "aliases" } + site, &out, &err), 2);
     QCOMPARE(out, QByteArray("aliases: aliases 3, warnings 1\n"));

@@ -851,7 +851,7 @@ void TestQuillet::checkJsonFailures()
     QCOMPARE(checked.exitCode, exitCode);
     if (!args.contains(QStringLiteral("--check"))) {
         QCOMPARE(checked.out, QByteArray());
-        QVERIFY2(checked.err.startsWith("quillet: --json works only with --check -r FILE\n"), checked.err.constData());
+        QVERIFY2(checked.err.startsWith("quillet: --json works only with --check -r FILE, --who or --where\n"), checked.err.constData());
         return;
     }
     QJsonParseError parsed;

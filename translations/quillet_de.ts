@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AddressListMailSystem</name>
+    <message>
+        <source>is an item of Exim&apos;s, which %1 reads as addresses</source>
+        <translation>ist ein Element von Exim, das %1 als Adressen liest</translation>
+    </message>
+</context>
+<context>
     <name>AliasDiff</name>
     <message>
         <source>- %1: %2</source>
@@ -245,6 +252,97 @@
         <source>The table looks separated by &quot;%1&quot;: %2.</source>
         <translation>Die Tabelle scheint durch &quot;%1&quot; getrennt: %2.</translation>
     </message>
+    <message>
+        <source>%1: the alias %2 is written, but %3</source>
+        <translation>%1: der Alias %2 wird geschrieben, aber %3</translation>
+    </message>
+    <message>
+        <source>%1: the alias %2 is to %3 the alias of %4 (names are compared without letter case), which would take the later one or refuse the file; only the first is written.</source>
+        <translation>%1: der Alias %2 ist für %3 der Alias aus %4 (Namen werden ohne Groß- und Kleinschreibung verglichen); %3 würde den späteren nehmen oder die Datei zurückweisen; nur der erste wird geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1: the alias %2 gives no line: its member %3 %4.</source>
+        <translation>%1: der Alias %2 ergibt keine Zeile: sein Mitglied %3 %4.</translation>
+    </message>
+    <message>
+        <source>%1: the members of the alias %2 take %3 bytes, more than %4 reads on one line (%5 bytes); they are written as %6 lines, the alias and sub-aliases named after it with -part2 and on, which deliver to the same members.</source>
+        <translation>%1: die Mitglieder des Alias %2 belegen %3 Bytes, mehr als %4 in einer Zeile liest (%5 Bytes); sie werden als %6 Zeilen geschrieben, der Alias und nach ihm benannte Unteraliase mit -part2 und folgenden, die an dieselben Mitglieder zustellen.</translation>
+    </message>
+</context>
+<context>
+    <name>AliasModel</name>
+    <message>
+        <source>removed</source>
+        <translation>entfernt</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>geändert</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>hinzugefügt</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>ignored</source>
+        <translation>ignoriert</translation>
+    </message>
+    <message>
+        <source>The aliases file has this alias; a write removes it.</source>
+        <translation>Die Aliasdatei enthält diesen Alias; ein Schreiben entfernt ihn.</translation>
+    </message>
+    <message>
+        <source>The aliases file delivers this alias&apos;s mail to other members; a write changes it.</source>
+        <translation>Die Aliasdatei stellt die Mail dieses Alias an andere Mitglieder zu; ein Schreiben ändert ihn.</translation>
+    </message>
+    <message>
+        <source>The aliases file lacks this alias; a write adds it.</source>
+        <translation>Der Aliasdatei fehlt dieser Alias; ein Schreiben fügt ihn hinzu.</translation>
+    </message>
+    <message>
+        <source>The aliases file delivers this alias&apos;s mail to the same members.</source>
+        <translation>Die Aliasdatei stellt die Mail dieses Alias an dieselben Mitglieder zu.</translation>
+    </message>
+    <message>
+        <source>The mail system takes no alias from this line; its warnings say why.</source>
+        <translation>Das Mailsystem übernimmt aus dieser Zeile keinen Alias; ihre Warnungen nennen den Grund.</translation>
+    </message>
+    <message>
+        <source>Not compared with the aliases file: %1.</source>
+        <translation>Nicht mit der Aliasdatei verglichen: %1.</translation>
+    </message>
+    <message>
+        <source>Alias</source>
+        <translation>Alias</translation>
+    </message>
+    <message>
+        <source>Members</source>
+        <translation>Mitglieder</translation>
+    </message>
+    <message>
+        <source>Members before</source>
+        <translation>Mitglieder vorher</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>CSV line</source>
+        <translation>CSV-Zeile</translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation>Warnungen</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
 </context>
 <context>
     <name>AliasWriter</name>
@@ -311,6 +409,18 @@
         <source>line %1 is longer than %2 MiB, the limit for a line</source>
         <translation>Zeile %1 ist länger als %2 MiB, die Grenze für eine Zeile</translation>
     </message>
+    <message>
+        <source>it is larger than %1, the limit for a table</source>
+        <translation>sie ist größer als %1, die Grenze für eine Tabelle</translation>
+    </message>
+    <message>
+        <source>it changed while it was read (%1 bytes when opened, %2 read, %3 bytes now); import it again once it is saved whole</source>
+        <translation>sie hat sich während des Lesens geändert (%1 Bytes beim Öffnen, %2 gelesen, jetzt %3 Bytes); importieren Sie sie erneut, sobald sie vollständig gespeichert ist</translation>
+    </message>
+    <message>
+        <source>it holds more than %1 aliases and comments, the limit for the rows of a table</source>
+        <translation>sie enthält mehr als %1 Aliase und Kommentare, die Grenze für die Zeilen einer Tabelle</translation>
+    </message>
 </context>
 <context>
     <name>Body</name>
@@ -325,14 +435,6 @@
     <message>
         <source>Progress</source>
         <translation>Fortschritt</translation>
-    </message>
-    <message>
-        <source>&amp;Load CSV</source>
-        <translation>CSV &amp;laden</translation>
-    </message>
-    <message>
-        <source>Load CSV</source>
-        <translation>CSV laden</translation>
     </message>
     <message>
         <source>Load one of the tables loaded last</source>
@@ -423,10 +525,6 @@
         <translation>Vergleich mit der alten Aliasdatei</translation>
     </message>
     <message>
-        <source>Load a CSV table</source>
-        <translation>Eine CSV-Tabelle laden</translation>
-    </message>
-    <message>
         <source>Tables (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)</source>
         <translation>Tabellen (*.csv *.txt *.ods *.fods *.xlsx *.xlsm)</translation>
     </message>
@@ -443,20 +541,12 @@
         <translation>Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>Load a CSV table (%1); %2 loads the last one again</source>
-        <translation>Eine CSV-Tabelle laden (%1); %2 lädt die letzte erneut</translation>
-    </message>
-    <message>
         <source>&quot;Make Aliases&quot; writes %1</source>
         <translation>&quot;Aliase erstellen&quot; schreibt %1</translation>
     </message>
     <message>
         <source>No table loaded yet.</source>
         <translation>Noch keine Tabelle geladen.</translation>
-    </message>
-    <message>
-        <source>Load a CSV table with &quot;Load CSV&quot; (%1), or drop one on this window.</source>
-        <translation>Laden Sie eine CSV-Tabelle mit &quot;CSV laden&quot; (%1), oder ziehen Sie eine auf dieses Fenster.</translation>
     </message>
     <message>
         <source>%1 loads the last one again: %2</source>
@@ -503,14 +593,6 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>%1 - Quillet</source>
         <translation>%1 - Quillet</translation>
-    </message>
-    <message>
-        <source>&amp;Write</source>
-        <translation>&amp;Schreiben</translation>
-    </message>
-    <message>
-        <source>With &quot;Verbose&quot;, the log of the load lists each name.</source>
-        <translation>Mit &quot;Ausführlich&quot; nennt das Protokoll des Ladens jeden Namen.</translation>
     </message>
     <message>
         <source>Nothing was written; %1 is as it was.</source>
@@ -563,6 +645,118 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>Drop to load %1</source>
         <translation>Ablegen, um %1 zu laden</translation>
+    </message>
+    <message>
+        <source>&amp;Load Table…</source>
+        <translation>Tabelle &amp;laden…</translation>
+    </message>
+    <message>
+        <source>Load Table</source>
+        <translation>Tabelle laden</translation>
+    </message>
+    <message>
+        <source>Open the loaded table with the desktop&apos;s application for it</source>
+        <translation>Die geladene Tabelle mit der dafür vorgesehenen Anwendung des Desktops öffnen</translation>
+    </message>
+    <message>
+        <source>Open in Spreads&amp;heet</source>
+        <translation>In Ta&amp;bellenkalkulation öffnen</translation>
+    </message>
+    <message>
+        <source>Open the table in a spreadsheet</source>
+        <translation>Die Tabelle in einer Tabellenkalkulation öffnen</translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation>Ansichten</translation>
+    </message>
+    <message>
+        <source>&amp;Aliases</source>
+        <translation>Alia&amp;se</translation>
+    </message>
+    <message>
+        <source>Counts</source>
+        <translation>Anzahlen</translation>
+    </message>
+    <message>
+        <source>Fil&amp;ter:</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>Show only the aliases whose name or members hold this text</source>
+        <translation>Nur die Aliase zeigen, deren Name oder Mitglieder diesen Text enthalten</translation>
+    </message>
+    <message>
+        <source>Name or member</source>
+        <translation>Name oder Mitglied</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Show only the aliases that &quot;Make Aliases&quot; would add, remove or change</source>
+        <translation>Nur die Aliase zeigen, die &quot;Aliase erstellen&quot; hinzufügen, entfernen oder ändern würde</translation>
+    </message>
+    <message>
+        <source>&amp;Changes only</source>
+        <translation>&amp;Nur Änderungen</translation>
+    </message>
+    <message>
+        <source>Changes only</source>
+        <translation>Nur Änderungen</translation>
+    </message>
+    <message>
+        <source>Aliases</source>
+        <translation>Aliase</translation>
+    </message>
+    <message>
+        <source>The aliases of the loaded table, and what &quot;Make Aliases&quot; would do to each</source>
+        <translation>Die Aliase der geladenen Tabelle, und was &quot;Aliase erstellen&quot; mit jedem tun würde</translation>
+    </message>
+    <message>
+        <source>Lo&amp;g</source>
+        <translation>&amp;Protokoll</translation>
+    </message>
+    <message>
+        <source>Load a table</source>
+        <translation>Eine Tabelle laden</translation>
+    </message>
+    <message>
+        <source>Load a CSV table or a workbook (%1); %2 loads the last one again</source>
+        <translation>Eine CSV-Tabelle oder eine Arbeitsmappe laden (%1); %2 lädt die letzte erneut</translation>
+    </message>
+    <message>
+        <source>No aliases.</source>
+        <translation>Keine Aliase.</translation>
+    </message>
+    <message>
+        <source>Aliases %1; not compared with the aliases file: %2.</source>
+        <translation>Aliase %1; nicht mit der Aliasdatei verglichen: %2.</translation>
+    </message>
+    <message>
+        <source>Aliases %1: added %2, removed %3, changed %4, unchanged %5.</source>
+        <translation>Aliase %1: hinzugefügt %2, entfernt %3, geändert %4, unverändert %5.</translation>
+    </message>
+    <message>
+        <source>Warnings: %1 (the log lists them).</source>
+        <translation>Warnungen: %1 (das Protokoll führt sie auf).</translation>
+    </message>
+    <message>
+        <source>Shown: %1.</source>
+        <translation>Angezeigt: %1.</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk; loading it again.</source>
+        <translation>%1 wurde auf dem Datenträger geändert; sie wird erneut geladen.</translation>
+    </message>
+    <message>
+        <source>Load a CSV table or a workbook with &quot;Load Table…&quot; (%1), or drop one on this window.</source>
+        <translation>Laden Sie eine CSV-Tabelle oder eine Arbeitsmappe mit &quot;Tabelle laden…&quot; (%1), oder legen Sie eine auf diesem Fenster ab.</translation>
+    </message>
+    <message>
+        <source>the lines did not match the comparison</source>
+        <translation>die Zeilen stimmten nicht mit dem Vergleich überein</translation>
     </message>
 </context>
 <context>
@@ -625,6 +819,29 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     </message>
 </context>
 <context>
+    <name>ConfirmWrite</name>
+    <message>
+        <source>Write the aliases file?</source>
+        <translation>Die Aliasdatei schreiben?</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Frage</translation>
+    </message>
+    <message>
+        <source>Aliases a write changes</source>
+        <translation>Aliase, die ein Schreiben ändert</translation>
+    </message>
+    <message>
+        <source>The aliases removed, changed and added, with their members before and after</source>
+        <translation>Die entfernten, geänderten und hinzugefügten Aliase, mit ihren Mitgliedern vorher und nachher</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>&amp;Schreiben</translation>
+    </message>
+</context>
+<context>
     <name>Conversion</name>
     <message>
         <source>Can&apos;t load %1: memory ran out.</source>
@@ -653,6 +870,71 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>the table %1 gave no alias line</source>
         <translation>die Tabelle %1 ergab keine Aliaszeile</translation>
+    </message>
+    <message>
+        <source>Can&apos;t load %1: its aliases file would be %2, larger than %3, the limit for an aliases file. Do its rules repeat long member lists in many aliases?</source>
+        <translation>%1 kann nicht geladen werden: ihre Aliasdatei wäre %2 groß, größer als %3, die Grenze für eine Aliasdatei. Wiederholen ihre Regeln lange Mitgliederlisten in vielen Aliasen?</translation>
+    </message>
+    <message>
+        <source>Can&apos;t load %1: one of its alias lines would be %2, longer than %3, the limit for a line. Do its rules repeat long member lists?</source>
+        <translation>%1 kann nicht geladen werden: eine ihrer Aliaszeilen wäre %2 lang, länger als %3, die Grenze für eine Zeile. Wiederholen ihre Regeln lange Mitgliederlisten?</translation>
+    </message>
+</context>
+<context>
+    <name>DeliveryChecks</name>
+    <message>
+        <source>the alias %1 names %2, which Postfix refuses: mail to it bounces &quot;bad recipient address syntax&quot; (5.1.3)</source>
+        <translation>der Alias %1 nennt %2, was Postfix zurückweist: Mail dorthin kommt mit &quot;bad recipient address syntax&quot; (5.1.3) zurück</translation>
+    </message>
+    <message>
+        <source>the alias %1 names itself, and the alias owner-%1 makes its members new mail: the copy for %1 comes back to %1 and bounces &quot;mail forwarding loop&quot; (5.4.6)</source>
+        <translation>der Alias %1 nennt sich selbst, und der Alias owner-%1 macht aus der Mail an seine Mitglieder neue Mail: die Kopie für %1 läuft zu %1 zurück und wird mit &quot;mail forwarding loop&quot; (5.4.6) abgewiesen</translation>
+    </message>
+    <message>
+        <source>the alias %1 names itself, but %1 is no local user: that copy bounces &quot;unknown user&quot; (5.1.1)</source>
+        <translation>der Alias %1 nennt sich selbst, aber %1 ist kein lokaler Benutzer: diese Kopie kommt mit &quot;unknown user&quot; (5.1.1) zurück</translation>
+    </message>
+    <message>
+        <source>the alias %1 names %2, which is neither an alias nor a local user: mail to it bounces &quot;unknown user&quot; (5.1.1)</source>
+        <translation>der Alias %1 nennt %2, das weder ein Alias noch ein lokaler Benutzer ist: Mail dorthin kommt mit &quot;unknown user&quot; (5.1.1) zurück</translation>
+    </message>
+    <message>
+        <source>the alias %1 includes %2, which Postfix refuses (%3): mail to it bounces</source>
+        <translation>der Alias %1 bindet %2 ein, was Postfix zurückweist (%3): Mail dorthin kommt zurück</translation>
+    </message>
+    <message>
+        <source>the include file %2 of the alias %1 names commands or files, which Postfix refuses there: mail to them bounces (5.7.1)</source>
+        <translation>die Include-Datei %2 des Alias %1 nennt Befehle oder Dateien, die Postfix dort zurückweist: Mail an sie kommt zurück (5.7.1)</translation>
+    </message>
+    <message>
+        <source>the include file %2 of the alias %1 has lines longer than %3 bytes, which Postfix cuts, maybe within an address</source>
+        <translation>die Include-Datei %2 des Alias %1 hat Zeilen mit mehr als %3 Bytes, die Postfix abschneidet, womöglich mitten in einer Adresse</translation>
+    </message>
+    <message>
+        <source>the aliases %1 name each other in a loop: Postfix expands them %2 levels deep and bounces the mail &quot;alias database loop&quot; (5.4.6)</source>
+        <translation>die Aliase %1 nennen einander in einer Schleife: Postfix löst sie %2 Ebenen tief auf und schickt die Mail mit &quot;alias database loop&quot; (5.4.6) zurück</translation>
+    </message>
+    <message>
+        <source>mail to the alias %1 passes through %2 aliases nested in each other: Postfix bounces it &quot;alias database loop&quot; (5.4.6) at %3 levels</source>
+        <translation>Mail an den Alias %1 durchläuft %2 ineinander verschachtelte Aliase: Postfix schickt sie bei %3 Ebenen mit &quot;alias database loop&quot; (5.4.6) zurück</translation>
+    </message>
+    <message>
+        <source>mail to the alias %1 reaches %2 more than once: lists sent on as new mail (below an owner- alias or from an include file) each deliver a copy</source>
+        <translation>Mail an den Alias %1 erreicht %2 mehr als einmal: Listen, die als neue Mail weitergeschickt werden (unter einem owner-Alias oder aus einer Include-Datei), stellen jeweils eine Kopie zu</translation>
+    </message>
+</context>
+<context>
+    <name>EximMailSystem</name>
+    <message>
+        <source>Exim compares letters past ASCII with their case, so mail to &quot;%1&quot; does not reach it.</source>
+        <translation>Exim unterscheidet bei Buchstaben jenseits von ASCII Groß- und Kleinschreibung, daher erreicht Mail an &quot;%1&quot; den Alias nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>LocalSite</name>
+    <message>
+        <source>can&apos;t read the users file %1: %2</source>
+        <translation>die Benutzerdatei %1 kann nicht gelesen werden: %2</translation>
     </message>
 </context>
 <context>
@@ -715,6 +997,45 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     </message>
 </context>
 <context>
+    <name>MapRebuild</name>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2</source>
+        <translation>%1 ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>the map %1 of %2 is missing</source>
+        <translation>die Datenbank %1 zu %2 fehlt</translation>
+    </message>
+    <message>
+        <source>the map %1 is older than %2</source>
+        <translation>die Datenbank %1 ist älter als %2</translation>
+    </message>
+    <message>
+        <source>the map of %1 was not rebuilt: %2</source>
+        <translation>die Datenbank zu %1 wurde nicht neu erstellt: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be read back: %2</source>
+        <translation>%1 konnte nicht zurückgelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the map of %1 could not be asked: %2</source>
+        <translation>die Datenbank zu %1 konnte nicht abgefragt werden: %2</translation>
+    </message>
+    <message>
+        <source>the map %1 does not hold the alias %2 as %3 says</source>
+        <translation>die Datenbank %1 enthält den Alias %2 nicht so, wie %3 ihn angibt</translation>
+    </message>
+    <message>
+        <source>the map %1 lacks the alias %2 of %3</source>
+        <translation>der Datenbank %1 fehlt der Alias %2 aus %3</translation>
+    </message>
+</context>
+<context>
     <name>MemberForms</name>
     <message>
         <source>nothing</source>
@@ -757,6 +1078,13 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     </message>
 </context>
 <context>
+    <name>OpenSmtpdMailSystem</name>
+    <message>
+        <source>OpenSMTPD refuses names past ASCII when mail comes for them (&quot;Recipient address syntax error&quot;): mail to it bounces.</source>
+        <translation>OpenSMTPD weist Namen jenseits von ASCII zurück, wenn Mail für sie ankommt (&quot;Recipient address syntax error&quot;): Mail dorthin kommt zurück.</translation>
+    </message>
+</context>
+<context>
     <name>ReadingChoice</name>
     <message>
         <source>Comma ,</source>
@@ -788,6 +1116,18 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>it would remove %1 of the %2 aliases of the old file, more than the %3 allowed (was the table cut short?)</source>
         <translation>es würde %1 der %2 Aliase der alten Datei entfernen, mehr als die erlaubten %3 (wurde die Tabelle abgeschnitten?)</translation>
+    </message>
+    <message>
+        <source>the aliases of the old file could not be counted (%1), so what the write would remove or change is not known</source>
+        <translation>die Aliase der alten Datei konnten nicht gezählt werden (%1), daher ist nicht bekannt, was das Schreiben entfernen oder ändern würde</translation>
+    </message>
+    <message>
+        <source>it would change %1 of the %2 aliases of the old file, more than the %3 allowed (was the table cut short?)</source>
+        <translation>es würde %1 der %2 Aliase der alten Datei ändern, mehr als die erlaubten %3 (wurde die Tabelle abgeschnitten?)</translation>
+    </message>
+    <message>
+        <source>%1 N (a number, a share like 60%, or all)</source>
+        <translation>%1 N (eine Zahl, ein Anteil wie 60% oder all)</translation>
     </message>
 </context>
 <context>
@@ -835,6 +1175,10 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>can&apos;t read the symbolic link %1 (%2)</source>
         <translation>der symbolische Link %1 kann nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link in a folder that another user may write; links there are not followed, whoever owns them</source>
+        <translation>%1 ist ein symbolischer Link in einem Ordner, in den ein anderer Benutzer schreiben darf; Links dort werden nicht verfolgt, egal wem sie gehören</translation>
     </message>
 </context>
 <context>
@@ -941,6 +1285,21 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
         <source>can&apos;t open it to write (%1)</source>
         <translation>sie kann nicht zum Schreiben geöffnet werden (%1)</translation>
     </message>
+    <message>
+        <source>it was replaced while it was checked</source>
+        <translation>sie wurde ersetzt, während sie geprüft wurde</translation>
+    </message>
+    <message>
+        <source>it can&apos;t be read again through /proc/self/fd</source>
+        <translation>sie kann nicht erneut über /proc/self/fd gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>SendmailMailSystem</name>
+    <message>
+        <source>Sendmail refuses names past ASCII (&quot;illegal alias name&quot;): it leaves the alias out, and mail to it bounces as to an unknown user.</source>
+        <translation>Sendmail weist Namen jenseits von ASCII zurück (&quot;illegal alias name&quot;): es lässt den Alias weg, und Mail dorthin kommt wie an einen unbekannten Benutzer zurück.</translation>
+    </message>
 </context>
 <context>
     <name>TableChecks</name>
@@ -963,6 +1322,13 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>%1: the field %2 of the rule %3 holds a blank: a missing comma? It is written as it stands.</source>
         <translation>%1: das Feld %2 der Regel %3 enthält ein Leerzeichen: fehlt ein Komma? Es wird so geschrieben, wie es dasteht.</translation>
+    </message>
+</context>
+<context>
+    <name>TableInput</name>
+    <message>
+        <source>can&apos;t read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1042,6 +1408,22 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>Can&apos;t read %1: row %2 holds more than %3 characters, the limit for a line.</source>
         <translation>%1 kann nicht gelesen werden: Zeile %2 enthält mehr als %3 Zeichen, die Grenze für eine Zeile.</translation>
+    </message>
+    <message>
+        <source>CSV line %1: the table ends inside this rule row, without a line end; it may have been cut short. Check its last rules, and end the table with a line end.</source>
+        <translation>CSV-Zeile %1: die Tabelle endet in dieser Regelzeile, ohne Zeilenende; sie wurde vielleicht abgeschnitten. Prüfen Sie ihre letzten Regeln, und beenden Sie die Tabelle mit einem Zeilenende.</translation>
+    </message>
+    <message>
+        <source>CSV line %1: the table ends inside this comment row, without a line end; it may have been cut short. Check its last rows, and end the table with a line end.</source>
+        <translation>CSV-Zeile %1: die Tabelle endet in dieser Kommentarzeile, ohne Zeilenende; sie wurde vielleicht abgeschnitten. Prüfen Sie ihre letzten Zeilen, und beenden Sie die Tabelle mit einem Zeilenende.</translation>
+    </message>
+    <message>
+        <source>CSV line %1: the table ends inside this row, without a line end; it may have been cut short. Check its last rows, and end the table with a line end.</source>
+        <translation>CSV-Zeile %1: die Tabelle endet in dieser Zeile, ohne Zeilenende; sie wurde vielleicht abgeschnitten. Prüfen Sie ihre letzten Zeilen, und beenden Sie die Tabelle mit einem Zeilenende.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t read %1: its rows hold more than %2 of text, the limit for a table.</source>
+        <translation>%1 kann nicht gelesen werden: ihre Zeilen enthalten mehr als %2 Text, die Grenze für eine Tabelle.</translation>
     </message>
 </context>
 <context>
@@ -1241,18 +1623,6 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
 <context>
     <name>main</name>
     <message>
-        <source>%1: aliases %2, comments %3, rules %4, warnings %5
-</source>
-        <translation>%1: Aliase %2, Kommentare %3, Regeln %4, Warnungen %5
-</translation>
-    </message>
-    <message>
-        <source>quillet: if the table is whole, allow that with --max-removed N (a number, a share like 60%, or all)
-</source>
-        <translation>quillet: wenn die Tabelle vollständig ist, erlauben Sie das mit --max-removed N (eine Zahl, ein Anteil wie 60% oder all)
-</translation>
-    </message>
-    <message>
         <source>%1: the comparison was skipped: %2
 </source>
         <translation>%1: der Vergleich wurde übersprungen: %2
@@ -1295,14 +1665,6 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
         <translation>--check schreibt nichts; lassen Sie -w weg</translation>
     </message>
     <message>
-        <source>--check needs a table: -r FILE</source>
-        <translation>--check braucht eine Tabelle: -r DATEI</translation>
-    </message>
-    <message>
-        <source>--json works only with --check</source>
-        <translation>--json geht nur mit --check</translation>
-    </message>
-    <message>
         <source>-o and --output name the same file; give one of them</source>
         <translation>-o und --output nennen dieselbe Datei; geben Sie nur eines an</translation>
     </message>
@@ -1321,14 +1683,6 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
     <message>
         <source>--sheet works only with -x or --check</source>
         <translation>--sheet geht nur mit -x oder --check</translation>
-    </message>
-    <message>
-        <source>-o needs -w or --check</source>
-        <translation>-o braucht -w oder --check</translation>
-    </message>
-    <message>
-        <source>--max-removed needs -w or --check</source>
-        <translation>--max-removed braucht -w oder --check</translation>
     </message>
     <message>
         <source>-o works only with -x or --check</source>
@@ -1385,10 +1739,6 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
         <translation>--separator nimmt ein Zeichen oder &quot;tab&quot;, nicht &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>--max-removed takes a number of aliases, a share (5%) or &quot;all&quot;, not &quot;%1&quot;</source>
-        <translation>--max-removed nimmt eine Anzahl Aliase, einen Anteil (5%) oder &quot;all&quot;, nicht &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>quillet: can&apos;t write the table to standard output: %1
 </source>
         <translation>quillet: die Tabelle kann nicht auf die Standardausgabe geschrieben werden: %1
@@ -1415,46 +1765,140 @@ bevor es dort Aliase entfernt oder ändert, fragt es nach.</translation>
 </translation>
     </message>
     <message>
+        <source>%1 needs a mail system: postfix, exim, sendmail or opensmtpd</source>
+        <translation>%1 braucht ein Mailsystem: postfix, exim, sendmail oder opensmtpd</translation>
+    </message>
+    <message>
+        <source>%1 needs an alias name</source>
+        <translation>%1 braucht einen Aliasnamen</translation>
+    </message>
+    <message>
+        <source>%1 needs a user or an address</source>
+        <translation>%1 braucht einen Benutzer oder eine Adresse</translation>
+    </message>
+    <message>
+        <source>%1 needs a domain</source>
+        <translation>%1 braucht eine Domain</translation>
+    </message>
+    <message>
+        <source>%1 needs a folder</source>
+        <translation>%1 braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>give one of --who and --where</source>
+        <translation>geben Sie --who oder --where an</translation>
+    </message>
+    <message>
+        <source>--who and --where write nothing; leave out %1</source>
+        <translation>--who und --where schreiben nichts; lassen Sie %1 weg</translation>
+    </message>
+    <message>
+        <source>%1 works only with --who, --where or --check</source>
+        <translation>%1 geht nur mit --who, --where oder --check</translation>
+    </message>
+    <message>
+        <source>--check needs a table (-r FILE) or an aliases file (-o FILE)</source>
+        <translation>--check braucht eine Tabelle (-r DATEI) oder eine Aliasdatei (-o DATEI)</translation>
+    </message>
+    <message>
+        <source>-o needs -w, --check, --who or --where</source>
+        <translation>-o braucht -w, --check, --who oder --where</translation>
+    </message>
+    <message>
+        <source>%1 needs -w or --check</source>
+        <translation>%1 braucht -w oder --check</translation>
+    </message>
+    <message>
+        <source>--mail-system works only with -x or --check</source>
+        <translation>--mail-system geht nur mit -x oder --check</translation>
+    </message>
+    <message>
+        <source>--rebuild needs -w and -x</source>
+        <translation>--rebuild braucht -w und -x</translation>
+    </message>
+    <message>
+        <source>--rebuild can&apos;t check a map of %1 yet; run its own newaliases</source>
+        <translation>--rebuild kann eine Datenbank von %1 noch nicht prüfen; führen Sie dessen eigenes newaliases aus</translation>
+    </message>
+    <message>
         <source>Turns a CSV table into a mail system&apos;s &quot;aliases&quot; file.
 
   -r FILE            load the table FILE (CSV, .ods, .xlsx); -r - reads stdin
   -w                 write &quot;aliases&quot; in the current directory
   -o, --output FILE  write FILE instead (with --check: compare with it)
-  --check [--json]   check the table, print what a write would change (as JSON)
+  --check [--json]   check the table (alone: the file -o FILE); show changes
+  --who NAME         where mail to NAME goes; --where ADDRESS: who reaches it
   -x                 exit when done instead of opening the window
-  --max-removed N    let a write remove N (or N%, or all) of the old aliases
-  --import FILE      turn the aliases file FILE into a table (-o: .csv, .ods)
-  --factor           with --import: shared member lists become rules
-  --encoding NAME    the encoding of a table (or an imported file)
-  --separator C      the character between fields (&apos;;&apos;, or &quot;tab&quot;)
+  --max-removed N, --max-changed N  let a write remove, change N (or N%, all)
+  --mail-system NAME postfix, exim, sendmail, opensmtpd (default: the local one)
+  --rebuild          after a write, rebuild the mail system&apos;s map and check it
+  --import FILE      the aliases FILE as a table (-o .csv/.ods); --factor: rules
+  --encoding NAME, --separator C  the table&apos;s encoding; its field separator
   --help, --version  show this text, or the version
-Exit status: 0 when every action succeeded; 1 when the table could not be
-loaded or &quot;aliases&quot; was not written (the old file is kept); 2 for a
-command line that can&apos;t be run. --check: 0 for a clean table, 2 when the
-load warned, 1 when it failed or a write would be refused.
-Example: quillet -r table.csv -o /etc/aliases -w -x &amp;&amp; newaliases
-The rows of a table, the checks, the limits and --import: see quillet(1).
+Exit status: 0 done; 1 the table did not load, or &quot;aliases&quot; was not (or would
+not be) written, the old file kept; 2 a command line that can&apos;t run, or
+--check warned. Example: quillet -r table.csv -o /etc/aliases -w -x --rebuild
+Rows, checks, limits, --import, --who (--users, --root...): see quillet(1).
 </source>
-        <translation>Macht aus einer CSV-Tabelle die &quot;aliases&quot;-Datei eines Mailsystems.
+        <translation>Wandelt eine CSV-Tabelle in die &quot;aliases&quot;-Datei eines Mailsystems um.
 
-  -r DATEI            Tabelle DATEI laden (CSV, .ods, .xlsx); -r - liest stdin
-  -w                  &quot;aliases&quot; im aktuellen Verzeichnis schreiben
-  -o, --output DATEI  stattdessen DATEI schreiben (mit --check: vergleichen)
-  --check [--json]    Tabelle prüfen, Änderungen eines Schreibens zeigen (JSON)
-  -x                  danach beenden, statt das Fenster zu öffnen
-  --max-removed N     Schreiben darf N (N%, all) der alten Aliase entfernen
-  --import DATEI      Aliasdatei DATEI in eine Tabelle wandeln (-o: .csv, .ods)
-  --factor            mit --import: gemeinsame Mitgliederlisten werden Regeln
-  --encoding NAME     Kodierung einer Tabelle (oder einer importierten Datei)
-  --separator Z       Zeichen zwischen den Feldern (&apos;;&apos; oder &quot;tab&quot;)
-  --help, --version   diesen Text oder die Version zeigen
-Rückgabewert: 0, wenn jede Aktion gelang; 1, wenn die Tabelle nicht geladen
-oder &quot;aliases&quot; nicht geschrieben wurde (die alte Datei bleibt); 2 für eine
-nicht ausführbare Befehlszeile. --check: 0 für eine saubere Tabelle, 2 nach
-Warnungen, 1, wenn das Laden fehlschlug oder ein Schreiben verweigert würde.
-Beispiel: quillet -r tabelle.csv -o /etc/aliases -w -x &amp;&amp; newaliases
-Zeilen einer Tabelle, Prüfungen, Grenzen und --import: siehe quillet(1).
+  -r DATEI           Tabelle DATEI laden (CSV, .ods, .xlsx); -r - liest stdin
+  -w                 &quot;aliases&quot; im aktuellen Verzeichnis schreiben
+  -o, --output DATEI stattdessen DATEI schreiben (mit --check: vergleichen)
+  --check [--json]   Tabelle prüfen (allein: Datei -o DATEI); Änderungen zeigen
+  --who NAME         wohin Mail an NAME geht; --where ADRESSE: wer sie erreicht
+  -x                 nach getaner Arbeit beenden, statt das Fenster zu öffnen
+  --max-removed N, --max-changed N  Schreiben darf N entfernen, ändern (N%, all)
+  --mail-system NAME postfix, exim, sendmail, opensmtpd (Standard: das lokale)
+  --rebuild          nach -w die Datenbank des Mailsystems erneuern und prüfen
+  --import DATEI     Aliasdatei als Tabelle (-o .csv/.ods); --factor: Regeln
+  --encoding NAME, --separator Z  Kodierung der Tabelle; ihr Feldtrennzeichen
+  --help, --version  diesen Text oder die Version zeigen
+Exit-Status: 0 fertig; 1 Tabelle nicht geladen oder &quot;aliases&quot; (würde) nicht
+geschrieben, alte Datei behalten; 2 Befehlszeile nicht ausführbar, oder --check
+warnte. Beispiel: quillet -r table.csv -o /etc/aliases -w -x --rebuild
+Zeilen, Prüfungen, Grenzen, --import, --who (--users, --root...): quillet(1).
 </translation>
+    </message>
+    <message>
+        <source>%1 takes a number of aliases, a share (5%) or &quot;all&quot;, not &quot;%2&quot;</source>
+        <translation>%1 nimmt eine Anzahl Aliase, einen Anteil (5%) oder &quot;all&quot;, nicht &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>--mail-system takes one of %1, not &quot;%2&quot;</source>
+        <translation>--mail-system nimmt eines von %1, nicht &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: aliases %2, comments %3, rules %4, warnings %5, for %6
+</source>
+        <translation>%1: Aliase %2, Kommentare %3, Regeln %4, Warnungen %5, für %6
+</translation>
+    </message>
+    <message>
+        <source>quillet: if the table is whole, allow that with %1
+</source>
+        <translation>quillet: wenn die Tabelle vollständig ist, erlauben Sie das mit %1
+</translation>
+    </message>
+    <message>
+        <source>quillet: warning: %1
+</source>
+        <translation>quillet: Warnung: %1
+</translation>
+    </message>
+    <message>
+        <source>quillet: %1; %2 is written
+</source>
+        <translation>quillet: %1; %2 wird geschrieben
+</translation>
+    </message>
+    <message>
+        <source>syncing it to the disk failed (%1)</source>
+        <translation>das Synchronisieren auf den Datenträger ist fehlgeschlagen (%1)</translation>
+    </message>
+    <message>
+        <source>--json works only with --check -r FILE, --who or --where</source>
+        <translation>--json geht nur mit --check -r DATEI, --who oder --where</translation>
     </message>
 </context>
 </TS>
