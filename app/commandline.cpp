@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 #include "app/optionstore.h"
 
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/conversion.h"
 
 #include <QCoreApplication>
@@ -256,9 +256,9 @@ QString usageError(const OptionStore &store, int argc, char **argv)
                     .arg(QLatin1String(limit), text);
     }
     const QString mailSystem = store.value(QStringLiteral("--mail-system"), QString());
-    if (store.contains(QStringLiteral("--mail-system")) && !MailSystem::named(mailSystem))
+    if (store.contains(QStringLiteral("--mail-system")) && !MailSystems::named(mailSystem))
         return CommandLine::tr("--mail-system takes one of %1, not \"%2\"")
-                .arg(MailSystem::ids().join(QLatin1String(", ")), mailSystem);
+                .arg(MailSystems::ids().join(QLatin1String(", ")), mailSystem);
     return combinationError(store);
 }
 
@@ -313,6 +313,6 @@ QChar separatorArgument(const OptionStore &store)
 
 const MailSystem &mailSystemArgument(const OptionStore &store)
 {
-    const MailSystem *named = MailSystem::named(store.value(QStringLiteral("--mail-system"), QString()));
-    return named ? *named : MailSystem::ofThisMachine();
+    const MailSystem *named = MailSystems::named(store.value(QStringLiteral("--mail-system"), QString()));
+    return named ? *named : MailSystems::ofThisMachine();
 }

@@ -1,5 +1,5 @@
 #include "core/aliases/aliaslines.h"
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/conversion.h"
 #include "testsupport.h"
 
@@ -131,7 +131,7 @@ void TestAliasLines::forMailSystem()
     QFETCH(QStringList, lines);
     QFETCH(QList<int>, warned);
     Conversion conversion;
-    conversion.setMailSystem(*MailSystem::named(system));
+    conversion.setMailSystem(*MailSystems::named(system));
     QVERIFY(load(conversion, csv));
     QCOMPARE(conversion.lines(), lines);
     QList<int> warnedLines;
@@ -164,7 +164,7 @@ void TestAliasLines::longListsSplit()
     QFETCH(QString, system);
     QFETCH(int, members);
     QFETCH(int, lines);
-    const MailSystem &mailSystem = *MailSystem::named(system);
+    const MailSystem &mailSystem = *MailSystems::named(system);
     QStringList names;
     for (int i = 0; i < qAbs(members); ++i)
         names.append(QStringLiteral("member%1@example.org").arg(i, 4, 10, QLatin1Char('0')));

@@ -1,7 +1,7 @@
 // The mail system judges: postalias reads the aliases file that a table
 // gives, and the map it stores must be the alias map the table means.
 #include "core/aliases/aliasnamefold.h"
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/conversion.h"
 #include "postalias.h"
 #include "testsupport.h"
@@ -137,7 +137,7 @@ void TestMailSystem::foldsAsPostalias()
 // that the full look writes as it is.
 void TestMailSystem::firstLookAgreesWithWrittenForm()
 {
-    const MailSystem &system = MailSystem::standard();
+    const MailSystem &system = MailSystems::standard();
     const QList<QByteArray> pieces{ "a", "B", ".", "@", "|", "/", ":include:", "%", ",", ";", " ", "\t", "\"",
                                     "\\", "(", ")", "<", ">", "[", "]", "-", "\xc3\xa9" };
     QRandomGenerator random(11);

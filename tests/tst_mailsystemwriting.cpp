@@ -1,7 +1,7 @@
 // Each mail system, asked how it delivers the file Quillet writes for it,
 // must deliver what the table means, or Quillet must have warned about the
 // row that no spelling carries for it.
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/conversion.h"
 #include "maildelivery.h"
 
@@ -84,7 +84,7 @@ QString nameOf(const QString &line)
 void TestMailSystemWriting::deliveredAsMeant_data()
 {
     QTest::addColumn<QString>("system");
-    for (const QString &system : MailSystem::ids())
+    for (const QString &system : MailSystems::ids())
         QTest::newRow(qPrintable(system)) << system;
 }
 
@@ -98,7 +98,7 @@ void TestMailSystemWriting::deliveredAsMeant()
     buffer.open(QIODevice::ReadOnly);
     Conversion conversion;
     conversion.setEncoding(TextEncoding::utf8());
-    conversion.setMailSystem(*MailSystem::named(system));
+    conversion.setMailSystem(*MailSystems::named(system));
     QVERIFY(conversion.load(&buffer, QStringLiteral("table.csv")));
     QSet<int> warned;
     for (const Message &message : conversion.takeMessages()) {

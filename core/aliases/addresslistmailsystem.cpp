@@ -1,6 +1,5 @@
 #include "core/aliases/addresslistmailsystem.h"
 #include "core/aliases/deliverytargets.h"
-#include "core/aliases/eximmailsystem.h"
 
 #include <algorithm>
 
@@ -16,7 +15,7 @@ QString AddressListMailSystem::writtenName(const QString &name) const
 
 WrittenMember AddressListMailSystem::writtenMember(QStringView member) const
 {
-    if (EximMailSystem::isItem(member)) {
+    if (isEximItem(member)) {
         WrittenMember refused;
         refused.verdict = WrittenMember::Refused;
         refused.text = tr("is an item of Exim's, which %1 reads as addresses").arg(displayName());
@@ -48,6 +47,15 @@ QString AsciiFoldingMailSystem::foldName(const QString &name) const
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return folded;
+}
+
+bool isEximItem(QStringView member)
+{
+    for (const char *item : { ":fail:", ":defer:", ":blackhole:", ":unknown:" }) {
+        if (member.startsWith(QLatin1String(item), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 bool AsciiFoldingMailSystem::pastAscii(const QString &name)

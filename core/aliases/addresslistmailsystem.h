@@ -19,6 +19,11 @@ public:
     bool sameDeliveryTargets(const QByteArray &value, const QByteArray &other) const override;
 };
 
+// Whether member is one of Exim's items (":fail: text", ":defer: text",
+// ":blackhole:", ":unknown:"), which the other mail systems read as
+// addresses.
+bool isEximItem(QStringView member);
+
 // A mail system that folds ASCII letters only (A to a; É stays).
 class AsciiFoldingMailSystem : public AddressListMailSystem
 {

@@ -1,6 +1,6 @@
 #include "core/aliases/aliasdiff.h"
 #include "core/aliases/aliasrecords.h"
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/timing.h"
 
 #include <QElapsedTimer>
@@ -308,7 +308,7 @@ private:
             return;
         const AliasEntry entry = AliasRecords::entry(line);
         const AliasEntry was = AliasRecords::entry(oldLine(alias));
-        if (was.valueBytes != entry.valueBytes && !MailSystem::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes)) {
+        if (was.valueBytes != entry.valueBytes && !MailSystems::standard().sameDeliveryTargets(was.valueBytes, entry.valueBytes)) {
             note(changed, [&] { return Change{ Change::Changed, entry.name(), was.members(), entry.members() }; },
                  tr("~ %1: %2 -> %3").arg(entry.name(), was.value(), entry.value()));
             keepLoss(was, &entry);

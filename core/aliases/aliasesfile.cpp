@@ -1,5 +1,5 @@
 #include "core/aliases/aliasesfile.h"
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/aliases/aliastokenizer.h"
 #include "core/aliases/validutf8.h"
 
@@ -276,7 +276,7 @@ private:
             if (lowerAscii(entry.key.data(), size_t(entry.key.size())) && file.m_keepLayout)
                 entry.setSpellingBytes(spelling);
         } else {
-            entry.key = MailSystem::standard().foldName(aliasText(spelling)).toUtf8();
+            entry.key = MailSystems::standard().foldName(aliasText(spelling)).toUtf8();
             if (entry.key != spelling && file.m_keepLayout)
                 entry.setSpellingBytes(spelling);
         }
@@ -605,7 +605,7 @@ QMap<QString, QString> AliasesFile::map() const
 QString AliasesFile::foldedName(const QString &name) const
 {
     if (m_charset == Charset::Utf8)
-        return MailSystem::standard().foldName(name);
+        return MailSystems::standard().foldName(name);
     QString folded = name;
     for (QChar &c : folded) {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))

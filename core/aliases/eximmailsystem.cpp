@@ -20,18 +20,9 @@ QString EximMailSystem::nameProblem(const QString &name) const
     return tr("Exim compares letters past ASCII with their case, so mail to \"%1\" does not reach it.").arg(other);
 }
 
-bool EximMailSystem::isItem(QStringView member)
-{
-    for (const char *item : { ":fail:", ":defer:", ":blackhole:", ":unknown:" }) {
-        if (member.startsWith(QLatin1String(item), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 WrittenMember EximMailSystem::writtenMember(QStringView member) const
 {
-    if (isItem(member))
+    if (isEximItem(member))
         return WrittenMember();
     return AsciiFoldingMailSystem::writtenMember(member);
 }

@@ -18,9 +18,6 @@ public:
     bool readsFileItself() const override { return true; }
     MapTools mapTools(const QString &path) const override;
     int lineLimit() const override { return 0; }
-
-    // Whether member is one of Exim's items.
-    static bool isItem(QStringView member);
 };
 
 #endif // EXIMMAILSYSTEM_H

@@ -80,17 +80,6 @@ public:
     // The tools for the map of the aliases file at path; no rebuild
     // command where Quillet does not know how to ask the map.
     virtual MapTools mapTools(const QString &path) const = 0;
-
-    // The one every reader and writer uses unless told otherwise: Postfix.
-    static const MailSystem &standard();
-    // The mail system known by id, or none.
-    static const MailSystem *named(const QString &id);
-    // The ids of all, the standard one first.
-    static QStringList ids();
-    // The mail system this machine runs, as its programs tell (Postfix's
-    // postconf, Exim's exim4, OpenSMTPD's smtpd, Sendmail's own sendmail),
-    // or the standard one.
-    static const MailSystem &ofThisMachine();
 };
 
 #endif // MAILSYSTEM_H

@@ -1,7 +1,7 @@
 #ifndef MEMBERFORMS_H
 #define MEMBERFORMS_H
 
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/message.h"
 #include "core/table/table.h"
 
@@ -53,7 +53,7 @@ private:
     // it is, or Misread; empty when every member is written as it is.
     enum : int { Misread = -2 };
     std::vector<int> forms;
-    const MailSystem *system = &MailSystem::standard();
+    const MailSystem *system = &MailSystems::standard();
     bool misreadFound = false;
     QHash<int, QString> refusals;
 };

@@ -1,5 +1,5 @@
 #include "core/delivery/aliasgraph.h"
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 GraphTargets parseDeliveryTargets(const QByteArray &value)
 {
     GraphTargets list;
-    for (const DeliveryTarget &target : MailSystem::standard().deliveryTargets(value))
+    for (const DeliveryTarget &target : MailSystems::standard().deliveryTargets(value))
         list.append(GraphTarget{ GraphTarget::Kind(target.kind), target.text.toUtf8() });
     return list;
 }

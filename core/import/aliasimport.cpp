@@ -7,7 +7,7 @@
 #include "core/import/concurrentload.h"
 #include "core/import/pieceworker.h"
 #include "core/aliases/aliastokenizer.h"
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/timing.h"
 
 #include <QElapsedTimer>
@@ -104,7 +104,7 @@ bool isPlainAddress(const Char *member, size_t size)
 // empty member names no one, and quotes may stand elsewhere.
 bool sameDeliveries(const QByteArray &value, const QByteArray &other)
 {
-    return value == other || MailSystem::standard().sameDeliveryTargets(value, other);
+    return value == other || MailSystems::standard().sameDeliveryTargets(value, other);
 }
 
 // The text a member of the file stands for, as a table holds it: its
@@ -124,7 +124,7 @@ QString fieldOf(const QString &member)
 // How a conversion writes field.
 QString writtenAs(const QString &field)
 {
-    const WrittenMember written = MailSystem::standard().writtenMember(field);
+    const WrittenMember written = MailSystems::standard().writtenMember(field);
     return written.verdict == WrittenMember::Rewritten ? written.text : field;
 }
 
@@ -133,7 +133,7 @@ QString writtenAs(const QString &field)
 QString separateField(const DeliveryTarget &target)
 {
     const QString field = target.asMember();
-    if (!cantCarry(field).isEmpty() || MailSystem::standard().deliveryTargets(writtenAs(field)) != DeliveryTargets{ target })
+    if (!cantCarry(field).isEmpty() || MailSystems::standard().deliveryTargets(writtenAs(field)) != DeliveryTargets{ target })
         return QString();
     return field;
 }
@@ -538,8 +538,8 @@ void AliasImport::addRows(AliasesFile &file, bool last)
             const QString written = why.isEmpty() ? writtenAs(field) : QString();
             // Most members are one plain address, written as they came.
             if (written != member || member.contains(QLatin1Char(' '))) {
-                const DeliveryTargets targets = MailSystem::standard().deliveryTargets(member);
-                const DeliveryTargets again = why.isEmpty() ? MailSystem::standard().deliveryTargets(written)
+                const DeliveryTargets targets = MailSystems::standard().deliveryTargets(member);
+                const DeliveryTargets again = why.isEmpty() ? MailSystems::standard().deliveryTargets(written)
                                                             : DeliveryTargets();
                 const bool same = why.isEmpty() && targets == again;
                 // What the mail system reads as several targets comes in as
@@ -703,7 +703,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
     if (encoding.isValid()) {
         const QMap<QString, QString> stored = file.map();
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-            before.insert(MailSystem::standard().foldName(it.key()), *it);
+            before.insert(MailSystems::standard().foldName(it.key()), *it);
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
             recoded.insert(it.key().toUtf8(), recodedValues.size());
             recodedValues.append(it->toUtf8());
@@ -787,7 +787,7 @@ bool AliasImport::sameMapAgain(const AliasesFile &file)
         if (entry.duplicate)
             continue;
         const QString name = entry.name();
-        const auto it = after.constFind(encoding.isValid() ? MailSystem::standard().foldName(name) : name);
+        const auto it = after.constFind(encoding.isValid() ? MailSystems::standard().foldName(name) : name);
         if (it == after.constEnd()) {
             if (++differences <= shown)
                 report(Message::Error, entry.line, tr("the table would lose the alias \"%1\"").arg(name));

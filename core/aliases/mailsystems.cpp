@@ -1,4 +1,4 @@
-#include "core/aliases/mailsystem.h"
+#include "core/aliases/mailsystems.h"
 #include "core/aliases/eximmailsystem.h"
 #include "core/aliases/opensmtpdmailsystem.h"
 #include "core/aliases/postfixmailsystem.h"
@@ -33,12 +33,12 @@ bool installed(const QString &program)
 
 } // namespace
 
-const MailSystem &MailSystem::standard()
+const MailSystem &MailSystems::standard()
 {
     return systems().postfix;
 }
 
-const MailSystem *MailSystem::named(const QString &id)
+const MailSystem *MailSystems::named(const QString &id)
 {
     for (const MailSystem *system : systems().all) {
         if (system->id() == id)
@@ -47,7 +47,7 @@ const MailSystem *MailSystem::named(const QString &id)
     return nullptr;
 }
 
-QStringList MailSystem::ids()
+QStringList MailSystems::ids()
 {
     QStringList ids;
     for (const MailSystem *system : systems().all)
@@ -55,7 +55,7 @@ QStringList MailSystem::ids()
     return ids;
 }
 
-const MailSystem &MailSystem::ofThisMachine()
+const MailSystem &MailSystems::ofThisMachine()
 {
     const Systems &known = systems();
     if (installed(QStringLiteral("postconf")))
