@@ -4,6 +4,7 @@
 #include "core/aliases/mailsystem.h"
 #include "core/printable.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>

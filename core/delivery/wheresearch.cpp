@@ -80,7 +80,7 @@ QVector<AliasReach> whereIs(const AliasGraph &graph, const PostfixExpansion &exp
     for (const int alias : qAsConst(order)) {
         for (const FinalTarget &target : expansion.expand(graph.entry(alias).key)) {
             const bool reaches = target.about.compare(name, Qt::CaseInsensitive) == 0
-                    || target.via.mid(1).contains(name, Qt::CaseInsensitive);
+                    || QStringList(target.via.mid(1)).contains(name, Qt::CaseInsensitive);
             if (reaches) {
                 found.append(AliasReach{ alias, target.via });
                 break;
