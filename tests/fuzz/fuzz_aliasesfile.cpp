@@ -60,10 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.parse(conversion.lines().join(QLatin1Char('\n')).toUtf8() + '\n');
     const QMap<QString, DeliveryTargets> before = targetsOf(file);
     const QMap<QString, DeliveryTargets> after = targetsOf(again);
+    const auto shown = [](const DeliveryTargets &targets) {
+        QStringList members;
+        for (const DeliveryTarget &target : targets)
+            members.append(target.asMember());
+        return members.join(u'|');
+    };
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (after.value(it.key()) != it.value())
-            std::fprintf(stderr, "%s: %s -> %s\n", qPrintable(it.key()), qPrintable(it.value().join(u'|')),
-                         qPrintable(after.value(it.key()).join(u'|')));
+            std::fprintf(stderr, "%s: %s -> %s\n", qPrintable(it.key()), qPrintable(shown(it.value())),
+                         qPrintable(shown(after.value(it.key()))));
     }
     check(after == before, "the imported table gives other aliases");
     return 0;
