@@ -57,12 +57,20 @@ struct TableInput
     }
 };
 
+// A conversion or a table reader told how to read the table, as the
+// command line says.
+template<typename Reader>
+void readAsTold(Reader &reader, const OptionStore &store)
+{
+    reader.setEncoding(encodingArgument(store));
+    reader.setSeparator(separatorArgument(store));
+    reader.setSheet(sheetArgument(store));
+}
+
 bool load(Conversion &conversion, const OptionStore &store, const TableInput &input)
 {
     conversion.setLineMessages(0);
-    conversion.setEncoding(encodingArgument(store));
-    conversion.setSeparator(separatorArgument(store));
-    conversion.setSheet(sheetArgument(store));
+    readAsTold(conversion, store);
     QBuffer buffer;
     buffer.setData(input.bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -74,8 +82,6 @@ bool load(Conversion &conversion, const OptionStore &store, const TableInput &in
     return loaded;
 }
 
-// The rows of the table as written (rules not applied) that name address
-// among their members: the rows to edit when it goes.
 // A row of the table that names an address: where it stands, its kind
 // and its name.
 struct NamingRow
@@ -85,15 +91,15 @@ struct NamingRow
     QString name;
 };
 
+// The rows of the table as written (rules not applied) that name address
+// among their members: the rows to edit when it goes.
 QVector<NamingRow> rowsNaming(const OptionStore &store, const TableInput &input, const LocalSite &site,
                               const QString &address)
 {
     QVector<NamingRow> found;
     Table table;
     TableReader reader;
-    reader.setEncoding(encodingArgument(store));
-    reader.setSeparator(separatorArgument(store));
-    reader.setSheet(sheetArgument(store));
+    readAsTold(reader, store);
     QBuffer buffer;
     buffer.setData(input.bytes);
     buffer.open(QIODevice::ReadOnly);
